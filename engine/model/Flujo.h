@@ -5,6 +5,8 @@
 // Strings are UTF-8 in memory and Windows-1252 bytes in the stream.
 #pragma once
 
+#include "model/Rtl.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +56,7 @@ public:
 };
 
 // Text that is not hexadecimal; the message names the offending pair.
-class EConvertError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
+using EConvertError = Rtl::EConvertError;
 
 // --- Extended precision ----------------------------------------------------
 
