@@ -1,0 +1,107 @@
+// Servicios.cpp - the headless services and the current host.
+#include "model/Servicios.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+
+namespace {
+IServiciosHost *HostActual = nullptr;
+
+TServiciosSinPantalla &SinPantalla() {
+  static TServiciosSinPantalla S;
+  return S;
+}
+} // namespace
+
+IServiciosHost &Host() { return HostActual ? *HostActual : SinPantalla(); }
+void SetHost(IServiciosHost *Servicios) { HostActual = Servicios; }
+
+TServiciosSinPantalla::TServiciosSinPantalla() : Principal(std::this_thread::get_id()) {}
+
+int TServiciosSinPantalla::MsgConfirmar(const std::string &Msg, int Defecto, bool ConCancelar) {
+  Mostrados.push_back("?" + Msg);
+  if (!Respuestas.empty()) {
+    int R = Respuestas.front();
+    Respuestas.pop_front();
+    return R;
+  }
+  if (Defecto == mrYes || Defecto == mrNo || (Defecto == mrCancel && ConCancelar))
+    return Defecto;
+  return mrNo;
+}
+
+int TServiciosSinPantalla::MsgInfo(const std::string &Msg) {
+  Mostrados.push_back("i" + Msg);
+  return mrOk;
+}
+
+int TServiciosSinPantalla::MsgError(const std::string &Msg) {
+  Mostrados.push_back("!" + Msg);
+  return mrOk;
+}
+
+bool TServiciosSinPantalla::EsHiloPrincipal() const { return std::this_thread::get_id() == Principal; }
+
+void TServiciosSinPantalla::Encolar(std::function<void()> F) {
+  std::lock_guard<std::mutex> L(Cerrojo);
+  Cola.push_back(std::move(F));
+}
+
+void TServiciosSinPantalla::Sincronizar(const std::function<void()> &F) {
+  if (EsHiloPrincipal()) {
+    F();
+    return;
+  }
+  // The calling thread waits until the main thread has pumped the call.
+  struct TEspera {
+    std::mutex M;
+    std::condition_variable C;
+    bool Hecho = false;
+    std::exception_ptr Error;
+  };
+  auto E = std::make_shared<TEspera>();
+  Encolar([E, &F] {
+    try {
+      F();
+    } catch (...) {
+      E->Error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> L(E->M);
+    E->Hecho = true;
+    E->C.notify_all();
+  });
+  std::unique_lock<std::mutex> L(E->M);
+  E->C.wait(L, [&] { return E->Hecho; });
+  if (E->Error)
+    std::rethrow_exception(E->Error);
+}
+
+int TServiciosSinPantalla::Bombear() {
+  int N = 0;
+  while (true) {
+    std::function<void()> F;
+    {
+      std::lock_guard<std::mutex> L(Cerrojo);
+      if (Cola.empty())
+        return N;
+      F = std::move(Cola.front());
+      Cola.pop_front();
+    }
+    F();
+    ++N;
+  }
+}
+
+bool TServiciosSinPantalla::BombearHasta(const std::function<bool()> &Condicion, int TimeoutMs) {
+  auto Limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (!Condicion()) {
+    if (Bombear() == 0) {
+      if (std::chrono::steady_clock::now() > Limite)
+        return Condicion();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return true;
+}
