@@ -1,0 +1,274 @@
+// Vixorio.h - TVix, the job document.
+//
+// One TVix per open job (plus short-lived scratch documents). It owns the six
+// settings blocks and the item collections, runs the change batch that queues
+// and releases change notifications, keeps the job's state word (a running
+// calculation thread sets bits in it, so every change is one atomic
+// read-modify-write), answers its numbered properties, and reaches the program
+// only through its events.
+#pragma once
+
+#include "model/Objeto.h"
+#include "model/VixProps.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TUnidades;
+class TTecnologia;
+class TCalculo;
+class TSalida;
+class TUbicacion;
+class TDiseno;
+class TPiezas;
+class TUbisVix;
+class TMateriales;
+class TCintas;
+class TGrupos;
+class TPatrones;
+class TReportes;
+class TPieza;
+class TMaterial;
+class TCinta;
+class TGrupo;
+class TPatron;
+class TUbiVix;
+class TReporte;
+class TForma;
+class TMotorCalc;
+struct TTecnos;
+
+// State word of a job.
+enum TEstadoVixFlag : uint16_t {
+  eGuardado = 0x1,
+  eCerrando = 0x2,
+  eLeyendo = 0x4,
+  eEscribiendo = 0x8,
+  eCargando = 0x10,
+  eGuardando = 0x20,
+  eOptimizando = 0x40,
+  eCalculando = 0x80,
+  eAjustando = 0x100,
+  eConfigurando = 0x200,
+  eActualizarTotales = 0x400,
+  eActualizarUbicaciones = 0x800,
+  eOmitirRefGrupos = 0x1000,
+  eFormatoAuto = 0x2000,
+  eNotificando = 0x4000,
+};
+
+// Pending configuration updates.
+enum TConfigPendienteFlag : uint16_t {
+  cpQuitarFiltro = 1,
+  cpActualizarDatos = 2,
+  cpLimpiarSol = 4,
+  cpActualizarFiguras = 8,
+  cpActualizarFigurasCrecidas = 16,
+  cpRotarPiezas = 32,
+  cpReflejarFormas = 64,
+  cpRotacionFormas = 128,
+  cpMargenesMaterial = 256,
+};
+
+enum TRedondeo : uint8_t { rExacto, rDefecto, rExceso, rTeorico, rTrivial };
+
+enum TMargen : uint8_t { mIzq, mDer, mInf, mSup };
+using TMargenes = float[4];
+
+using TEventoNotificar = std::function<void()>;
+using TEventoNotificarObj = std::function<void(TObjeto *)>;
+using TEventoCalculo = std::function<void(TMotorCalc *)>;
+using TEventoPatron = std::function<void(TPatron *)>;
+using TEventoHoja = std::function<void(int32_t &)>;
+using TEventoSeleccion = std::function<void(TCole *, TItemArray &)>;
+
+class TVix : public IDravo {
+public:
+  TVix();
+  ~TVix() override;
+  TVix(const TVix &) = delete;
+  TVix &operator=(const TVix &) = delete;
+  const char *ClassName() const override { return "TVix"; }
+  std::string TextoVariant() override { return GetNombre(); }
+
+  // --- State ---------------------------------------------------------------------
+  uint16_t GetEstado() const { return Estado.load(); }
+  bool Tiene(uint16_t Flags) const { return (Estado.load() & Flags) != 0; }
+  void Incluir(uint16_t Flags) { Estado.fetch_or(Flags); }
+  void Excluir(uint16_t Flags) { Estado.fetch_and(static_cast<uint16_t>(~Flags)); }
+  int32_t GetUpdateCount() const { return UpdateCount; }
+
+  // --- Change batch ------------------------------------------------------------------
+  void ComenzarActualizacion();
+  void FinalizarActualizacion();
+  // Queues an object of the open batch (TObjeto::NotificarCambio).
+  void Encolar(TObjeto *Obj);
+  // Forgets a queued object that is being destroyed by its owner.
+  void Desencolar(TObjeto *Obj);
+  // Takes an object whose deletion waits for the end of the batch.
+  void PorLiberar(std::unique_ptr<TObjeto> Obj);
+  // Fires AlModificar with none: the whole job changed.
+  void NotificarCambio();
+
+  // --- Settings blocks -----------------------------------------------------------------
+  TUnidades *GetUnidades() const { return Unidades.get(); }
+  TTecnologia *GetTecnologia() const { return Tecnologia.get(); }
+  TCalculo *GetCalculo() const { return Calculo.get(); }
+  TSalida *GetSalida() const { return Salida.get(); }
+  TUbicacion *GetUbicacion() const { return Ubicacion.get(); }
+  TDiseno *GetDiseno() const { return Diseno.get(); }
+  void SetUnidades(const TUnidades &Value);
+  void SetTecnologia(const TTecnologia &Value);
+  void SetCalculo(const TCalculo &Value);
+  void SetSalida(const TSalida &Value);
+  void SetUbicacion(const TUbicacion &Value);
+  void SetDiseno(const TDiseno &Value);
+
+  // --- Collections -------------------------------------------------------------------------
+  TPiezas *GetPiezas() const { return Piezas.get(); }
+  TUbisVix *GetUbisVix() const { return UbisVix.get(); }
+  TMateriales *GetMateriales() const { return Materiales.get(); }
+  TCintas *GetCintas() const { return Cintas.get(); }
+  TGrupos *GetGrupos() const { return Grupos.get(); }
+  TPatrones *GetPatrones() const { return Patrones.get(); }
+  TReportes *GetReportes() const { return Reportes.get(); }
+  // The free shapes of the pieces, in piece order; built on first use.
+  TAutoCole *GetFormas();
+  // Discards the free-shape list (a piece gained or lost its shape).
+  void DescartarFormas();
+
+  TPieza *GetPieza(int32_t I) const;
+  TMaterial *GetMaterial(int32_t I) const;
+  TCinta *GetCinta(int32_t I) const;
+  TGrupo *GetGrupo(int32_t I) const;
+  TPatron *GetPatron(int32_t I) const;
+  TUbiVix *GetUbi(int32_t I) const;
+  TReporte *GetReporte(int32_t I) const;
+  TForma *GetForma(int32_t I);
+
+  // --- Paths and names -----------------------------------------------------------------------
+  bool GetEsBarras() const;
+  const std::string &GetArchivo() const { return Archivo; }
+  void SetArchivo(const std::string &Path) { Archivo = Path; }
+  const std::string &GetPlantilla() const { return Plantilla; }
+  void SetPlantilla(const std::string &Path) { Plantilla = Path; }
+  std::string GetRuta() const;
+  std::string GetNombre() const;
+  bool GetEsPlantilla() const;
+  // The caption of the owner window, the name of a job without a file.
+  std::string Titulo;
+  double FechaArchivo = 0; // date-time of the file, 0 when unknown
+  bool VersionVieja = false; // read from an old text file
+  int32_t VersionTexto = 0;  // version of the old text file being read
+
+  TRedondeo GetRedondeo() const { return Redondeo; }
+  void SetRedondeo(TRedondeo Value);
+  const std::string &GetNotas() const { return Notas; }
+  void SetNotas(const std::string &Text);
+  const std::string &GetOtrosDatos() const { return OtrosDatos; }
+  void SetOtrosDatos(const std::string &Text);
+
+  bool GetModoConfig() const { return Tiene(eConfigurando); }
+  void SetModoConfig(bool Value);
+  uint16_t GetConfigPendiente() const { return ConfigPendiente; }
+  void AgregarPendiente(uint16_t Flags) { ConfigPendiente |= Flags; }
+  bool GetModoAuto() const { return Tiene(eFormatoAuto); }
+  void SetModoAuto(bool Value);
+
+  int32_t GetHoja();
+  void SetHoja(int32_t Codigo);
+
+  // --- History of the last calculation -------------------------------------------------------
+  const AString &GetHis() const { return Historia; }
+  void EventoHis(const std::string &Msg);
+  void MensajeHis(const std::string &Title, const std::string &Value);
+  void SetHis(const AString &Lines);
+
+  // --- Configuration updates -----------------------------------------------------------------
+  void ActualizarConfig();
+  void ActualizarDatos();
+  void ActualizarFiguras();
+  void ActualizarFigurasCrecidas();
+  void ActualizarUbicaciones();
+  void ActualizarGrupos();
+  void EliminaRefPieza(TPieza *Pieza);
+
+  // Totals and the pattern filter (filled in with the patterns).
+  virtual void QuitarFiltro();
+  virtual void ActualizarTotales() { Incluir(eActualizarTotales); }
+
+  // --- Margins and distribution --------------------------------------------------------------
+  double MinSob() const;
+  float GetMargen(const TMargenes &Margins, TMargen M) const;
+  bool TrySetMargen(TMargenes &Margins, TMargen M, double Value) const;
+  std::string GetListaMargenes(const TMargenes &Margins) const;
+  void GetValorMargenes(const std::string &Text, TMargenes &Margins) const;
+  // How many pieces of step PX by PY fit in LX by LY, keeping every remnant
+  // strip empty or at least the smallest remnant and the last strip grippable.
+  bool CalcularDistribucion(int32_t LX, int32_t LY, int32_t PX, int32_t PY, int32_t &NX, int32_t &NY,
+                            int32_t &SX, int32_t &SY, const TTecnos &Tecnos) const;
+
+  // --- Properties ------------------------------------------------------------------------------
+  Variant GetProp(int32_t Code) override;
+  void SetProp(int32_t Code, const Variant &Value) override;
+  Variant GetAProp(int32_t Code, int32_t Index) override;
+  void SetAProp(int32_t Code, int32_t Index, const Variant &Value) override;
+  Variant GetMProp(int32_t Code, int32_t Row, int32_t Column) override;
+  void SetMProp(int32_t Code, int32_t Row, int32_t Column, const Variant &Value) override;
+  void Props(AByte &Codes) const;
+  Variant GetConfig(int32_t Option);
+  void SetConfig(int32_t Option, const Variant &Value);
+
+  // --- Events ------------------------------------------------------------------------------------
+  TEventoNotificarObj AlModificar;
+  TEventoNotificar AlCargar;
+  TEventoNotificar AlImportar;
+  TEventoNotificar AlGuardar;
+  TEventoNotificar AlRenombrar;
+  TEventoNotificar AlCerrar;
+  TEventoCalculo AntesCalcular;
+  TEventoCalculo AlCalcular;
+  TEventoNotificarObj AlInsertar;
+  TEventoNotificarObj AlEliminar;
+  TEventoPatron AlAjustar;
+  TEventoHoja LeeCambiaHoja;
+  TEventoNotificarObj AlSeleccionar;
+  TEventoSeleccion LeeSeleccion;
+  // The job's window and its calculation window, as scripts see them.
+  IVentanaDravo *Ventana = nullptr;
+  IVentanaDravo *VentanaCalculo = nullptr;
+
+private:
+  std::deque<TObjeto *> Cola;
+  std::deque<TObjeto *> ColaActuales; // current-item holders, notified last
+  std::vector<std::unique_ptr<TObjeto>> Eliminados;
+  std::atomic<uint16_t> Estado{eGuardado};
+  int32_t UpdateCount = 0;
+  uint16_t ConfigPendiente = 0;
+
+  std::unique_ptr<TUnidades> Unidades;
+  std::unique_ptr<TTecnologia> Tecnologia;
+  std::unique_ptr<TCalculo> Calculo;
+  std::unique_ptr<TSalida> Salida;
+  std::unique_ptr<TUbicacion> Ubicacion;
+  std::unique_ptr<TDiseno> Diseno;
+
+  std::unique_ptr<TPiezas> Piezas;
+  std::unique_ptr<TUbisVix> UbisVix;
+  std::unique_ptr<TMateriales> Materiales;
+  std::unique_ptr<TCintas> Cintas;
+  std::unique_ptr<TGrupos> Grupos;
+  std::unique_ptr<TPatrones> Patrones;
+  std::unique_ptr<TReportes> Reportes;
+  std::unique_ptr<TAutoCole> Formas;
+
+  AString Historia;
+  std::string Archivo, Plantilla, Notas, OtrosDatos;
+  TRedondeo Redondeo = rExacto;
+
+  void LiberarCola(bool Notificar);
+};
