@@ -492,3 +492,269 @@ std::string Format(std::string_view Fmt, const std::vector<TArgFormato> &Args) {
 }
 
 } // namespace Rtl
+
+// --- FormatFloat -------------------------------------------------------------------------
+
+namespace Rtl {
+
+namespace {
+
+// Splits a picture format at the ';' that lie outside quotes.
+std::vector<std::string> Secciones(std::string_view F) {
+  std::vector<std::string> R(1);
+  char Comilla = 0;
+  for (char C : F) {
+    if (Comilla) {
+      if (C == Comilla)
+        Comilla = 0;
+      R.back() += C;
+    } else if (C == '"' || C == '\'') {
+      Comilla = C;
+      R.back() += C;
+    } else if (C == ';') {
+      R.emplace_back();
+    } else {
+      R.back() += C;
+    }
+  }
+  return R;
+}
+
+struct TAnalisis {
+  int Enteros = 0;      // placeholders before the point
+  int CerosEnteros = 0; // digits always written before the point
+  int CerosDecimales = 0, Decimales = 0;
+  bool Punto = false, Cientifico = false;
+  int CerosExponente = 0;
+  bool HayDigitos = false;
+};
+
+TAnalisis Analizar(const std::string &S) {
+  TAnalisis A;
+  char Comilla = 0;
+  bool PrimerCero = false;
+  for (size_t I = 0; I < S.size(); ++I) {
+    char C = S[I];
+    if (Comilla) {
+      if (C == Comilla)
+        Comilla = 0;
+      continue;
+    }
+    if (C == '"' || C == '\'') {
+      Comilla = C;
+      continue;
+    }
+    if (A.Cientifico)
+      continue;
+    if ((C == 'E' || C == 'e') && I + 1 < S.size() && (S[I + 1] == '+' || S[I + 1] == '-')) {
+      A.Cientifico = true;
+      size_t K = I + 2;
+      while (K < S.size() && S[K] == '0') {
+        ++A.CerosExponente;
+        ++K;
+      }
+      continue;
+    }
+    if (C == '.') {
+      if (!A.Punto)
+        A.Punto = true;
+      continue;
+    }
+    if (C == '0' || C == '#') {
+      A.HayDigitos = true;
+      if (A.Punto) {
+        ++A.Decimales;
+        if (C == '0')
+          A.CerosDecimales = A.Decimales;
+      } else {
+        ++A.Enteros;
+        if (C == '0')
+          PrimerCero = true;
+        if (PrimerCero)
+          ++A.CerosEnteros;
+      }
+    }
+  }
+  return A;
+}
+
+// Decimal digits of |X| rounded half away from zero at Decimales places:
+// integer part and fraction part (exactly Decimales digits).
+void DigitosFijos(double X, int Decimales, std::string &Entero, std::string &Fraccion) {
+  char Buf[400];
+  // Round on the exact decimal expansion, halves away from zero as the old
+  // formatter did (it worked on the decimal digits, not the binary value).
+  auto R = std::to_chars(Buf, Buf + sizeof Buf, std::fabs(X), std::chars_format::fixed, Decimales + 3);
+  std::string T(Buf, R.ptr - Buf);
+  size_t P = T.find('.');
+  std::string E = T.substr(0, P), F = P == std::string::npos ? std::string() : T.substr(P + 1);
+  std::string Todo = E + F.substr(0, static_cast<size_t>(Decimales));
+  bool Sube = F.size() > static_cast<size_t>(Decimales) && F[static_cast<size_t>(Decimales)] >= '5';
+  if (Sube) {
+    int K = static_cast<int>(Todo.size()) - 1;
+    while (K >= 0) {
+      if (Todo[static_cast<size_t>(K)] == '9') {
+        Todo[static_cast<size_t>(K)] = '0';
+        --K;
+      } else {
+        ++Todo[static_cast<size_t>(K)];
+        break;
+      }
+    }
+    if (K < 0)
+      Todo.insert(Todo.begin(), '1');
+  }
+  Entero = Todo.substr(0, Todo.size() - static_cast<size_t>(Decimales));
+  Fraccion = Todo.substr(Todo.size() - static_cast<size_t>(Decimales));
+  size_t NoCero = Entero.find_first_not_of('0');
+  Entero = NoCero == std::string::npos ? std::string() : Entero.substr(NoCero);
+}
+
+std::string Aplicar(const std::string &S, const TAnalisis &A, double X, bool ConSigno) {
+  std::string Entero, Fraccion, Exponente;
+  if (A.Cientifico) {
+    int Digitos = std::max(1, A.Enteros);
+    int Exp = 0;
+    if (X != 0) {
+      Exp = static_cast<int>(std::floor(std::log10(std::fabs(X)))) - (Digitos - 1);
+      double M = std::fabs(X) / std::pow(10.0, Exp);
+      DigitosFijos(M, A.Decimales, Entero, Fraccion);
+      if (static_cast<int>(Entero.size()) > Digitos) {
+        ++Exp;
+        DigitosFijos(std::fabs(X) / std::pow(10.0, Exp), A.Decimales, Entero, Fraccion);
+      }
+    } else {
+      DigitosFijos(0, A.Decimales, Entero, Fraccion);
+    }
+    std::string D = std::to_string(std::abs(Exp));
+    while (static_cast<int>(D.size()) < A.CerosExponente)
+      D.insert(D.begin(), '0');
+    Exponente = D;
+    if (Exp < 0)
+      Exponente.insert(Exponente.begin(), '-');
+    else
+      Exponente.insert(Exponente.begin(), '+');
+  } else {
+    DigitosFijos(X, A.Decimales, Entero, Fraccion);
+  }
+  while (static_cast<int>(Entero.size()) < A.CerosEnteros)
+    Entero.insert(Entero.begin(), '0');
+  while (static_cast<int>(Fraccion.size()) > A.CerosDecimales && !Fraccion.empty() && Fraccion.back() == '0')
+    Fraccion.pop_back();
+
+  std::string R = ConSigno ? "-" : "";
+  // Integer digits beyond the placeholders all go at the first placeholder.
+  int Sobrantes = static_cast<int>(Entero.size()) - A.Enteros;
+  size_t IdxEntero = 0, IdxFraccion = 0;
+  int PosEntero = 0;
+  bool EnFraccion = false, PuntoPuesto = false, Hecho = false;
+  char Comilla = 0;
+  for (size_t I = 0; I < S.size(); ++I) {
+    char C = S[I];
+    if (Comilla) {
+      if (C == Comilla)
+        Comilla = 0;
+      else
+        R += C;
+      continue;
+    }
+    if (C == '"' || C == '\'') {
+      Comilla = C;
+      continue;
+    }
+    if (Hecho)
+      continue;
+    if ((C == 'E' || C == 'e') && A.Cientifico && I + 1 < S.size() && (S[I + 1] == '+' || S[I + 1] == '-')) {
+      bool Mas = S[I + 1] == '+';
+      R += C;
+      if (Exponente[0] == '-' || Mas)
+        R += Exponente[0];
+      R += Exponente.substr(1);
+      I += 1;
+      while (I + 1 < S.size() && S[I + 1] == '0')
+        ++I;
+      continue;
+    }
+    if (C == '.') {
+      if (!EnFraccion) {
+        EnFraccion = true;
+        if (!Fraccion.empty()) {
+          R += '.';
+          PuntoPuesto = true;
+        }
+      }
+      continue;
+    }
+    if (C == ',')
+      continue; // grouping without a separator
+    if (C == '0' || C == '#') {
+      if (!EnFraccion) {
+        if (PosEntero == 0 && Sobrantes > 0) {
+          R += Entero.substr(0, static_cast<size_t>(Sobrantes));
+          IdxEntero = static_cast<size_t>(Sobrantes);
+        }
+        int Restantes = A.Enteros - PosEntero; // placeholders from here on
+        ++PosEntero;
+        size_t Largo = Entero.size();
+        if (Largo >= static_cast<size_t>(Restantes) && IdxEntero < Largo &&
+            Largo - IdxEntero >= static_cast<size_t>(Restantes))
+          R += Entero[IdxEntero++];
+      } else if (IdxFraccion < Fraccion.size()) {
+        R += Fraccion[IdxFraccion++];
+      }
+      continue;
+    }
+    R += C;
+  }
+  (void)PuntoPuesto;
+  return R;
+}
+
+} // namespace
+
+std::string FormatFloat(std::string_view Format, double X) {
+  if (!std::isfinite(X))
+    return Especial(X);
+  std::vector<std::string> S = Secciones(Format);
+  if (Format.empty())
+    return FloatToStr(X);
+  const std::string *Sec = &S[0];
+  TAnalisis A = Analizar(*Sec);
+  bool Signo = X < 0;
+  if (Signo && S.size() > 1 && !S[1].empty()) {
+    Sec = &S[1];
+    A = Analizar(*Sec);
+    Signo = false;
+  }
+  // A value that rounds to zero takes the zero section, and never a sign.
+  std::string E, F;
+  DigitosFijos(X, A.Cientifico ? 0 : A.Decimales, E, F);
+  bool EsCero = A.Cientifico ? X == 0 : (E.empty() && F.find_first_not_of('0') == std::string::npos);
+  if (EsCero) {
+    Signo = false;
+    if (S.size() > 2 && !S[2].empty()) {
+      Sec = &S[2];
+      A = Analizar(*Sec);
+    }
+  }
+  if (!A.HayDigitos) {
+    std::string R;
+    char Comilla = 0;
+    for (char C : *Sec) {
+      if (Comilla) {
+        if (C == Comilla)
+          Comilla = 0;
+        else
+          R += C;
+      } else if (C == '"' || C == '\'') {
+        Comilla = C;
+      } else {
+        R += C;
+      }
+    }
+    return R;
+  }
+  return Aplicar(*Sec, A, X, Signo);
+}
+
+} // namespace Rtl

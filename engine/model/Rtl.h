@@ -54,6 +54,14 @@ std::string IntToHex(uint64_t N, int Digits);
 // Currency value (value × 10000) in general format: at most four decimals.
 std::string CurrToStr(int64_t Curr);
 
+// The picture formats of the old framework: sections "positive;negative;zero",
+// digit placeholders '0' (always a digit) and '#' (a digit when significant),
+// '.' the decimal point, ',' thousands grouping (no separator is written: the
+// engine writes none), "E+"/"E-" scientific notation, text between quotes
+// literal, every other character literal. An empty format gives the general
+// number format.
+std::string FormatFloat(std::string_view Format, double X);
+
 // --- Text to numbers ------------------------------------------------------------
 
 // Leading and trailing blanks allowed; sign, digits, '.', exponent. No thousands.

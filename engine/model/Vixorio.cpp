@@ -18,13 +18,20 @@
 #include "model/Ubicacion.h"
 #include "model/Unidades.h"
 #include "model/VixExcepciones.h"
+#include "model/Inicio.h"
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
+// The start-up runs before the first job's settings are built.
+static bool IniciarAntes() {
+  IniciarMotor();
+  return true;
+}
+
 TVix::TVix()
-    : Unidades(std::make_unique<TUnidades>(this)), Tecnologia(std::make_unique<TTecnologia>(this)),
+    : Iniciado(IniciarAntes()), Unidades(std::make_unique<TUnidades>(this)), Tecnologia(std::make_unique<TTecnologia>(this)),
       Calculo(std::make_unique<TCalculo>(this)), Salida(std::make_unique<TSalida>(this)),
       Ubicacion(std::make_unique<TUbicacion>(this)), Diseno(std::make_unique<TDiseno>(this)),
       Piezas(std::make_unique<TPiezas>(this)), UbisVix(std::make_unique<TUbisVix>(this)),
@@ -364,12 +371,12 @@ void TVix::QuitarFiltro() {}
 
 // --- Margins and distribution ------------------------------------------------------------------------
 
-double TVix::MinSob() const { return 1.0; }
+double TVix::MinSob() const { return Unidades->IntToDouble(1); }
 
 float TVix::GetMargen(const TMargenes &Margins, TMargen M) const {
   if (GetEsBarras() && (M == mInf || M == mSup))
     return 0;
-  return Margins[M];
+  return static_cast<float>(Unidades->Normaliza(Margins[M]));
 }
 
 bool TVix::TrySetMargen(TMargenes &Margins, TMargen M, double Value) const {
@@ -389,7 +396,7 @@ std::string TVix::GetListaMargenes(const TMargenes &Margins) const {
     if (GetModoAuto() && Margins[K] < 0)
       R += "auto";
     else
-      R += Rtl::FloatToStr(Margins[K]);
+      R += FormatMedida(Margins[K]);
   }
   return R;
 }
@@ -404,10 +411,7 @@ void TVix::GetValorMargenes(const std::string &Text, TMargenes &Margins) const {
       Margins[K] = -1;
       continue;
     }
-    double X;
-    if (!Rtl::TryStrToFloat(P, X))
-      throw EUnidades(Rtl::Fmt(RSUnidades.Texto(), P));
-    Margins[K] = static_cast<float>(X);
+    Margins[K] = static_cast<float>(UserDim(Variant(P)));
   }
 }
 

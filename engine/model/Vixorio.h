@@ -201,6 +201,24 @@ public:
   virtual void QuitarFiltro();
   virtual void ActualizarTotales() { Incluir(eActualizarTotales); }
 
+  // --- Units and value formatting ---------------------------------------------------------
+  // A user length to internal units; EOverflowDim above MaxInternalDim.
+  int32_t InternalDim(double D) const;
+  double UserDim(int32_t I) const;
+  // A number as it is, else a text read as a number, else as a length with units (EUnidades).
+  double UserDim(const Variant &V) const;
+  std::string FormatMedida(double D) const;
+  std::string FormatCNC(double D) const;
+  std::string FormatNum(double D) const;
+  std::string FormatPorc(double D) const;
+  std::string FormatMone(int64_t Moneda) const; // value × 10000
+  std::string FormatArea(double D, bool ComoLongitud) const;
+  // The display text of a property or configuration value.
+  std::string Formato(int32_t Code, const Variant &Value, bool MostrarCero) const;
+  // Changes the unit of the whole job, multiplying every stored length by |F2 / F1|.
+  void ConvertirUnidadesA(uint8_t Unidad, uint8_t Precision, const std::string &Simbolo, double F1, double F2);
+  virtual void DoConvertirUnidades(double F);
+
   // --- Margins and distribution --------------------------------------------------------------
   double MinSob() const;
   float GetMargen(const TMargenes &Margins, TMargen M) const;
@@ -249,6 +267,7 @@ private:
   std::atomic<uint16_t> Estado{eGuardado};
   int32_t UpdateCount = 0;
   uint16_t ConfigPendiente = 0;
+  bool Iniciado;
 
   std::unique_ptr<TUnidades> Unidades;
   std::unique_ptr<TTecnologia> Tecnologia;

@@ -1,5 +1,6 @@
 // VariantTest.cpp - conversions, operators and weak naming of the value type.
 #include "model/Variant.h"
+#include "model/Inicio.h"
 #include "model/VixProps.h"
 
 #include <clocale>
@@ -79,6 +80,7 @@ struct TCasoOp {
 };
 
 TEST(Variant, ArithmeticAcrossKinds) {
+  IniciarMotor(); // the Boolean words of the string tables
   const TCasoOp Casos[] = {
       {"int+int", TOpVar::Suma, int32_t(2), int32_t(3), TTipoVar::Integer, "5"},
       {"overflow widens", TOpVar::Suma, int32_t(2147483647), int32_t(1), TTipoVar::Int64, "2147483648"},
@@ -89,7 +91,7 @@ TEST(Variant, ArithmeticAcrossKinds) {
       {"int/int is real", TOpVar::Division, int32_t(1), int32_t(4), TTipoVar::Double, "0.25"},
       {"div truncates", TOpVar::DivEntera, int32_t(-7), int32_t(2), TTipoVar::Integer, "-3"},
       {"mod keeps sign", TOpVar::Modulo, int32_t(-7), int32_t(2), TTipoVar::Integer, "-1"},
-      {"bool and", TOpVar::Y, true, false, TTipoVar::Boolean, "False"},
+      {"bool and", TOpVar::Y, true, false, TTipoVar::Boolean, "no"},
       {"int and", TOpVar::Y, int32_t(6), int32_t(3), TTipoVar::Integer, "2"},
       {"currency", TOpVar::Suma, Variant::Moneda(15000), int32_t(1), TTipoVar::Currency, "2.5"},
       {"vector sum", TOpVar::Suma, Variant::Vector(1, 2), Variant::Vector(3, 4), TTipoVar::Vector, "4 6"},

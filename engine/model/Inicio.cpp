@@ -1,0 +1,15 @@
+// Inicio.cpp - the engine's start-up, run once per process.
+#include "model/Inicio.h"
+
+#include "model/Cadenas.h"
+#include "model/Salida.h"
+
+#include <mutex>
+
+void IniciarMotor() {
+  static std::once_flag Una;
+  std::call_once(Una, [] {
+    RegistrarRecargaCadenas(&TSalida::CargarCadenas);
+    InicializarCadenas();
+  });
+}
