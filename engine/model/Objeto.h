@@ -225,6 +225,9 @@ public:
   void SetIDActual(int32_t N);
   void SetActual(TItem *Item);
   virtual void ReasignarIDActual(int32_t & /*N*/) {}
+  // Called by the job file reader once the whole list has been read (items
+  // that refer to each other resolve their IDs here).
+  virtual void Leido() {}
   TItemActual *GetItemActual() const { return Actual.get(); }
   TItemArray GetSeleccion();
 

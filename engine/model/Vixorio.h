@@ -230,6 +230,24 @@ public:
   bool CalcularDistribucion(int32_t LX, int32_t LY, int32_t PX, int32_t PY, int32_t &NX, int32_t &NY,
                             int32_t &SX, int32_t &SY, const TTecnos &Tecnos) const;
 
+  // --- Job file, hexadecimal text and job operations -----------------------------------------
+  static constexpr int32_t IDVERSION = 727;
+  void Write(TWriter &Writer) const;
+  // Replaces the content (the job must be empty: callers run Cerrar first).
+  // ETryOldVersion when the data is no typed value stream, EVersionMasNueva,
+  // EArchivoCorrupto for anything damaged.
+  void Read(TReader &Reader, int32_t Version = 0);
+  std::string WriteToHexStr() const;
+  void ReadFromHexStr(const std::string &Text);
+  // Empties the job (collections, totals, file date, notes); refused while a calculation runs.
+  void Cerrar();
+  void Abrir(const std::string &Archivo);
+  void Nuevo(const std::string &Plantilla);
+  void Guardar(const std::string &Archivo = "");
+  void Renombrar(const std::string &Archivo);
+  // Shapes of files older than 726, which pieces take by index while reading.
+  std::vector<std::unique_ptr<TForma>> FormasTemporales;
+
   // --- Properties ------------------------------------------------------------------------------
   Variant GetProp(int32_t Code) override;
   void SetProp(int32_t Code, const Variant &Value) override;
