@@ -3,12 +3,14 @@
 
 #include "model/Cadenas.h"
 #include "model/Salida.h"
+#include "model/VixTypes.h"
 
 #include <mutex>
 
 void IniciarMotor() {
   static std::once_flag Una;
   std::call_once(Una, [] {
+    InicializarCarpetas();
     RegistrarRecargaCadenas(&TSalida::CargarCadenas);
     InicializarCadenas();
   });
