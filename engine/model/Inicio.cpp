@@ -11,6 +11,8 @@ void IniciarMotor() {
   static std::once_flag Una;
   std::call_once(Una, [] {
     InicializarCarpetas();
+    if (CarpetaIdiomas.empty())
+      CarpetaIdiomas = ExePath + "lang/";
     RegistrarRecargaCadenas(&TSalida::CargarCadenas);
     InicializarCadenas();
   });

@@ -6,7 +6,6 @@
 #include "script/TeskalNombres.h"
 
 const TCadenaRecurso RSVersionMasNueva{"RSVersionMasNueva", "Este vixorio fue creado con una versión mas nueva de DRAVO"};
-const TCadenaRecurso RSArchivoCorruptoMsg{"RSArchivoCorruptoMsg", "Archivo corrupto"};
 const TCadenaRecurso RSPropInvalida{"RSPropInvalida", "Propiedad %s no definida o de solo lectura para el objeto %s"};
 const TCadenaRecurso RSAPropInvalida{"RSAPropInvalida", "Propiedad indizada %s no definida, de solo lectura \r\no con el índice incorrecto para el objeto %s"};
 const TCadenaRecurso RSConfigInvalida{"RSConfigInvalida", "Opción de configuración %s no definida o de solo lectura para el objeto %s"};
@@ -17,7 +16,6 @@ const TCadenaRecurso RSItemNoCole{"RSItemNoCole", "El item %s no pertenece a la 
 const TCadenaRecurso RSIDIncorrecto{"RSIDIncorrecto", "ID %d incorrecto en coleccion %s"};
 const TCadenaRecurso RSCopiaInvalida{"RSCopiaInvalida", "Objetos no compatibles para copia"};
 const TCadenaRecurso RSTipoIncorrecto{"RSTipoIncorrecto", "Tipo de objeto %s incorrecto"};
-const TCadenaRecurso RSValorIncorrectoMsg{"RSValorIncorrectoMsg", "El valor \"%s\" es incorrecto"};
 const TCadenaRecurso RSUnidades{"RSUnidades", "El valor de dimensión \"%s\" es incorrecto"};
 const TCadenaRecurso RSOverflowDim{"RSOverflowDim", "El número %s excede el máximo permitido \r\npara el cálculo (%s).\r\n\r\nPruebe cambiar la unidad o reducir la precisión"};
 const TCadenaRecurso RSReporteError{"RSReporteError", "Error al generar el reporte: \n\r%s"};
@@ -42,8 +40,6 @@ const TCadenaRecurso RSSoloLecturaForma{"RSSoloLecturaForma", "Propiedad de solo
 const TCadenaRecurso RSPropNoDefinida{"RSPropNoDefinida", "Propiedad %s no definida"};
 const TCadenaRecurso RSObjNoDefinido{"RSObjNoDefinido", "Objeto %s no definido"};
 const TCadenaRecurso RSConfigNoDefinida{"RSConfigNoDefinida", "Opción de configuración %s no definida"};
-const TCadenaRecurso RSCanceladoUsuarioMsg{"RSCanceladoUsuarioMsg", "Cancelado por el usuario"};
-const TCadenaRecurso RSFinalizarCalculoMsg{"RSFinalizarCalculoMsg", "Finalice el cálculo antes de realizar esta acción"};
 
 void RaiseInvalidProp(int32_t Code, const std::string &ClassName) {
   throw EPropInvalida(Rtl::Fmt(RSPropInvalida.Texto(), TTeskal::NombreProp(Code & 0xFF), ClassName));
@@ -80,5 +76,5 @@ void RaiseIDIncorrecto(int32_t ID, const std::string &ClassName) {
 }
 
 void RaiseValorIncorrecto(const std::string &Texto) {
-  throw EValorIncorrecto(Rtl::Fmt(RSValorIncorrectoMsg.Texto(), Texto));
+  throw EValorIncorrecto(Rtl::Fmt(RSValorIncorrecto.Texto(), Texto));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/Recursos.h"
+#include "model/VixTypes.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -31,21 +32,20 @@ public:
     Clase() : Base(Recurso.Texto()) {}                                                                    \
   }
 
-extern const TCadenaRecurso RSVersionMasNueva, RSArchivoCorruptoMsg, RSPropInvalida, RSAPropInvalida,
+extern const TCadenaRecurso RSVersionMasNueva, RSPropInvalida, RSAPropInvalida,
     RSConfigInvalida, RSAccionInvalida, RSItemIncorrecto, RSItemInsertado, RSItemNoCole, RSIDIncorrecto,
-    RSCopiaInvalida, RSTipoIncorrecto, RSValorIncorrectoMsg, RSUnidades, RSOverflowDim, RSReporteError,
+    RSCopiaInvalida, RSTipoIncorrecto, RSUnidades, RSOverflowDim, RSReporteError,
     RSTecno, RSRotacionPieza, RSDravoLibre, RSCadenaPatron, RSMaterialNulo, RSNoMaterialPatron,
     RSLimpiarSolucion, RSEtiqueta, RSHerenciaCircular, RSMaximoGrupos, RSMaxInstancias,
     RSCalculoAbortado, RSFaltantePiezas, RSNoPiezasCalculo, RSNoMatsCalculo, RSCostosNulos,
-    RSObjetoNoInsertado, RSSoloLecturaForma, RSPropNoDefinida, RSObjNoDefinido, RSConfigNoDefinida,
-    RSCanceladoUsuarioMsg, RSFinalizarCalculoMsg;
+    RSObjetoNoInsertado, RSSoloLecturaForma, RSPropNoDefinida, RSObjNoDefinido, RSConfigNoDefinida;
 
 class ETryOldVersion : public EVix {
 public:
   ETryOldVersion() : EVix("") {}
 };
 DRAVO_EXCEPCION_FIJA(EVersionMasNueva, EVix, RSVersionMasNueva);
-DRAVO_EXCEPCION_FIJA(EArchivoCorrupto, EVix, RSArchivoCorruptoMsg);
+DRAVO_EXCEPCION_FIJA(EArchivoCorrupto, EVix, RSArchivoCorrupto);
 DRAVO_EXCEPCION(EPropInvalida, EVix);
 DRAVO_EXCEPCION(EConfigInvalida, EVix);
 DRAVO_EXCEPCION(EAccionInvalida, EVix);

@@ -207,7 +207,7 @@ void TVix::ReadFromHexStr(const std::string &Text) {
 
 void TVix::Cerrar() {
   if (Tiene(eCalculando))
-    throw EVix(RSFinalizarCalculoMsg.Texto());
+    throw EVix(RSFinalizarCalculo.Texto());
   Incluir(eCerrando);
   try {
     TLoteCambios Lote(this);
@@ -333,7 +333,7 @@ void TVix::Renombrar(const std::string &NuevoArchivo) {
 void TVix::Guardar(const std::string &NuevoArchivo) {
   if (VersionVieja && (NuevoArchivo.empty() || Texto::MismoTexto(NuevoArchivo, Archivo)) &&
       Host().MsgConfirmar(RSSobreescribirViejo.Texto(), mrNo, false) != mrYes)
-    throw EVix(RSCanceladoUsuarioMsg.Texto());
+    throw EVix(RSCanceladoUsuario.Texto());
   if (!NuevoArchivo.empty())
     Renombrar(NuevoArchivo);
   else if (Archivo.empty())
