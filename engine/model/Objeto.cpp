@@ -1,6 +1,7 @@
 // Objeto.cpp - the base object model: notification, collections, copies.
 #include "model/Objeto.h"
 
+#include "model/Cadenas.h"
 #include "model/Flujo.h"
 #include "model/Patron.h"
 #include "model/Servicios.h"
@@ -156,8 +157,8 @@ void TItem::Eliminar() {
 }
 
 std::string TItem::Referencia() const {
-  // The first label code of the string tables ("#ID") stands for the ID.
-  return Texto::Reemplazar(GetFormatoRef(), "#ID", Rtl::IntToStr(ID), true, true);
+  // The first reference parameter of the string tables ("#ID") stands for the ID.
+  return Texto::Reemplazar(GetFormatoRef(), Cadenas.ParametrosRef[0], Rtl::IntToStr(ID), true, true);
 }
 
 Variant TItem::GetProp(int32_t Code) {
@@ -226,8 +227,8 @@ void TDato::SetDesc(const std::string &Text) {
 
 std::string TDato::Referencia() const {
   std::string R = TItem::Referencia();
-  R = Texto::Reemplazar(R, "#COD", Codigo, true, true);
-  return Texto::Reemplazar(R, "#DES", Desc, true, true);
+  R = Texto::Reemplazar(R, Cadenas.ParametrosRef[4], Codigo, true, true);
+  return Texto::Reemplazar(R, Cadenas.ParametrosRef[5], Desc, true, true);
 }
 
 Variant TDato::GetProp(int32_t Code) {

@@ -19,6 +19,7 @@
 #include "model/Unidades.h"
 #include "model/VixExcepciones.h"
 #include "model/Inicio.h"
+#include "model/Totales.h"
 
 #include <chrono>
 #include <cmath>
@@ -37,7 +38,7 @@ TVix::TVix()
       Piezas(std::make_unique<TPiezas>(this)), UbisVix(std::make_unique<TUbisVix>(this)),
       Materiales(std::make_unique<TMateriales>(this)), Cintas(std::make_unique<TCintas>(this)),
       Grupos(std::make_unique<TGrupos>(this)), Patrones(std::make_unique<TPatrones>(this)),
-      Reportes(std::make_unique<TReportes>(this)) {}
+      Reportes(std::make_unique<TReportes>(this)), ObjTotales(std::make_unique<TTotales>(this)) {}
 
 TVix::~TVix() {
   SoltarAncla();
@@ -57,6 +58,7 @@ TVix::~TVix() {
   Salida.reset();
   Ubicacion.reset();
   Diseno.reset();
+  ObjTotales.reset();
   Cola.clear();
   Eliminados.clear();
 }
@@ -363,11 +365,34 @@ void TVix::ActualizarUbicaciones() {
   Excluir(eActualizarUbicaciones);
 }
 
-void TVix::ActualizarGrupos() {}
+void TVix::ActualizarGrupos() {
+  // A slot is empty for a moment while its group is being deleted.
+  for (int32_t I = 1; I <= Grupos->Contador(); ++I)
+    if (TGrupo *G = Grupos->GetItem(I))
+      G->VaciarActivos();
+}
 
-void TVix::EliminaRefPieza(TPieza *) { TLoteCambios Lote(this); }
+void TVix::EliminaRefPieza(TPieza *Pieza) {
+  TLoteCambios Lote(this);
+  for (int32_t I = 1; I <= Patrones->Contador(); ++I)
+    Patrones->GetItem(I)->EliminaRefPieza(Pieza);
+}
 
 void TVix::QuitarFiltro() {}
+
+TPatron *TVix::PrimerPatron() const {
+  for (int32_t I = 1; I <= Patrones->Contador(); ++I)
+    if (TPatron *P = Patrones->GetItem(I); P && P->GetActivo())
+      return P;
+  return nullptr;
+}
+
+TPatron *TVix::UltimoPatron() const {
+  for (int32_t I = Patrones->Contador(); I >= 1; --I)
+    if (TPatron *P = Patrones->GetItem(I); P && P->GetActivo())
+      return P;
+  return nullptr;
+}
 
 // --- Margins and distribution ------------------------------------------------------------------------
 

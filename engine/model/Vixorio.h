@@ -197,9 +197,47 @@ public:
   void ActualizarGrupos();
   void EliminaRefPieza(TPieza *Pieza);
 
-  // Totals and the pattern filter (filled in with the patterns).
+  // --- Totals of the visible patterns (recomputed lazily) ----------------------------------
+  void InicializarTotales();
+  // Marks the totals stale and tells the views.
+  void ActualizarTotales();
+  void CalcularTotales();
+  double GetAreaTotal();
+  double GetAreaAprov();
+  double GetAreaReuti();
+  double GetAreaSobra() { return GetAreaTotal() - GetAreaAprov(); }
+  int64_t GetCostoMats();   // Currency
+  int64_t GetCostoCintas(); // Currency
+  int64_t GetCostoTotal() { return GetCostoMats() + GetCostoCintas(); }
+  Variant GetTotalMats();
+  Variant GetTotalPiezas();
+  Variant GetPerimTotal();
+  Variant GetCantDravos();
+  double GetLongDravos();
+  Variant GetTotalCantos();
+  double GetLongCantos();
+  double GetAprov();
+  double GetSobra();
+  double GetReuti();
+  // Takes a band's contribution out (N = -1) or puts it back (N = +1).
+  void ActualizarTotalCinta(TCinta *Cinta, int32_t N);
+  // Totals the patterns add into (TPatron.ActualizarTotales).
+  struct TTotalesVix {
+    double AreaTotal = 0, AreaAprov = 0, AreaReuti = 0;
+    int64_t CostoMats = 0, CostoCintas = 0;
+    Variant TotalMats = int32_t(0), TotalPiezas = int32_t(0), PerimTotal = int32_t(0), CantDravos = int32_t(0);
+    double LongDravos = 0;
+    Variant TotalCantos = int32_t(0);
+    double LongCantos = 0;
+  } Totales;
+  // The object whose notification tells the views that the totals changed.
+  TObjeto *GetObjetoTotales() const { return ObjTotales.get(); }
+
+  // Pattern filter (filled in with the patterns).
   virtual void QuitarFiltro();
-  virtual void ActualizarTotales() { Incluir(eActualizarTotales); }
+  // The first and last visible patterns; TPatron::Proximo and Anterior walk between them.
+  TPatron *PrimerPatron() const;
+  TPatron *UltimoPatron() const;
 
   // --- Units and value formatting ---------------------------------------------------------
   // A user length to internal units; EOverflowDim above MaxInternalDim.
@@ -302,6 +340,7 @@ private:
   std::unique_ptr<TPatrones> Patrones;
   std::unique_ptr<TReportes> Reportes;
   std::unique_ptr<TAutoCole> Formas;
+  std::unique_ptr<TObjeto> ObjTotales;
 
   AString Historia;
   std::string Archivo, Plantilla, Notas, OtrosDatos;

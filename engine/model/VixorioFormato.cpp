@@ -198,6 +198,11 @@ void TVix::ConvertirUnidadesA(uint8_t Unidad, uint8_t Precision, const std::stri
 
 void TVix::DoConvertirUnidades(double F) {
   Unidades->Escalar(F);
-  // The settings, patterns, materials, pieces and placements scale their own
-  // lengths as they land.
+  Tecnologia->Escalar(F);
+  Ubicacion->Escalar(F);
+  for (int32_t I = 1; I <= Materiales->Contador(); ++I)
+    Materiales->GetItem(I)->Escalar(F);
+  for (int32_t I = 1; I <= Piezas->Contador(); ++I)
+    Piezas->GetItem(I)->Escalar(F);
+  // Patterns and placements scale their own lengths as they land.
 }
