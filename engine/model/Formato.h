@@ -39,6 +39,8 @@ public:
   void RestaurarTecno();
   // The solution's count (written by the totals).
   void SetReal(const Variant &V) { Real = V; }
+  // The stored count, for the totals while they add up (no recomputation).
+  const Variant &GetRealSinCalcular() const { return Real; }
   double RealComoDouble() const;
 
   std::string Referencia() const override;

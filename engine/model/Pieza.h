@@ -33,6 +33,7 @@ public:
   int64_t GetCostoTotal() override;
   int64_t GetCostoNeto();
   void SetCostoNeto(int64_t C) { CostoNeto = C; }
+  int64_t GetCostoNetoSinCalcular() const { return CostoNeto; }
   int32_t GetOrden() const { return Cantidad; }
   Variant GetRealVsOrden() const;
 

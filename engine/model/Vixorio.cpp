@@ -378,7 +378,6 @@ void TVix::EliminaRefPieza(TPieza *Pieza) {
     Patrones->GetItem(I)->EliminaRefPieza(Pieza);
 }
 
-void TVix::QuitarFiltro() {}
 
 TPatron *TVix::PrimerPatron() const {
   for (int32_t I = 1; I <= Patrones->Contador(); ++I)

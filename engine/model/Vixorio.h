@@ -233,8 +233,40 @@ public:
   // The object whose notification tells the views that the totals changed.
   TObjeto *GetObjetoTotales() const { return ObjTotales.get(); }
 
-  // Pattern filter (filled in with the patterns).
+  // --- Pattern filter ------------------------------------------------------------------------
+  enum TFiltroCondicionMaterial : uint8_t { fcmNoConsiderar, fcmActivo, fcmGrupoActivo };
+  enum TFiltroCondicionPiezas : uint8_t { fcpNoConsiderar, fcpActivas, fcpUnaActiva, fcpGruposActivos, fcpUnGrupoActivo };
+  enum TFiltroCondicionCampo : uint8_t { fccIgualA, fccMenorQue, fccMayorQue, fccComo, fccNoConsiderar };
+  enum : uint8_t { fnMaterial = 1, fnPiezas = 2, fnCampo = 4 };   // TFiltroNegaciones
+  enum : uint8_t { fcaPiezas = 1, fcaCampo = 2 };                 // TFiltroCombinacionesAnd
+  void FiltrarPatrones(const std::function<bool(TPatron *)> &Func);
+  void FiltrarPatrones(const AInt32 &IDs, TFiltroCondicionMaterial CondMaterial, TFiltroCondicionPiezas CondPiezas,
+                       TFiltroCondicionCampo CondCampo, uint8_t Negaciones, uint8_t CombinacionesAnd, int32_t Code,
+                       const std::string &Text);
   virtual void QuitarFiltro();
+  bool QuitarFiltroFunc(TPatron *P) const;
+  void ActualizarIndsFiltro();
+  void InvalidarIndsFiltro() { IndsFiltroViejos = true; }
+  void ReiniciarCuentasFiltro(bool Ambas);
+  int32_t GetContadorFiltro();
+  bool GetFiltroAplicado() const;
+  int32_t ContadorVisibles = 0, ContadorNulos = 0;
+
+  // --- Remnants list and totals by kind --------------------------------------------------------
+  struct TSobrante {
+    TMaterial *Material = nullptr;
+    Variant Largo, Ancho, Cantidad;
+    double Area = 0;
+  };
+  using TSobrantes = std::vector<TSobrante>; // used from index 1
+  void Sobrantes(TSobrantes &Lista, int32_t &Contador, Variant &Cantidad, double &Area);
+  enum TTotal : uint8_t {
+    toReal, toPiezas, toMateriales, toDravos, toCantos, toCosto, toCostoMateriales, toCostoCintas, toArea,
+    toAreaAprov, toAreaSobra, toAreaReuti, toAprov, toSobra, toReuti, toPerim, toLongDravos, toLongCantos, toNinguno
+  };
+  static TTotal TotalVix(int32_t Code);
+  virtual Variant Total(int32_t Code);
+  virtual Variant Total(TTotal Kind, bool AsText, bool BlankZero);
   // The first and last visible patterns; TPatron::Proximo and Anterior walk between them.
   TPatron *PrimerPatron() const;
   TPatron *UltimoPatron() const;
@@ -341,6 +373,7 @@ private:
   std::unique_ptr<TReportes> Reportes;
   std::unique_ptr<TAutoCole> Formas;
   std::unique_ptr<TObjeto> ObjTotales;
+  bool IndsFiltroViejos = true;
 
   AString Historia;
   std::string Archivo, Plantilla, Notas, OtrosDatos;

@@ -271,8 +271,12 @@ TEST(Materiales, DeletingAMaterialRemovesItsPatternsInOneBatch) {
   TVix V;
   TMaterial *M1 = V.GetMateriales()->Agregar();
   TMaterial *M2 = V.GetMateriales()->Agregar();
+  for (TMaterial *M : {M1, M2}) {
+    M->SetLargo(1000);
+    M->SetAncho(500);
+  }
   for (TMaterial *M : {M1, M2, M1})
-    V.GetPatrones()->Agregar()->SetMaterial(M);
+    V.GetPatrones()->Agregar(std::make_unique<TPatron>(&V, M));
   int Avisos = 0;
   V.AlModificar = [&](TObjeto *O) {
     if (O == V.GetPatrones())

@@ -1,5 +1,6 @@
 // TecnologiaTest.cpp - the cutting technology: bar rules, clamps, the
 // optimiser's limits, the job-file record of every version and the options.
+#include "model/Material.h"
 #include "model/Tecnologia.h"
 
 #include "model/Flujo.h"
@@ -15,6 +16,13 @@
 #include <string>
 
 namespace {
+
+// Patterns are cut from the current material, which needs a size.
+void ConMaterial(TVix &Vix) {
+  TMaterial *M = Vix.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+}
 
 constexpr int32_t VersionActual = 727;
 
@@ -228,6 +236,7 @@ TEST(Tecnologia, ReusableRemnantLimits) {
 
 TEST(Tecnologia, RefusedClearingLeavesTheKindUnchanged) {
   TVix Vix;
+  ConMaterial(Vix);
   Vix.GetPatrones()->Agregar();
   auto &Servicios = dynamic_cast<TServiciosSinPantalla &>(Host());
   Servicios.Respuestas = {mrNo};
@@ -242,6 +251,7 @@ TEST(Tecnologia, RefusedClearingLeavesTheKindUnchanged) {
 
 TEST(Tecnologia, ConfigurationModeOnlyRecordsTheClearing) {
   TVix Vix;
+  ConMaterial(Vix);
   Vix.GetPatrones()->Agregar();
   Vix.SetModoConfig(true);
   Vix.GetTecnologia()->SetTipoDravo(tcBarras);
