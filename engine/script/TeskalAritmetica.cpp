@@ -31,12 +31,25 @@ void Plegar(TTeskal &T, Variant &R, TOpVar Op) {
     R = OpBinaria(Op, R, T.Arg());
 }
 
+// Job objects, windows, files, references and vectors compare only for equality.
+bool SinOrden(const Variant &V) {
+  switch (V.GetTipo()) {
+  case TTipoVar::DravoObj: case TTipoVar::DravoWin: case TTipoVar::TeskalFile:
+  case TTipoVar::TeskalRef: case TTipoVar::TeskalFun: case TTipoVar::Vector:
+    return true;
+  default:
+    return false;
+  }
+}
+
 // True when every argument stands in the relation to the next; all run.
 void Cadena(TTeskal &T, Variant &R, bool (*Cumple)(TRelacionVar)) {
   Variant A = T.Arg();
   bool Todos = true;
   while (!T.Eof()) {
     Variant B = T.Arg();
+    if (SinOrden(A) || SinOrden(B))
+      throw EVariantInvalidOpError();
     if (!Cumple(Comparar(A, B)))
       Todos = false;
     A = std::move(B);
