@@ -24,7 +24,7 @@ std::string Leer(const fs::path &P) {
   return S.str();
 }
 
-TEST(TeskalScripts, EveryScriptGivesItsStoredOutput) {
+TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
   TTeskal::FCarpetasBusqueda = {Carpeta().string()};
   std::vector<fs::path> Scripts;
   for (const auto &E : fs::directory_iterator(Carpeta()))

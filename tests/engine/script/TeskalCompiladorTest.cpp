@@ -32,13 +32,13 @@ std::string Codigo(const std::string &Fuente) {
   return T.Compila(Fuente, true);
 }
 
-TEST(TeskalCompilador, PrintOneIsTheDocumentedNode) {
+TEST(scriptCompilador, PrintOneIsTheDocumentedNode) {
   ASSERT_EQ(TeskalNombres::IndiceFuncion("PRINT"), 186);
   EXPECT_EQ(Hex(Codigo("(PRINT 1)")), "28 0C 00 50 BA 00 56 05 00 49 01 00 00 00 29");
   EXPECT_EQ(Hex(Codigo("(PRINT \"\")")), "28 0A 00 50 BA 00 56 03 00 53 00 00 29");
 }
 
-TEST(TeskalCompilador, DefunAndCallAndTheirCompiledProgram) {
+TEST(scriptCompilador, DefunAndCallAndTheirCompiledProgram) {
   const std::string Fuente = "(DEFUN F (A) A) (F 2)";
   const std::string Defun = Bytes({0x28, 0x0A, 0x00, 'P', 0x00, 0x00, 'V', 0x03, 0x00, 'L', 0x00, 0x00, 0x29});
   const std::string Llamada =
@@ -54,14 +54,14 @@ TEST(TeskalCompilador, DefunAndCallAndTheirCompiledProgram) {
   EXPECT_EQ(T.FuncionesUsuario()[0].second.Offset, 6u); // just after the DEFUN's kind and index
 }
 
-TEST(TeskalCompilador, ProgramWithoutDefunHasCodeAfterByteEleven) {
+TEST(scriptCompilador, ProgramWithoutDefunHasCodeAfterByteEleven) {
   TTeskal T;
   std::string P = T.Compila("(PRINT X Y)", false);
   EXPECT_EQ(Hex(P.substr(0, 12)), "54 45 53 4B 41 4C 01 00 03 00 00 00"); // globals: reserved, X, Y
   EXPECT_EQ(P.substr(12), Codigo("(PRINT X Y)"));
 }
 
-TEST(TeskalCompilador, FrameOfParametersReferencesAndLocals) {
+TEST(scriptCompilador, FrameOfParametersReferencesAndLocals) {
   TTeskal T;
   T.Compila("(DEFUN F (A & B / C) (SEA C (+ A B)))", true);
   const TTeskalDefun &D = T.FuncionesUsuario()[0].second;
@@ -80,7 +80,7 @@ struct TCasoNodo {
   const char *Hex;
 };
 
-TEST(TeskalCompilador, AtomsAndLiterals) {
+TEST(scriptCompilador, AtomsAndLiterals) {
   const TCasoNodo Casos[] = {
       {"hex", "(+ 0x1F)", "28 0C 00 50 20 00 56 05 00 49 1F 00 00 00 29"},
       {"bad hex is a global", "(+ 0XZZ)", "28 0A 00 50 20 00 56 03 00 47 01 00 29"},
@@ -109,7 +109,7 @@ TEST(TeskalCompilador, AtomsAndLiterals) {
     EXPECT_EQ(Hex(Codigo(C.Fuente)), C.Hex) << C.Nombre;
 }
 
-TEST(TeskalCompilador, ParameterListsWithSpacing) {
+TEST(scriptCompilador, ParameterListsWithSpacing) {
   EXPECT_EQ(Codigo("(DEFUN F (A B ) A)"), Codigo("(DEFUN F (A B) A)"));
   TTeskal T;
   T.Compila("(DEFUN F ( ) 1)", true);
@@ -123,7 +123,7 @@ struct TCasoError {
   int32_t Posicion;
 };
 
-TEST(TeskalCompilador, EveryErrorWithItsPosition) {
+TEST(scriptCompilador, EveryErrorWithItsPosition) {
   const TCasoError Casos[] = {
       {"empty head", "())", "Se esperaba un símbolo", 1},
       {"lone close", ")", "No esperado \")\"", 1},
@@ -165,7 +165,7 @@ TEST(TeskalCompilador, EveryErrorWithItsPosition) {
   }
 }
 
-TEST(TeskalCompilador, SuccessReportsMinusOneAndForbidsLaterDefun) {
+TEST(scriptCompilador, SuccessReportsMinusOneAndForbidsLaterDefun) {
   TTeskal T;
   int32_t Posicion = -2;
   TTeskal::FCompiledCallBack = [&](TTeskal &, int32_t P) { Posicion = P; };
@@ -177,7 +177,7 @@ TEST(TeskalCompilador, SuccessReportsMinusOneAndForbidsLaterDefun) {
   EXPECT_EQ(T.Compila("(F)", true).substr(3, 3), std::string("U\0\0", 3));
 }
 
-TEST(TeskalCompilador, ErrorsLeaveEarlierRegistrations) {
+TEST(scriptCompilador, ErrorsLeaveEarlierRegistrations) {
   TTeskal T;
   EXPECT_THROW(T.Compila("(DEFUN F () X) (FOO)", true), ETeskal);
   EXPECT_EQ(T.FuncionesUsuario().size(), 1u);
@@ -185,7 +185,7 @@ TEST(TeskalCompilador, ErrorsLeaveEarlierRegistrations) {
   EXPECT_FALSE(T.Compilado());
 }
 
-class TeskalInclude : public ::testing::Test {
+class scriptInclude : public ::testing::Test {
 protected:
   void SetUp() override {
     Carpeta = std::filesystem::path(::testing::TempDir()) / "teskal_include";
@@ -197,7 +197,7 @@ protected:
   std::filesystem::path Carpeta;
 };
 
-TEST_F(TeskalInclude, InsertsOnceAndFindsTheSearchFolders) {
+TEST_F(scriptInclude, InsertsOnceAndFindsTheSearchFolders) {
   TTeskal T;
   T.Compila("(INCLUDE \"uno\" \"uno.tesk\") (INCLUYE \"uno\" )(UNO)", true);
   EXPECT_EQ(T.FuncionesUsuario().size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(TeskalInclude, InsertsOnceAndFindsTheSearchFolders) {
   EXPECT_EQ(U.Run("(INCLUDE \"uno\")(+ (UNO) 1)", false).ComoInt(), 2);
 }
 
-TEST_F(TeskalInclude, PositionsAfterAnIncludePointIntoTheUsersText) {
+TEST_F(scriptInclude, PositionsAfterAnIncludePointIntoTheUsersText) {
   TTeskal T;
   int32_t Posicion = -2;
   TTeskal::FCompiledCallBack = [&](TTeskal &, int32_t P) { Posicion = P; };
@@ -214,7 +214,7 @@ TEST_F(TeskalInclude, PositionsAfterAnIncludePointIntoTheUsersText) {
   EXPECT_EQ(Posicion, 19);
 }
 
-TEST(TeskalCompilador, SixteenBitLimitsAreCompileErrors) {
+TEST(scriptCompilador, SixteenBitLimitsAreCompileErrors) {
   auto Falla = [](const std::string &Fuente, const std::string &Mensaje) {
     TTeskal T;
     try {

@@ -29,7 +29,7 @@ struct TCasoError {
   const char *Funciones;
 };
 
-TEST(TeskalEvaluador, RunErrorsListTheFunctionsInProgress) {
+TEST(scriptEvaluador, RunErrorsListTheFunctionsInProgress) {
   const TCasoError Casos[] = {
       {"missing argument", "(SI)", "Faltan argumentos", "SI "},
       {"extra argument", "(SI T 1 2 3)", "Sobran argumentos", "SI "},
@@ -55,7 +55,7 @@ TEST(TeskalEvaluador, RunErrorsListTheFunctionsInProgress) {
     EXPECT_EQ(Ejecutar(C.Fuente), ErrorDeEjecucion(C.Mensaje, C.Funciones)) << C.Nombre;
 }
 
-TEST(TeskalEvaluador, AccessorNamesFollowTheDisplayLanguage) {
+TEST(scriptEvaluador, AccessorNamesFollowTheDisplayLanguage) {
   TTeskal::FIdioma = ipIng;
   EXPECT_EQ(Ejecutar("(LEE_LARGO)"), ErrorDeEjecucion("Tipo de dato incorrecto", "GET_LENGTH "));
   EXPECT_EQ(Ejecutar("(PON_LARGO 1)"), ErrorDeEjecucion("Tipo de dato incorrecto", "SET_LENGTH "));
@@ -68,7 +68,7 @@ TEST(TeskalEvaluador, AccessorNamesFollowTheDisplayLanguage) {
   EXPECT_EQ(Ejecutar("(+ F)"), "F");
 }
 
-TEST(TeskalEvaluador, ScriptErrorsAndExitPassUnwrapped) {
+TEST(scriptEvaluador, ScriptErrorsAndExitPassUnwrapped) {
   EXPECT_EQ(Ejecutar("(PROPAGA \"x\")"), "x");
   EXPECT_EQ(Ejecutar("(PROPAGA)"), "");
   EXPECT_EQ(Ejecutar("1 (SALE) (PRINT 2)"), "nada");
@@ -77,13 +77,13 @@ TEST(TeskalEvaluador, ScriptErrorsAndExitPassUnwrapped) {
   EXPECT_EQ(Ejecutar("; nothing"), "nada");
 }
 
-TEST(TeskalEvaluador, TheInterpreterRunsAgainAfterAnError) {
+TEST(scriptEvaluador, TheInterpreterRunsAgainAfterAnError) {
   TTeskal T;
   EXPECT_THROW(T.Run("(SEA G 5) (DEFUN F () (/ 1 0)) (F)", false), ETeskal);
   EXPECT_EQ(T.Run("(+ G 1)", false).ComoInt(), 6); // globals keep their values
 }
 
-TEST(TeskalEvaluador, CaughtErrorsRestoreTheCallersFrame) {
+TEST(scriptEvaluador, CaughtErrorsRestoreTheCallersFrame) {
   const char *Fuente = "(DEFUN G (X / Y) (SEA Y 99) (/ X 0))"
                        "(DEFUN F (A / L) (SEA L 7) (CAPTURA (G A)) L)"
                        "(F 1)";
@@ -92,7 +92,7 @@ TEST(TeskalEvaluador, CaughtErrorsRestoreTheCallersFrame) {
   EXPECT_EQ(Ejecutar("(CAPTURA 1)"), "nada");
 }
 
-TEST(TeskalEvaluador, ReferenceParametersChangeTheCallersVariable) {
+TEST(scriptEvaluador, ReferenceParametersChangeTheCallersVariable) {
   EXPECT_EQ(Ejecutar("(DEFUN INC (& R) (SEA R (+ R 1))) (SEA G 1) (INC G) (INC G) G"), "nada");
   EXPECT_EQ(Ejecutar("(DEFUN INC (& R) (SEA R (+ R 1))) (SEA G 1) (INC G) (INC G) (+ G)"), "3");
   EXPECT_EQ(Ejecutar("(DEFUN INC (& R) (SEA R (+ R 1)))"
@@ -108,7 +108,7 @@ TEST(TeskalEvaluador, ReferenceParametersChangeTheCallersVariable) {
   EXPECT_EQ(Ejecutar("(DEFUN F (A) A) (F 1 2)"), ErrorDeEjecucion("Sobran argumentos", "F "));
 }
 
-TEST(TeskalEvaluador, TruthOfValues) {
+TEST(scriptEvaluador, TruthOfValues) {
   const std::pair<const char *, const char *> Casos[] = {
       {"(SI 0 1 2)", "1"},     {"(SI \"0\" 1 2)", "1"}, {"(SI \"\" 1 2)", "1"}, {"(SI NADA 1 2)", "2"},
       {"(SI F 1 2)", "2"},     {"(SI 0.0 1 2)", "1"},   {"(SI F 1)", "nada"},   {"(SI T 1)", "1"},
@@ -125,7 +125,7 @@ std::string DefunConLocales(int Locales) {
   return S + ") (R (+ N 1))) (R 0)";
 }
 
-TEST(TeskalEvaluador, BigFramesGrowTheStackInSteps) {
+TEST(scriptEvaluador, BigFramesGrowTheStackInSteps) {
   std::string S = "(DEFUN F (/";
   for (int I = 0; I < 600; ++I)
     S += " L" + std::to_string(I);
@@ -133,7 +133,7 @@ TEST(TeskalEvaluador, BigFramesGrowTheStackInSteps) {
   EXPECT_EQ(Ejecutar(S), "6");
 }
 
-TEST(TeskalEvaluador, DeepRecursionIsAStackOverflowOfTheValueStack) {
+TEST(scriptEvaluador, DeepRecursionIsAStackOverflowOfTheValueStack) {
   // 99 slots a level: the value stack reaches 131072 slots after 1323 levels.
   std::string R = Ejecutar(DefunConLocales(98));
   std::string Lista;
@@ -142,7 +142,7 @@ TEST(TeskalEvaluador, DeepRecursionIsAStackOverflowOfTheValueStack) {
   EXPECT_EQ(R, ErrorDeEjecucion("Stack Overflow", Lista));
 }
 
-TEST(TeskalEvaluador, RecursionWithoutFramesStopsBeforeTheNativeStackEnds) {
+TEST(scriptEvaluador, RecursionWithoutFramesStopsBeforeTheNativeStackEnds) {
   // No slots are used, so only the native-stack guard can stop it.
   std::string R = Ejecutar("(DEFUN R () (HAZ (R))) (R)");
   EXPECT_EQ(R.rfind(ErrorDeEjecucion("Stack Overflow", "R HAZ R HAZ "), 0), 0u);
@@ -161,7 +161,7 @@ std::string Compilar(const std::string &Fuente) {
 const char *const Programa = "(DEFUN SUMA (A & B / C) (SEA C (+ A B)) (SEA B C) C)"
                              "(SEA X 2) (SUMA 40 X) (CONCAD X \"é\")";
 
-TEST(TeskalPrograma, RunsAndGivesTheSameCodeAsTheSource) {
+TEST(scriptPrograma, RunsAndGivesTheSameCodeAsTheSource) {
   std::string P = Compilar(Programa);
   EXPECT_EQ(Ejecutar(P, true), "42é");
   TTeskal T;
@@ -175,7 +175,7 @@ TEST(TeskalPrograma, RunsAndGivesTheSameCodeAsTheSource) {
   EXPECT_EQ(Ejecutar(Q, true), "42é");
 }
 
-TEST(TeskalPrograma, WrongMagicIsRefusedUnwrapped) {
+TEST(scriptPrograma, WrongMagicIsRefusedUnwrapped) {
   EXPECT_EQ(Ejecutar("TESKAX\x01\x00", true), "El código compilado no es un programa Teskal");
   EXPECT_EQ(Ejecutar("(PRINT 1)", true), "El código compilado no es un programa Teskal");
 }
@@ -185,7 +185,7 @@ struct TCasoDanado {
   std::function<void(std::string &)> Danar;
 };
 
-TEST(TeskalPrograma, DamagedFilesAreRefusedBeforeRunning) {
+TEST(scriptPrograma, DamagedFilesAreRefusedBeforeRunning) {
   // Layout of the program: header 12, entry of SUMA (2 + 4 + 10 = 16), code from 28.
   const std::string P = Compilar(Programa);
   ASSERT_EQ(P.substr(12, 6), std::string("\x04\x00SUMA", 6));

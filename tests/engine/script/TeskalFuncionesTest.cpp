@@ -31,7 +31,7 @@ std::string Error(const std::string &Mensaje, const std::string &Funciones) {
   return "=> Error de ejecución en Teskal:\r\n" + Mensaje + "\r\n\r\nFunciones en ejecución:\r\n" + Funciones;
 }
 
-TEST(TeskalFunciones, ControlForms) {
+TEST(scriptFunciones, ControlForms) {
   Comprobar({
       {"(SI F 1)", "=> nada"},
       {"(IF T 1 2)", "=> 1"},
@@ -70,7 +70,7 @@ TEST(TeskalFunciones, ControlForms) {
   });
 }
 
-TEST(TeskalFunciones, ArithmeticAndComparisonAcrossKinds) {
+TEST(scriptFunciones, ArithmeticAndComparisonAcrossKinds) {
   Comprobar({
       {"(+ 1 2 3)", "=> 6"},
       {"(+ \"a\" \"b\")", "=> ab"},
@@ -116,7 +116,7 @@ TEST(TeskalFunciones, ArithmeticAndComparisonAcrossKinds) {
   });
 }
 
-TEST(TeskalFunciones, Mathematics) {
+TEST(scriptFunciones, Mathematics) {
   Comprobar({
       {"(PISO -1.5)", "=> -1"},
       {"(FLOOR 2.7)", "=> 2"},
@@ -162,7 +162,7 @@ TEST(TeskalFunciones, Mathematics) {
   });
 }
 
-TEST(TeskalFunciones, VectorsAreValues) {
+TEST(scriptFunciones, VectorsAreValues) {
   Comprobar({
       {"(VECTOR 3 4)", "=> <Vector: TVector>"},
       {"(MODVEC (VECTOR 3 4))", "=> 5"},
@@ -187,7 +187,7 @@ TEST(TeskalFunciones, VectorsAreValues) {
   });
 }
 
-TEST(TeskalFunciones, StringsInBothLanguages) {
+TEST(scriptFunciones, StringsInBothLanguages) {
   Comprobar({
       {"(LONCAD \"ab\" \"cde\")", "=> 5"},
       {"(STRLEN \"ñandú\")", "=> 5"},
@@ -219,7 +219,7 @@ TEST(TeskalFunciones, StringsInBothLanguages) {
   });
 }
 
-TEST(TeskalFunciones, DictionaryAndNameValueTexts) {
+TEST(scriptFunciones, DictionaryAndNameValueTexts) {
   Comprobar({
       {"(DIC \"k\" \"v\") (DIC \"k\")", "=> v"},
       {"(DIC \"other\")", "=> "},
@@ -235,7 +235,7 @@ TEST(TeskalFunciones, DictionaryAndNameValueTexts) {
   });
 }
 
-TEST(TeskalFunciones, NumberFormats) {
+TEST(scriptFunciones, NumberFormats) {
   Comprobar({
       {"(CONVDC 3.14159 2)", "=> 3.14"},
       {"(CONVDS 0.1)", "=> 0.1"},
@@ -262,7 +262,7 @@ TEST(TeskalFunciones, NumberFormats) {
   EXPECT_EQ(Salida("(CONVCD \"x\")").rfind("=> Error de ejecución en Teskal:\r\n", 0), 0u);
 }
 
-TEST(TeskalFunciones, ArraysInVariables) {
+TEST(scriptFunciones, ArraysInVariables) {
   Comprobar({
       {"(ARREGLO A 2 3) (PON A 2 3 \"x\") (LEE A 2 3)", "=> x"},
       {"(ARRAY A 2 3) (COUNT A 2)", "=> 3"},
@@ -280,7 +280,7 @@ TEST(TeskalFunciones, ArraysInVariables) {
   });
 }
 
-TEST(TeskalFunciones, OutputAndOutputText) {
+TEST(scriptFunciones, OutputAndOutputText) {
   Comprobar({
       {"(IMPRIME \"a\\tb\")", "a\tb\n=> a\tb"},
       {"(ESCRIBE \"a\\tb\")", "a\\tb\n=> a\\tb"},
@@ -295,7 +295,7 @@ TEST(TeskalFunciones, OutputAndOutputText) {
   });
 }
 
-class TeskalArchivos : public ::testing::Test {
+class scriptArchivos : public ::testing::Test {
 protected:
   void SetUp() override {
     Carpeta = (std::filesystem::path(::testing::TempDir()) / "teskal_archivos").string();
@@ -305,7 +305,7 @@ protected:
   std::string Carpeta;
 };
 
-TEST_F(TeskalArchivos, WriteThenReadLinesAndBytes) {
+TEST_F(scriptArchivos, WriteThenReadLinesAndBytes) {
   std::string R = Ruta("t.txt");
   Comprobar({
       {("(SEA FI (ABREFICH \"" + R + "\" \"w\")) (IMPRIMELINEA \"uno\" FI) (ESCRIBE \"dos\" FI) (ESCRIBECAR 33 FI)"
@@ -335,7 +335,7 @@ TEST_F(TeskalArchivos, WriteThenReadLinesAndBytes) {
             "=> abEmpty");
 }
 
-TEST(TeskalFunciones, DialogsGoThroughTheHostServices) {
+TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
   TServiciosSinPantalla S;
   SetHost(&S);
   S.Respuestas = {7};
