@@ -305,7 +305,12 @@ void ReemCad(TTeskal &T, Variant &R) {
   R = Variant(Texto::Reemplazar(S, Viejo, Nuevo, (Modo & 2) != 0, (Modo & 1) != 0));
 }
 
-void EncoCad(TTeskal &T, Variant &R) { R = Variant("\"" + T.ArgTexto() + "\""); }
+void EncoCad(TTeskal &T, Variant &R) {
+  std::string S(1, '"');
+  S += T.ArgTexto();
+  S += '"';
+  R = Variant(std::move(S));
+}
 
 // (CAR n)
 void Car(TTeskal &T, Variant &R) {

@@ -519,7 +519,11 @@ std::string TTeskal::TextoResultado(const Variant &V) const {
   case TTipoVar::TeskalFun:
   case TTipoVar::Vector:
     try {
-      return "<" + V.NombreTipo() + ": " + SubTipo(V) + ">";
+      std::string S(1, '<');
+      S += V.NombreTipo();
+      S += ": ";
+      S += SubTipo(V);
+      return S + ">";
     } catch (const EVariantError &) {
       return "<" + V.NombreTipo() + ": >";
     }
