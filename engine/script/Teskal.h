@@ -78,6 +78,11 @@ public:
   std::string Compila(const std::string &Source, bool Flag);
 
   // --- Overridable behaviour (clients) ---------------------------------------------
+  // Runs bare code of Compila(..., true) from byte Desde on (the clients'
+  // RunAgain); blank code gives the empty value. The code is trusted: it
+  // comes from this interpreter's own compiler.
+  Variant EjecutarDesde(const std::string &Codigo, size_t Desde);
+
   virtual void DoRun(Variant &Result);
   virtual void DoDefaultOutput(const std::string &Text);
   virtual std::string ResolveString(const std::string &Text);

@@ -25,10 +25,18 @@ void SaltarResto(TTeskal &T) {
     T.PasarExpresion();
 }
 
+// The value type lets doubles overflow to infinity; scripts get the error.
+Variant Finito(Variant V) {
+  bool Real = V.GetTipo() == TTipoVar::Double || V.GetTipo() == TTipoVar::Single || V.GetTipo() == TTipoVar::Date;
+  if ((Real && !std::isfinite(V.RawDouble())) || (V.EsVector() && !(std::isfinite(V.VecX()) && std::isfinite(V.VecY()))))
+    throw EVariantError(RSTeskalDesbordamientoReal.Texto());
+  return V;
+}
+
 void Plegar(TTeskal &T, Variant &R, TOpVar Op) {
   R = T.Arg();
   while (!T.Eof())
-    R = OpBinaria(Op, R, T.Arg());
+    R = Finito(OpBinaria(Op, R, T.Arg()));
 }
 
 // Job objects, windows, files, references and vectors compare only for equality.
@@ -110,11 +118,11 @@ void Resta(TTeskal &T, Variant &R) {
     return;
   }
   while (!T.Eof())
-    R = OpBinaria(TOpVar::Resta, R, T.Arg());
+    R = Finito(OpBinaria(TOpVar::Resta, R, T.Arg()));
 }
 
-void MasUno(TTeskal &T, Variant &R) { R = OpBinaria(TOpVar::Suma, Variant(1), T.Arg()); }
-void MenosUno(TTeskal &T, Variant &R) { R = OpBinaria(TOpVar::Suma, Variant(-1), T.Arg()); }
+void MasUno(TTeskal &T, Variant &R) { R = Finito(OpBinaria(TOpVar::Suma, Variant(1), T.Arg())); }
+void MenosUno(TTeskal &T, Variant &R) { R = Finito(OpBinaria(TOpVar::Suma, Variant(-1), T.Arg())); }
 void Complemento(TTeskal &T, Variant &R) { R = Variant(~T.ArgEntero()); }
 
 // (= a b ...): every further argument equals the first
@@ -242,7 +250,7 @@ void Mod(TTeskal &T, Variant &R) {
   while (!T.Eof()) {
     Variant B = T.Arg();
     double Q = OpBinaria(TOpVar::Division, R, B).ComoDouble();
-    R = OpBinaria(TOpVar::Resta, R, OpBinaria(TOpVar::Producto, Variant(std::trunc(Real(Q))), B));
+    R = Finito(OpBinaria(TOpVar::Resta, R, OpBinaria(TOpVar::Producto, Variant(std::trunc(Real(Q))), B)));
   }
 }
 

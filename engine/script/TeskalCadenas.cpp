@@ -314,8 +314,12 @@ void EncoCad(TTeskal &T, Variant &R) {
 
 // (CAR n)
 void Car(TTeskal &T, Variant &R) {
+  int64_t N = T.Arg().ComoInt64();
+  // Codes that name no character would make text that is no UTF-8.
+  if (N < 0 || N > 0x10FFFF || (N >= 0xD800 && N <= 0xDFFF))
+    throw EVariantTypeCastError();
   std::string S;
-  Texto::AgregarCodigo(S, Texto::CaracterDeCodigo(static_cast<uint32_t>(T.ArgEntero())));
+  Texto::AgregarCodigo(S, Texto::CaracterDeCodigo(static_cast<uint32_t>(N)));
   R = Variant(std::move(S));
 }
 

@@ -72,11 +72,15 @@ Variant TTeskal::Run(const std::string &Code, bool Coded) {
     CargarPrograma(Code, Codigo);
   else
     Codigo = Compila(Code, true);
-  if (Codigo.empty())
+  return EjecutarDesde(Codigo, 0);
+}
+
+Variant TTeskal::EjecutarDesde(const std::string &Codigo, size_t Desde) {
+  if (Desde >= Codigo.size() || Codigo.find_first_not_of(" \t\r\n", Desde) == std::string::npos)
     return Variant();
-  FCodigo = std::move(Codigo);
+  FCodigo = Codigo;
   FCodigoBase = reinterpret_cast<const uint8_t *>(FCodigo.data());
-  FCodigoPtr = FCodigoBase;
+  FCodigoPtr = FCodigoBase + Desde;
   Variant Result;
   DoRun(Result);
   return Result;
