@@ -44,6 +44,9 @@ struct TTeskalDefun {
   int32_t NumRef = 0;     // parameters passed by reference (after "&")
   int32_t Marco = 0;      // frame size: parameters and locals
   uint32_t Offset = 0;    // first body node, from the start of the code
+  // The code that Offset counts in, so that a function runs its own body even
+  // when called from code of a later compilation; none after a failed one.
+  std::shared_ptr<const std::string> Codigo;
 };
 
 class TTeskal {

@@ -449,6 +449,7 @@ void TCompiladorTeskal::EmitirCadena(const std::u32string &Literal) {
 
 std::string TTeskal::Compila(const std::string &Source, bool Flag) {
   std::string Codigo;
+  size_t PrimeraNueva = FFunciones.size();
   {
     TCompiladorTeskal C(*this, Source);
     try {
@@ -460,6 +461,9 @@ std::string TTeskal::Compila(const std::string &Source, bool Flag) {
     }
   }
   FCompilado = true;
+  auto Compartido = std::make_shared<const std::string>(Codigo);
+  for (size_t I = PrimeraNueva; I < FFunciones.size(); ++I)
+    FFunciones[I].second.Codigo = Compartido;
   if (FPila.size() < FGlobales.size())
     FPila.resize(FGlobales.size());
   FTope = static_cast<int32_t>(FGlobales.size());

@@ -257,15 +257,17 @@ void TTeskal::AsegurarPila(int32_t Fin) {
 }
 
 namespace {
-// Puts back the caller's frame and code position however the call is left.
+// Puts back the caller's frame and code however the call is left.
 struct TRestaurarMarco {
   int32_t &Tope, &Base;
-  const uint8_t *&Ptr;
+  const uint8_t *&Ptr, *&CodigoBase;
   int32_t TopeViejo, BaseVieja;
+  const uint8_t *BaseCodigoVieja;
   const uint8_t *PtrViejo = nullptr;
   ~TRestaurarMarco() {
     Tope = TopeViejo;
     Base = BaseVieja;
+    CodigoBase = BaseCodigoVieja;
     if (PtrViejo)
       Ptr = PtrViejo;
   }
@@ -275,30 +277,34 @@ struct TRestaurarMarco {
 void TTeskal::FuncionUser(int32_t Indice, Variant &V) {
   if (static_cast<size_t>(Indice) >= FFunciones.size())
     Danado();
-  const TTeskalDefun D = FFunciones[static_cast<size_t>(Indice)].second;
-  if (D.Offset >= FCodigo.size())
+  const TTeskalDefun &D = FFunciones[static_cast<size_t>(Indice)].second;
+  if (!D.Codigo || D.Offset >= D.Codigo->size())
     Danado();
+  const std::string *Cuerpo = D.Codigo.get(); // the list does not change while code runs
+  const int32_t NumValor = D.NumValor, NumRef = D.NumRef, Marco = D.Marco;
+  const uint32_t Offset = D.Offset;
   int32_t Nueva = FTope;
-  AsegurarPila(Nueva + D.Marco);
-  TRestaurarMarco Guarda{FTope, FBase, FCodigoPtr, FTope, FBase};
+  AsegurarPila(Nueva + Marco);
+  TRestaurarMarco Guarda{FTope, FBase, FCodigoPtr, FCodigoBase, FTope, FBase, FCodigoBase};
   // The frame is claimed before the arguments run, so calls made while
   // evaluating them build their frames above it.
-  FTope = Nueva + D.Marco;
+  FTope = Nueva + Marco;
   int32_t Slot = Nueva;
-  for (int32_t I = 0; I < D.NumValor; ++I) {
+  for (int32_t I = 0; I < NumValor; ++I) {
     Variant A;
     Expresion(A);
     FPila[static_cast<size_t>(Slot++)] = std::move(A);
   }
-  for (int32_t I = 0; I < D.NumRef; ++I) {
+  for (int32_t I = 0; I < NumRef; ++I) {
     int32_t Ref = VarIndex();
     FPila[static_cast<size_t>(Slot++)] = Variant::RefTeskal(Ref);
   }
-  while (Slot < Nueva + D.Marco)
+  while (Slot < Nueva + Marco)
     FPila[static_cast<size_t>(Slot++)] = Variant();
   Guarda.PtrViejo = FCodigoPtr;
   FBase = Nueva;
-  FCodigoPtr = FCodigoBase + D.Offset;
+  FCodigoBase = reinterpret_cast<const uint8_t *>(Cuerpo->data());
+  FCodigoPtr = FCodigoBase + Offset;
   V = Variant();
   while (*FCodigoPtr != tagFin)
     Expresion(V);

@@ -196,6 +196,9 @@ void TTeskal::CargarPrograma(const std::string &Programa, std::string &Codigo) {
     TValidador(Codigo, Defuns, Globales).Validar();
     // The table's positions are the indexes that "U" calls name, so the
     // program's functions take the place of any registered before.
+    auto Compartido = std::make_shared<const std::string>(Codigo);
+    for (auto &F : Funciones)
+      F.second.Codigo = Compartido;
     FFunciones = std::move(Funciones);
     FPila.assign(Globales, Variant());
     FTope = static_cast<int32_t>(Globales);

@@ -122,6 +122,15 @@ TEST(scriptObjetos, FloatingPointNeverOverflowsSilently) {
   EXPECT_EQ(Ejecutar(T, "(CAR -1)"), Error("Tipo de dato incorrecto", "CAR "));
 }
 
+TEST(scriptObjetos, FunctionsRunTheirOwnCodeFromLaterCompilations) {
+  TTeskal T;
+  T.Compila("(DEFUN F (X) (* X 2)) (DEFUN G () (PRINT \"g\"))", true);
+  EXPECT_EQ(Ejecutar(T, "(PRINT \"una llamada mucho mas larga\") (+ 1 (F 20))"), "41");
+  TTeskal U;
+  EXPECT_THROW(U.Compila("(DEFUN F () 1) (FOO)", true), ETeskal);
+  EXPECT_EQ(Ejecutar(U, "(F)"), Error("Código dañado", "F "));
+}
+
 TEST(scriptObjetos, BareCodeRunsAgainFromAnOffset) {
   TTeskal T;
   std::string C = T.Compila("(+ 1 2) (+ 3 4)", true);
