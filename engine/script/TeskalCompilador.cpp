@@ -89,7 +89,7 @@ std::u32string LeerFuente(const std::string &Ruta) {
 
 } // namespace
 
-// One compilation: the state of Part "compiler" that lives only during a call.
+// One compilation: the state that lives only during one call of Compila.
 class TCompiladorTeskal {
 public:
   TCompiladorTeskal(TTeskal &Interprete, const std::string &Fuente)
@@ -307,6 +307,7 @@ void TCompiladorTeskal::Defun(const std::string &Cabeza) {
   if (TeskalNombres::IndiceFuncion(Nombre) >= 0 || TeskalNombres::PropiedadGetter(Nombre) >= 0 ||
       TeskalNombres::PropiedadSetter(Nombre) >= 0)
     Error(RSTeskalDuplicado, Nombre);
+  ComprobarLimite(Texto::Utf8ACp1252(Nombre).size(), MaxIndice, "caracteres en un nombre de función");
   ComprobarLimite(T.FFunciones.size() + 1, MaxIndice, "funciones de usuario");
   TTeskalDefun D;
   D.Offset = static_cast<uint32_t>(Salida.size());

@@ -239,6 +239,8 @@ TEST(scriptCompilador, SixteenBitLimitsAreCompileErrors) {
   }
   Falla(Globales, "Se excede el límite de 65535 variables globales");
 
+  Falla("(DEFUN " + std::string(65536, 'F') + " () 1)", "Se excede el límite de 65535 caracteres en un nombre de función");
+
   std::string Marco = "(DEFUN F (";
   for (int I = 0; I < 65536; ++I)
     Marco += " P" + std::to_string(I);
