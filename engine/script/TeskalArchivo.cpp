@@ -6,6 +6,7 @@
 #include "model/Rtl.h"
 #include "model/Texto.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -104,6 +105,31 @@ TTeskal::TArchivo &TTeskal::Archivo(const Variant &V) {
   return *A;
 }
 
+namespace {
+
+// Until the program names its folders: the program's folder, the user's data
+// folder, the documents folder and the jobs folder, in this order.
+std::vector<std::string> CarpetasPorDefecto() {
+  std::vector<std::string> C;
+  std::error_code EC;
+  fs::path Programa = fs::read_symlink("/proc/self/exe", EC);
+  if (!EC)
+    C.push_back(Programa.parent_path().string());
+  const char *Datos = std::getenv("XDG_DATA_HOME");
+  const char *Casa = std::getenv("HOME");
+  if (Datos && *Datos)
+    C.push_back((fs::path(Datos) / "Dravo").string());
+  else if (Casa && *Casa)
+    C.push_back((fs::path(Casa) / ".local/share/Dravo").string());
+  if (Casa && *Casa)
+    C.push_back((fs::path(Casa) / "Documents").string());
+  if (!TTeskal::FCarpetaTrabajos.empty())
+    C.push_back(TTeskal::FCarpetaTrabajos);
+  return C;
+}
+
+} // namespace
+
 std::string TTeskal::BuscarArchivo(const std::string &Nombre, const std::string &ExtDefecto) {
   if (Nombre.empty())
     return {};
@@ -113,12 +139,7 @@ std::string TTeskal::BuscarArchivo(const std::string &Nombre, const std::string 
   std::error_code EC;
   if (fs::is_regular_file(P, EC))
     return P.string();
-  std::vector<std::string> Carpetas = FCarpetasBusqueda;
-  if (Carpetas.empty()) {
-    fs::path Programa = fs::read_symlink("/proc/self/exe", EC);
-    if (!EC)
-      Carpetas.push_back(Programa.parent_path().string());
-  }
+  std::vector<std::string> Carpetas = FCarpetasBusqueda.empty() ? CarpetasPorDefecto() : FCarpetasBusqueda;
   if (P.is_absolute())
     return {};
   for (const std::string &C : Carpetas) {

@@ -142,3 +142,22 @@ TEST(scriptObjetos, BareCodeRunsAgainFromAnOffset) {
 }
 
 } // namespace
+
+#include "script/TeskalTipos.h"
+
+namespace {
+
+TEST(scriptObjetos, KindHelpersOfTheJobModel) {
+  Variant V;
+  VarVectorCreate(1, 2, V);
+  EXPECT_TRUE(VarIsVector(V));
+  EXPECT_DOUBLE_EQ(ObjVector(VarAsVector(Variant("(3 4)"))).GetModulo(), 5);
+  EXPECT_THROW(VarAsVector(Variant("(1, 2)")), EVariantTypeCastError);
+  VarDravoObjCreate(nullptr, V);
+  EXPECT_TRUE(V.EsVacio());
+  VarTeskalFunCreate('U', 3, V);
+  EXPECT_TRUE(VarIsTeskalFun(V));
+  EXPECT_FALSE(VarIsDravoObj(V));
+}
+
+} // namespace
