@@ -45,7 +45,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "uso: teskal-run ARCHIVO [argumentos...]\n       teskal-run -c FUENTE PROGRAMA\n");
     return 2;
   }
-  TTeskal::FArgumentos.assign(argv + 1, argv + argc);
+  TTeskal::FArgumentos.assign(argv, argv + argc); // PARAMCMD 0 is the program itself
   std::string Salida = TeskalConsola::EjecutarArchivo(argv[1]);
   std::fwrite(Salida.data(), 1, Salida.size(), stdout);
   return 0;
