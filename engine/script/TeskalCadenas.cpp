@@ -10,6 +10,7 @@
 #include "model/Rtl.h"
 #include "model/Texto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -149,6 +150,9 @@ std::string FormatearSeccion(double X, const std::string &P, bool ConSigno) {
       }
     }
   }
+  // Past the digits a double holds, more places only show its binary noise.
+  DecTotal = std::min(DecTotal, 18);
+  DecCeros = std::min(DecCeros, DecTotal);
   int Exp = 0;
   double Mantisa = std::fabs(X);
   if (Exponente && Mantisa != 0) {
