@@ -105,3 +105,41 @@ bool TServiciosSinPantalla::BombearHasta(const std::function<bool()> &Condicion,
   }
   return true;
 }
+
+// --- Dialogs of the scripting language (appended for Teskal) -----------------
+
+int TServiciosSinPantalla::MsgCaja(const std::string &Texto, const std::string &Titulo, int) {
+  Mostrados.push_back("m" + Titulo + "|" + Texto);
+  if (!Respuestas.empty()) {
+    int R = Respuestas.front();
+    Respuestas.pop_front();
+    return R;
+  }
+  return mrOk;
+}
+
+namespace {
+bool SiguienteEntrada(std::deque<std::string> &Entradas, std::string &Valor) {
+  if (Entradas.empty())
+    return false;
+  Valor = Entradas.front();
+  Entradas.pop_front();
+  return true;
+}
+} // namespace
+
+bool TServiciosSinPantalla::EntradaTexto(const std::string &, const std::string &Mensaje, std::string &Valor) {
+  Mostrados.push_back("e" + Mensaje);
+  return SiguienteEntrada(Entradas, Valor);
+}
+
+bool TServiciosSinPantalla::DialogoArchivo(bool, const std::string &Titulo, const std::string &, const std::string &,
+                                          const std::string &, const std::string &, int, std::string &Elegido) {
+  Mostrados.push_back("a" + Titulo);
+  return SiguienteEntrada(Entradas, Elegido);
+}
+
+bool TServiciosSinPantalla::DialogoCarpeta(const std::string &Titulo, std::string &Elegida) {
+  Mostrados.push_back("c" + Titulo);
+  return SiguienteEntrada(Entradas, Elegida);
+}

@@ -36,6 +36,25 @@ public:
   virtual void CursorEspera(bool /*Activo*/) {}
   // Lets the program process pending events during long work in the main thread.
   virtual void ProcesarMensajes() {}
+
+  // --- Dialogs of the scripting language (appended for Teskal) ---------------
+  // A system message box above all windows; Estilo holds the system's style
+  // bits; returns the number of the button pressed (1 OK by default).
+  virtual int MsgCaja(const std::string &Texto, const std::string & /*Titulo*/, int /*Estilo*/) {
+    return MsgInfo(Texto);
+  }
+  // An input query; false when cancelled. Valor holds the default on entry.
+  virtual bool EntradaTexto(const std::string & /*Titulo*/, const std::string & /*Mensaje*/, std::string & /*Valor*/) {
+    return false;
+  }
+  // A file-open (or file-save, with an overwrite prompt) dialog; false when cancelled.
+  virtual bool DialogoArchivo(bool /*Guardar*/, const std::string & /*Titulo*/, const std::string & /*Nombre*/,
+                              const std::string & /*ExtDefecto*/, const std::string & /*Carpeta*/,
+                              const std::string & /*Filtro*/, int /*IndiceFiltro*/, std::string & /*Elegido*/) {
+    return false;
+  }
+  // A folder browser; false when none was chosen.
+  virtual bool DialogoCarpeta(const std::string & /*Titulo*/, std::string & /*Elegida*/) { return false; }
 };
 
 // The services in force; a headless TServiciosSinPantalla until the program sets its own.
@@ -62,6 +81,19 @@ public:
   std::deque<int> Respuestas;
   // Every message shown, in order ("?" questions, "i" notices, "!" errors as prefix).
   std::deque<std::string> Mostrados;
+
+  // --- Dialogs of the scripting language (appended for Teskal) ---------------
+  // Message boxes answer from Respuestas (else 1, OK) and are recorded in
+  // Mostrados with "m" before "caption|text"; input queries and file and
+  // folder dialogs answer from Entradas in order, and an exhausted queue
+  // answers "cancelled".
+  int MsgCaja(const std::string &Texto, const std::string &Titulo, int Estilo) override;
+  bool EntradaTexto(const std::string &Titulo, const std::string &Mensaje, std::string &Valor) override;
+  bool DialogoArchivo(bool Guardar, const std::string &Titulo, const std::string &Nombre,
+                      const std::string &ExtDefecto, const std::string &Carpeta, const std::string &Filtro,
+                      int IndiceFiltro, std::string &Elegido) override;
+  bool DialogoCarpeta(const std::string &Titulo, std::string &Elegida) override;
+  std::deque<std::string> Entradas;
 
   // Runs the queued work of the main thread; returns how many items ran.
   // Call it from the main thread only.

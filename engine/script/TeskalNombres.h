@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-enum TIdiomaTeskal : uint8_t { ipEsp = 0, ipIng = 1 };
+#include "script/Teskal.h"
 
 namespace TeskalNombres {
 
@@ -46,22 +46,3 @@ int PropiedadSetter(const std::string &Nombre);
 bool BuscarCodigo(const std::string &Nombre, int32_t &Valor);
 
 } // namespace TeskalNombres
-
-// The class functions of the interpreter that the whole system uses; the
-// interpreter itself builds on this class.
-class TTeskal {
-public:
-  static TIdiomaTeskal FIdioma;
-
-  static bool EsFuncion(const std::string &Name);
-  static bool EsConstante(const std::string &Name);
-  // EPropInvalida "Propiedad %s no definida" when unknown.
-  static int32_t CodigoProp(const std::string &Name);
-  static std::string NombreProp(int32_t Code);
-  // -1 when unknown.
-  static int32_t CodigoConfig(const std::string &Name);
-  static std::string NombreConfig(int32_t Code);
-  // EPropInvalida "Objeto %s no definido" when unknown.
-  static int32_t CodigoObj(const std::string &Name);
-  static std::string NombreObj(int32_t Index);
-};

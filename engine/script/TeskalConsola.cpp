@@ -1,0 +1,94 @@
+// TeskalConsola.cpp - running a whole script with the engine alone.
+#include "script/TeskalConsola.h"
+
+#include "script/Teskal.h"
+
+#include "model/Texto.h"
+
+#include <exception>
+#include <fstream>
+#include <pthread.h>
+#include <sstream>
+
+namespace TeskalConsola {
+
+namespace {
+
+// A script level costs a few native frames (about 300 bytes optimised, over
+// 1 KB under AddressSanitizer), so this holds the value stack's limit of
+// 131072 slots in optimised builds; elsewhere the evaluator's native-stack
+// guard raises the same "Stack Overflow" first. AddressSanitizer cannot clean
+// up after exceptions on stacks above 64 MB, hence no more.
+constexpr size_t PilaGrande = 60u * 1024u * 1024u;
+
+struct TTrabajo {
+  const std::function<void()> *F;
+  std::exception_ptr Error;
+};
+
+void *Ejecutar(void *P) {
+  auto *T = static_cast<TTrabajo *>(P);
+  try {
+    (*T->F)();
+  } catch (...) {
+    T->Error = std::current_exception();
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void EjecutarConPilaGrande(const std::function<void()> &F) {
+  TTrabajo T{&F, nullptr};
+  pthread_attr_t A;
+  pthread_attr_init(&A);
+  pthread_attr_setstacksize(&A, PilaGrande);
+  pthread_t Hilo;
+  int Error = pthread_create(&Hilo, &A, Ejecutar, &T);
+  pthread_attr_destroy(&A);
+  if (Error != 0) {
+    F(); // no thread to be had: run here, the native-stack guard still holds
+    return;
+  }
+  pthread_join(Hilo, nullptr);
+  if (T.Error)
+    std::rethrow_exception(T.Error);
+}
+
+std::string EjecutarTexto(const std::string &Codigo, bool Compilado) {
+  std::string Consola;
+  auto Anterior = TTeskal::FConsoleCallBack;
+  TTeskal::FConsoleCallBack = [&](const std::string &S) { Consola += S; };
+  std::string Resultado;
+  EjecutarConPilaGrande([&] {
+    TTeskal T;
+    try {
+      Resultado = T.TextoResultado(T.Run(Codigo, Compilado));
+    } catch (const std::exception &E) {
+      Resultado = E.what();
+    }
+  });
+  TTeskal::FConsoleCallBack = Anterior;
+  if (!Consola.empty() && Consola.back() != '\n')
+    Consola += "\n";
+  return Consola + "=> " + Resultado + "\n";
+}
+
+std::string EjecutarArchivo(const std::string &Ruta) {
+  std::ifstream F(Ruta, std::ios::binary);
+  if (!F)
+    return "=> " + Ruta + ": no se puede abrir\n";
+  std::ostringstream SS;
+  SS << F.rdbuf();
+  std::string S = SS.str();
+  std::string Ext = Ruta.size() >= 6 ? Texto::Mayusculas(Ruta.substr(Ruta.size() - 6)) : "";
+  if (Ext == ".TESKC")
+    return EjecutarTexto(S, true);
+  if (S.rfind("\xEF\xBB\xBF", 0) == 0)
+    S.erase(0, 3);
+  if (!Texto::EsUtf8Valido(S))
+    S = Texto::Cp1252AUtf8(S);
+  return EjecutarTexto(S, false);
+}
+
+} // namespace TeskalConsola

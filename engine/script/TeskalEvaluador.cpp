@@ -1,0 +1,651 @@
+// TeskalEvaluador.cpp - runs Teskal byte code: a recursive walk over the nodes.
+//
+// Values live on one value stack: the globals, then one frame per user-function
+// call in progress. Calls dispatch on their kind byte and 16-bit index without
+// name look-ups. Every run error leaves through DoRun, which adds the list of
+// functions in progress (ErrorEjecucion).
+//
+// The walk recurses natively once per call node, so besides the language's own
+// value-stack limit the evaluator watches the native stack of the running
+// thread (ComprobarPilaNativa) and raises the same "Stack Overflow" before the
+// thread's stack can run out.
+#include "script/Teskal.h"
+
+#include "script/TeskalArchivo.h"
+#include "script/TeskalCodigo.h"
+#include "script/TeskalFunciones.h"
+#include "script/TeskalMensajes.h"
+#include "script/TeskalNombres.h"
+#include "script/VarVec.h"
+
+#include "model/Rtl.h"
+#include "model/Servicios.h"
+#include "model/Texto.h"
+#include "model/VixProps.h"
+
+#include <cstring>
+#include <pthread.h>
+
+using namespace TeskalCodigo;
+
+TTeskal::TTeskalCompiledCallBack TTeskal::FCompiledCallBack;
+TTeskal::TTeskalConsoleCallBack TTeskal::FConsoleCallBack;
+IDravo *TTeskal::FAplicacion = nullptr;
+std::vector<std::string> TTeskal::FArgumentos;
+std::vector<std::string> TTeskal::FCarpetasBusqueda;
+std::string TTeskal::FCarpetaTrabajos;
+std::function<void(IDravo *, bool)> TTeskal::FLoteCambios;
+
+namespace {
+
+[[noreturn]] void Danado() { throw ETeskal(RSTeskalCodigoDanado.Texto()); }
+
+// Strings of the code are Windows-1252 bytes; most are plain ASCII.
+std::string TextoDeCodigo(const uint8_t *P, size_t N) {
+  const char *C = reinterpret_cast<const char *>(P);
+  for (size_t I = 0; I < N; ++I)
+    if (P[I] >= 0x80)
+      return Texto::Cp1252AUtf8(std::string_view(C, N));
+  return std::string(C, N);
+}
+
+// Native stack kept free below the deepest call: room for a built-in's own
+// work and for the exception machinery that unwinds the recursion.
+constexpr uintptr_t ReservaNativa = 256 * 1024;
+
+bool EsIndexada1(int32_t P) { return P == 77 || P == 94 || P == 96 || P == 104 || P == 105 || P == 130 || P == 131; }
+bool EsIndexada2(int32_t P) { return P == 102 || P == 103; }
+
+} // namespace
+
+TTeskal::TTeskal(IDravo *Host) : FHost(Variant::Objeto(Host)) { FGlobales.emplace_back(); }
+
+TTeskal::~TTeskal() = default;
+
+// --- Running ------------------------------------------------------------------------------
+
+Variant TTeskal::Run(const std::string &Code, bool Coded) {
+  if (Code.empty())
+    return Variant();
+  std::string Codigo;
+  if (Coded)
+    CargarPrograma(Code, Codigo);
+  else
+    Codigo = Compila(Code, true);
+  return EjecutarDesde(Codigo, 0);
+}
+
+Variant TTeskal::EjecutarDesde(const std::string &Codigo, size_t Desde) {
+  if (Desde >= Codigo.size() || Codigo.find_first_not_of(" \t\r\n", Desde) == std::string::npos)
+    return Variant();
+  FCodigo = Codigo;
+  FCodigoBase = reinterpret_cast<const uint8_t *>(FCodigo.data());
+  FCodigoPtr = FCodigoBase + Desde;
+  Variant Result;
+  DoRun(Result);
+  return Result;
+}
+
+void TTeskal::DoRun(Variant &Result) {
+  Result = Variant();
+  FBase = 0;
+  FCancelado = false;
+  FTextoSalida.clear();
+  FPilaLlamadas.clear();
+  FijarLimitePila();
+  const uint8_t *Fin = FCodigoBase + FCodigo.size();
+  try {
+    // Top-level nodes start without the cancel check of Expresion.
+    while (FCodigoPtr < Fin) {
+      switch (*FCodigoPtr) {
+      case tagLlamada:
+        Funcion(Result);
+        break;
+      case tagValor:
+        Valor(Result);
+        break;
+      case tagTexto: {
+        uint16_t N = Lee16(FCodigoPtr + 1);
+        FTextoSalida += ResolveString(TextoDeCodigo(FCodigoPtr + 3, N));
+        FCodigoPtr += CabeceraNodo + N;
+        Result = Variant();
+        break;
+      }
+      default:
+        Danado();
+      }
+    }
+  } catch (const ETeskalExit &) {
+    FPilaLlamadas.clear();
+  } catch (const ETeskalUser &) {
+    FPilaLlamadas.clear();
+    throw;
+  } catch (const ETeskalStop &) {
+    FPilaLlamadas.clear();
+    throw;
+  } catch (const EVariantTypeCastError &E) {
+    ErrorEjecucion(E, EVariantTypeCastError().what());
+  } catch (const EVariantInvalidOpError &E) {
+    ErrorEjecucion(E, EVariantInvalidOpError().what());
+  } catch (const std::exception &E) {
+    ErrorEjecucion(E, E.what());
+  }
+}
+
+void TTeskal::ErrorEjecucion(const std::exception &, const std::string &Mensaje) {
+  std::string Lista;
+  for (uint32_t L : FPilaLlamadas)
+    Lista += GetFunctionName(static_cast<char>(L >> 16), static_cast<int32_t>(L & 0xFFFF)) + " ";
+  FPilaLlamadas.clear();
+  throw ETeskal(Rtl::Fmt(RSTeskalErrorEjecucion.Texto(), Mensaje, Lista));
+}
+
+void TTeskal::FijarLimitePila() {
+  FLimiteNativo = 0;
+  pthread_attr_t Atributos;
+  if (pthread_getattr_np(pthread_self(), &Atributos) != 0)
+    return;
+  void *Direccion = nullptr;
+  size_t Tamano = 0;
+  if (pthread_attr_getstack(&Atributos, &Direccion, &Tamano) == 0 && Tamano > 2 * ReservaNativa)
+    FLimiteNativo = reinterpret_cast<uintptr_t>(Direccion) + ReservaNativa;
+  pthread_attr_destroy(&Atributos);
+}
+
+void TTeskal::ComprobarPilaNativa() {
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < FLimiteNativo)
+    throw ETeskal(RSTeskalStackOverflow.Texto());
+}
+
+void TTeskal::ComprobarCancelacion() {
+  if (FDetener.load(std::memory_order_relaxed) && !FCancelado) {
+    FCancelado = true;
+    throw ETeskalStop(RSTeskalCancelada.Texto());
+  }
+}
+
+// --- Nodes ------------------------------------------------------------------------------------
+
+void TTeskal::Expresion(Variant &V) {
+  ComprobarCancelacion();
+  switch (*FCodigoPtr) {
+  case tagLlamada:
+    return Funcion(V);
+  case tagValor:
+    return Valor(V);
+  case tagFin:
+    throw ETeskal(RSTeskalFaltanArgumentos.Texto());
+  default:
+    Danado();
+  }
+}
+
+void TTeskal::Valor(Variant &V) {
+  const uint8_t *P = FCodigoPtr;
+  const uint8_t *Carga = P + 4;
+  FCodigoPtr = P + CabeceraNodo + Lee16(P + 1);
+  auto Variable = [&](size_t Indice) {
+    if (Indice >= FPila.size())
+      Danado();
+    const Variant &X = FPila[Indice];
+    if (X.GetTipo() == TTipoVar::TeskalRef)
+      V = FPila[static_cast<size_t>(X.GetRefIndice())];
+    else
+      V = X;
+  };
+  switch (P[3]) {
+  case vNada: V = Variant(); break;
+  case vByte: V = Variant::Entero(TTipoVar::Byte, Carga[0]); break;
+  case vWord: V = Variant::Entero(TTipoVar::Word, Lee16(Carga)); break;
+  case vEntero: V = Variant(static_cast<int32_t>(Lee32(Carga))); break;
+  case vInt64: V = Variant(static_cast<int64_t>(Lee64(Carga))); break;
+  case vDouble: {
+    uint64_t Bits = Lee64(Carga);
+    double D;
+    std::memcpy(&D, &Bits, 8);
+    V = Variant(D);
+    break;
+  }
+  case vBool: V = Variant(Lee16(Carga) != 0); break;
+  case vCadena: V = Variant(TextoDeCodigo(Carga + 2, Lee16(Carga))); break;
+  case vParametro: GetParametro(Lee16(Carga), V); break;
+  case vLocal: Variable(static_cast<size_t>(FBase) + Lee16(Carga)); break;
+  case vGlobal: Variable(Lee16(Carga)); break;
+  default: Danado();
+  }
+}
+
+void TTeskal::Funcion(Variant &V) {
+  const uint8_t *Nodo = FCodigoPtr;
+  uint16_t Largo = Lee16(Nodo + 1);
+  uint8_t Tipo = Nodo[3];
+  uint16_t Indice = Lee16(Nodo + 4);
+  ComprobarPilaNativa();
+  FPilaLlamadas.push_back(static_cast<uint32_t>(Tipo) << 16 | Indice);
+  FCodigoPtr = Nodo + CabeceraLlamada;
+  // An exception leaves the entry in place: the calls it crossed are listed
+  // by the run error, and CAPTURA cuts the list back when it catches.
+  switch (Tipo) {
+  case llBuiltin:
+    if (Indice == biDefun) {
+      FCodigoPtr = Nodo + CabeceraNodo + Largo - 1;
+      V = Variant();
+    } else {
+      TManejador H = TeskalFunciones::Manejador(Indice);
+      if (!H)
+        Danado();
+      H(*this, V);
+    }
+    break;
+  case llGetter: LeerPropiedad(Indice, V); break;
+  case llSetter: EscribirPropiedad(Indice, V); break;
+  case llUsuario: FuncionUser(Indice, V); break;
+  default: Danado();
+  }
+  if (*FCodigoPtr != tagFin)
+    throw ETeskal(RSTeskalSobranArgumentos.Texto());
+  ++FCodigoPtr;
+  FPilaLlamadas.pop_back();
+}
+
+void TTeskal::AsegurarPila(int32_t Fin) {
+  while (FPila.size() <= static_cast<size_t>(Fin)) {
+    if (Fin >= LimitePila)
+      throw ETeskal(RSTeskalStackOverflow.Texto());
+    FPila.resize(FPila.size() + PasoPila);
+  }
+}
+
+namespace {
+// Puts back the caller's frame and code however the call is left.
+struct TRestaurarMarco {
+  int32_t &Tope, &Base;
+  const uint8_t *&Ptr, *&CodigoBase;
+  int32_t TopeViejo, BaseVieja;
+  const uint8_t *BaseCodigoVieja;
+  const uint8_t *PtrViejo = nullptr;
+  ~TRestaurarMarco() {
+    Tope = TopeViejo;
+    Base = BaseVieja;
+    CodigoBase = BaseCodigoVieja;
+    if (PtrViejo)
+      Ptr = PtrViejo;
+  }
+};
+} // namespace
+
+void TTeskal::FuncionUser(int32_t Indice, Variant &V) {
+  if (static_cast<size_t>(Indice) >= FFunciones.size())
+    Danado();
+  const TTeskalDefun &D = FFunciones[static_cast<size_t>(Indice)].second;
+  if (!D.Codigo || D.Offset >= D.Codigo->size())
+    Danado();
+  const std::string *Cuerpo = D.Codigo.get(); // the list does not change while code runs
+  const int32_t NumValor = D.NumValor, NumRef = D.NumRef, Marco = D.Marco;
+  const uint32_t Offset = D.Offset;
+  int32_t Nueva = FTope;
+  AsegurarPila(Nueva + Marco);
+  TRestaurarMarco Guarda{FTope, FBase, FCodigoPtr, FCodigoBase, FTope, FBase, FCodigoBase};
+  // The frame is claimed before the arguments run, so calls made while
+  // evaluating them build their frames above it.
+  FTope = Nueva + Marco;
+  int32_t Slot = Nueva;
+  for (int32_t I = 0; I < NumValor; ++I) {
+    Variant A;
+    Expresion(A);
+    FPila[static_cast<size_t>(Slot++)] = std::move(A);
+  }
+  for (int32_t I = 0; I < NumRef; ++I) {
+    int32_t Ref = VarIndex();
+    FPila[static_cast<size_t>(Slot++)] = Variant::RefTeskal(Ref);
+  }
+  while (Slot < Nueva + Marco)
+    FPila[static_cast<size_t>(Slot++)] = Variant();
+  Guarda.PtrViejo = FCodigoPtr;
+  FBase = Nueva;
+  FCodigoBase = reinterpret_cast<const uint8_t *>(Cuerpo->data());
+  FCodigoPtr = FCodigoBase + Offset;
+  V = Variant();
+  while (*FCodigoPtr != tagFin)
+    Expresion(V);
+}
+
+void TTeskal::LeerPropiedad(int32_t Prop, Variant &V) {
+  int32_t I1 = 0, I2 = 0;
+  if (EsIndexada1(Prop) || EsIndexada2(Prop))
+    I1 = ArgEntero();
+  if (EsIndexada2(Prop))
+    I2 = ArgEntero();
+  Variant Obj;
+  ExpIDravo(Obj);
+  if (Obj.EsVector()) {
+    if (Prop == 128)
+      V = Variant(Obj.VecX());
+    else if (Prop == 129)
+      V = Variant(Obj.VecY());
+    else
+      RaiseInvalidProp(Prop, "TVector");
+  } else {
+    IDravo *D = Obj.GetObjeto();
+    if (!D)
+      throw EVariantTypeCastError();
+    SincronizarLlamada([&] {
+      V = EsIndexada2(Prop) ? D->GetMProp(Prop, I1, I2) : EsIndexada1(Prop) ? D->GetAProp(Prop, I1) : D->GetProp(Prop);
+    });
+  }
+  if (Eof())
+    return;
+  Variant Mostrar = Arg();
+  Variant Bandera = ArgDef();
+  // The display text comes from the job's formats.
+  if (!VarIsFalse(Mostrar))
+    throw ETeskal(Rtl::Fmt(RSTeskalNoDisponible.Texto(), GetFunctionName(llGetter, Prop) + " T"));
+}
+
+void TTeskal::EscribirPropiedad(int32_t Prop, Variant &V) {
+  int32_t I1 = 0, I2 = 0;
+  if (EsIndexada1(Prop) || EsIndexada2(Prop))
+    I1 = ArgEntero();
+  if (EsIndexada2(Prop))
+    I2 = ArgEntero();
+  Variant Valor = Arg();
+  Variant Obj;
+  ExpIDravo(Obj);
+  if (Obj.EsVector()) {
+    // A vector argument is a copy: the write changes nothing the script holds.
+    if (Prop != 128 && Prop != 129)
+      RaiseInvalidProp(Prop, "TVector");
+  } else {
+    IDravo *D = Obj.GetObjeto();
+    if (!D)
+      throw EVariantTypeCastError();
+    SincronizarLlamada([&] {
+      if (EsIndexada2(Prop))
+        D->SetMProp(Prop, I1, I2, Valor);
+      else if (EsIndexada1(Prop))
+        D->SetAProp(Prop, I1, Valor);
+      else
+        D->SetProp(Prop, Valor);
+    });
+  }
+  V = std::move(Valor);
+}
+
+void TTeskal::SincronizarLlamada(const std::function<void()> &Worker) {
+  if (!EnHiloScript || FEnLlamadaPrincipal)
+    return Worker();
+  FEnLlamadaPrincipal = true;
+  struct TFin {
+    bool &B;
+    ~TFin() { B = false; }
+  } Fin{FEnLlamadaPrincipal};
+  Host().Sincronizar(Worker);
+}
+
+// --- Argument readers ----------------------------------------------------------------------------
+
+void TTeskal::ExpresionDef(Variant &V) {
+  if (Eof())
+    V = Variant();
+  else
+    Expresion(V);
+}
+
+Variant TTeskal::Arg() {
+  Variant V;
+  Expresion(V);
+  return V;
+}
+
+Variant TTeskal::ArgDef() {
+  Variant V;
+  ExpresionDef(V);
+  return V;
+}
+
+std::string TTeskal::ArgTexto() { return Arg().ComoTexto(); }
+int32_t TTeskal::ArgEntero() { return Arg().ComoInt(); }
+double TTeskal::ArgReal() { return Arg().ComoDouble(); }
+
+void TTeskal::PasarExpresion() {
+  const uint8_t *P = FCodigoPtr;
+  if (*P == tagFin)
+    throw ETeskal(RSTeskalFaltanArgumentos.Texto());
+  if (*P != tagLlamada && *P != tagValor)
+    Danado();
+  FCodigoPtr = P + CabeceraNodo + Lee16(P + 1);
+}
+
+void TTeskal::PasarParExpresiones() {
+  PasarExpresion();
+  PasarExpresion();
+}
+
+void TTeskal::ExpIDravo(Variant &V) {
+  if (Eof()) {
+    V = FHost;
+    return;
+  }
+  Expresion(V);
+  if (V.EsObjeto() || V.EsVector())
+    return;
+  throw EVariantTypeCastError();
+}
+
+void TTeskal::ExpFile(bool AllowEmpty, Variant &V) {
+  ExpresionDef(V);
+  if (V.GetTipo() == TTipoVar::TeskalFile || (AllowEmpty && V.EsVacio()))
+    return;
+  throw EVariantTypeCastError();
+}
+
+int32_t TTeskal::VarRefIndex() {
+  const uint8_t *P = FCodigoPtr;
+  if (*P != tagValor || (P[3] != vLocal && P[3] != vGlobal))
+    throw ETeskal(Rtl::Fmt(RSTeskalSeEsperaba.Texto(), RSTeskalVariable.Texto()));
+  FCodigoPtr = P + CabeceraNodo + Lee16(P + 1);
+  size_t Indice = Lee16(P + 4) + (P[3] == vLocal ? static_cast<size_t>(FBase) : 0);
+  if (Indice >= FPila.size())
+    Danado();
+  return static_cast<int32_t>(Indice);
+}
+
+int32_t TTeskal::VarIndex() {
+  int32_t I = VarRefIndex();
+  const Variant &X = FPila[static_cast<size_t>(I)];
+  return X.GetTipo() == TTipoVar::TeskalRef ? X.GetRefIndice() : I;
+}
+
+void TTeskal::RefFuncion(Variant &V) {
+  const uint8_t *P = FCodigoPtr;
+  char Tipo = static_cast<char>(P[0]);
+  if (Tipo != llBuiltin && Tipo != llGetter && Tipo != llSetter && Tipo != llUsuario)
+    throw ETeskal(Rtl::Fmt(RSTeskalSeEsperaba.Texto(), RSTeskalFuncion.Texto()));
+  V = Variant::FunTeskal(Tipo, Lee16(P + 1));
+  FCodigoPtr = P + 3;
+}
+
+// --- Names and printed values -------------------------------------------------------------------
+
+std::string TTeskal::GetFunctionName(char Kind, int32_t Index) const {
+  bool Esp = FIdioma == ipEsp;
+  switch (Kind) {
+  case llBuiltin:
+    return Index >= 0 && Index < TeskalNombres::NumFunciones ? TeskalNombres::Funciones[Index] : "?";
+  case llUsuario:
+    return Index >= 0 && static_cast<size_t>(Index) < FFunciones.size() ? FFunciones[static_cast<size_t>(Index)].first
+                                                                       : "?";
+  case llGetter:
+    return std::string(Esp ? "LEE_" : "GET_") + Texto::Mayusculas(NombreProp(Index));
+  case llSetter:
+    return std::string(Esp ? "PON_" : "SET_") + Texto::Mayusculas(NombreProp(Index));
+  default:
+    return std::string(1, Kind) + Rtl::IntToStr(Index);
+  }
+}
+
+std::string TTeskal::SubTipo(const Variant &V) const {
+  switch (V.GetTipo()) {
+  case TTipoVar::DravoObj: {
+    IDravo *D = V.GetObjeto();
+    if (!D)
+      throw EVariantTypeCastError();
+    return D->ClassName();
+  }
+  case TTipoVar::Vector:
+    return "TVector";
+  case TTipoVar::TeskalFun:
+    return GetFunctionName(V.GetFunTipo(), V.GetFunIndice());
+  case TTipoVar::TeskalFile:
+    if (!V.GetArchivo())
+      throw EVariantTypeCastError();
+    return V.GetArchivo()->NombreArchivo();
+  case TTipoVar::DravoWin:
+    if (!V.GetVentana())
+      throw EVariantTypeCastError();
+    return V.GetVentana()->NombreVentana();
+  case TTipoVar::TeskalRef:
+    if (static_cast<size_t>(V.GetRefIndice()) < FPila.size())
+      return FPila[static_cast<size_t>(V.GetRefIndice())].NombreTipo();
+    return "";
+  default:
+    return "";
+  }
+}
+
+std::string TTeskal::TextoResultado(const Variant &V) const {
+  bool Esp = FIdioma == ipEsp;
+  switch (V.GetTipo()) {
+  case TTipoVar::Empty:
+    return Esp ? "nada" : "nil";
+  case TTipoVar::Boolean:
+    return V.RawInt() ? (Esp ? "V" : "T") : "F";
+  case TTipoVar::Array:
+    return V.NombreTipo();
+  case TTipoVar::DravoObj:
+  case TTipoVar::DravoWin:
+  case TTipoVar::TeskalFile:
+  case TTipoVar::TeskalRef:
+  case TTipoVar::TeskalFun:
+  case TTipoVar::Vector:
+    try {
+      std::string S(1, '<');
+      S += V.NombreTipo();
+      S += ": ";
+      S += SubTipo(V);
+      return S + ">";
+    } catch (const EVariantError &) {
+      return "<" + V.NombreTipo() + ": >";
+    }
+  default:
+    return V.ComoTexto();
+  }
+}
+
+// --- Output --------------------------------------------------------------------------------------
+
+std::string TTeskal::ResolveString(const std::string &Text) {
+  if (Text.find('\\') == std::string::npos)
+    return Text;
+  std::string R;
+  R.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    char C = Text[I];
+    if (C != '\\' || I + 1 >= Text.size()) {
+      R += C;
+      continue;
+    }
+    const char *Sustituto = nullptr;
+    switch (Text[I + 1]) {
+    case 'n': Sustituto = "\r\n"; break;
+    case 'r': Sustituto = "\r"; break;
+    case 'f': Sustituto = "\n"; break;
+    case 't': Sustituto = "\t"; break;
+    case 's': Sustituto = " "; break;
+    case 'b': Sustituto = "\b"; break;
+    case 'e': Sustituto = "\x1B"; break;
+    case 'q': Sustituto = "\""; break;
+    case 'c': Sustituto = ";"; break;
+    case '1': Sustituto = "("; break;
+    case '2': Sustituto = ")"; break;
+    case '\\': Sustituto = "\\"; break;
+    default: break;
+    }
+    if (!Sustituto) {
+      R += C; // a backslash before any other character stays
+      continue;
+    }
+    R += Sustituto;
+    ++I;
+  }
+  return R;
+}
+
+void TTeskal::DoPrint(const std::string &Text, const Variant &Stream, Variant &Result) {
+  DoWrite(ResolveString(Text), Stream, Result);
+}
+
+void TTeskal::DoWrite(const std::string &Text, const Variant &Stream, Variant &Result) {
+  if (Stream.EsVacio())
+    DoDefaultOutput(Text);
+  else
+    Archivo(Stream).Escribir(Text);
+  Result = Variant(Text);
+}
+
+void TTeskal::DoDefaultOutput(const std::string &Text) { WriteInConsole(Text); }
+
+void TTeskal::WriteInConsole(const std::string &Text) {
+  if (!FConsoleCallBack)
+    return;
+  if (EnHiloScript)
+    Host().Sincronizar([&] { FConsoleCallBack(Text); });
+  else
+    FConsoleCallBack(Text);
+}
+
+int32_t TTeskal::TryParamCode(const std::string &) { return -1; }
+
+void TTeskal::GetParametro(int32_t, Variant &Value) { Value = Variant(); }
+
+// --- Calls through references and caught errors -------------------------------------------------
+
+void TTeskal::Restaurar(const TEstado &E) {
+  FTope = E.Tope;
+  FBase = E.Base;
+  FPilaLlamadas.resize(std::min(FPilaLlamadas.size(), E.Llamadas));
+  FCodigoPtr = E.Ptr;
+}
+
+void TTeskal::LlamarReferencia(const Variant &Fn, Variant &R) {
+  if (Fn.GetTipo() != TTipoVar::TeskalFun)
+    throw EVariantTypeCastError();
+  char Tipo = Fn.GetFunTipo();
+  int32_t Indice = Fn.GetFunIndice();
+  ComprobarPilaNativa();
+  FPilaLlamadas.push_back(static_cast<uint32_t>(static_cast<uint8_t>(Tipo)) << 16 | static_cast<uint32_t>(Indice & 0xFFFF));
+  switch (Tipo) {
+  case llBuiltin: {
+    TManejador H = TeskalFunciones::Manejador(Indice);
+    if (Indice == biDefun || !H)
+      throw EVariantTypeCastError();
+    H(*this, R);
+    break;
+  }
+  case llGetter: LeerPropiedad(Indice, R); break;
+  case llSetter: EscribirPropiedad(Indice, R); break;
+  case llUsuario: FuncionUser(Indice, R); break;
+  default: throw EVariantTypeCastError();
+  }
+  FPilaLlamadas.pop_back();
+}
+
+void TTeskal::ExpVector(Variant &V) {
+  Variant X = Arg();
+  if (X.EsNumero()) {
+    double Y = ArgReal();
+    V = Variant::Vector(X.ComoDouble(), Y);
+    return;
+  }
+  V = VarAsVector(X);
+}

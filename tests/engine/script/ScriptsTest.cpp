@@ -1,0 +1,44 @@
+// ScriptsTest.cpp - whole scripts through teskal-run's code path, against their stored output.
+//
+// Every FILE.tesk or FILE.teskc under scripts/ runs as teskal-run runs it;
+// FILE.out holds the exact console output and the "=> " line.
+#include "script/Teskal.h"
+#include "script/TeskalConsola.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Carpeta() { return fs::path(__FILE__).parent_path() / "scripts"; }
+
+std::string Leer(const fs::path &P) {
+  std::ifstream F(P, std::ios::binary);
+  std::ostringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
+  TTeskal::FCarpetasBusqueda = {Carpeta().string()};
+  std::vector<fs::path> Scripts;
+  for (const auto &E : fs::directory_iterator(Carpeta()))
+    if (E.path().extension() == ".tesk" || E.path().extension() == ".teskc")
+      Scripts.push_back(E.path());
+  std::sort(Scripts.begin(), Scripts.end());
+  ASSERT_GE(Scripts.size(), 10u);
+  for (const fs::path &S : Scripts) {
+    fs::path Esperado = S;
+    Esperado.replace_extension(".out");
+    ASSERT_TRUE(fs::exists(Esperado)) << Esperado;
+    EXPECT_EQ(TeskalConsola::EjecutarArchivo(S.string()), Leer(Esperado)) << S.filename();
+  }
+  TTeskal::FCarpetasBusqueda.clear();
+}
+
+} // namespace
