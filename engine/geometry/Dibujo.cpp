@@ -58,6 +58,11 @@ void TDibujo::SetCanvas(ILienzo *Nuevo) {
   }
   Canvas = Nuevo;
   CanvasPropio.reset();
+  // The device's pen, brush and font are its own settings: the new canvas
+  // takes them, so that GetPluma and friends keep telling the truth.
+  Canvas->SetPluma(Pluma);
+  Canvas->SetBrocha(Brocha);
+  Canvas->SetFuente(Fuente);
 }
 
 bool TDibujo::EsBarras() const { return Vix && Vix->GetEsBarras(); }

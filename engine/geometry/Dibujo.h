@@ -86,8 +86,9 @@ public:
 
   // --- Canvas ---------------------------------------------------------------------------
   ILienzo &GetCanvas() const { return *Canvas; }
-  // Draws on Canvas from now on (not owned); the own canvas is freed when it
-  // is replaced. Null goes back to a new own canvas.
+  // Draws on Canvas from now on (not owned), handing it the device's pen,
+  // brush and font; the own canvas is freed when it is replaced. Null goes
+  // back to a new own canvas. The clip is not selected again.
   void SetCanvas(ILienzo *Nuevo);
   // True while the device draws on the canvas it made for itself.
   bool GetCanvasPropio() const { return CanvasPropio != nullptr; }
