@@ -15,7 +15,9 @@
 // and a script plug-in exports
 //   bool IsTeskalPlugIn(void);
 //   void Execute(int32_t Codigo, const Variant *Argumento, Variant *Resultado);
-// all with C linkage. The texts are UTF-8.
+// all with C linkage. The texts are UTF-8 (a text that is not is read as
+// Windows-1252). A plug-in's translatable texts are translated for the
+// interface language as it is loaded.
 #pragma once
 
 #include "model/Variant.h"
@@ -212,7 +214,8 @@ public:
   // has no extension, ".dll" read as ".so"; letter case ignored), none when absent.
   TTeskalPlugIn *BuscarTeskalPlugIn(const std::string &Nombre) const;
 
-  // The program's main window, as scripts see it (property 152).
+  // The program's main window, as scripts see it (property 152) and as
+  // plug-ins find the owner of their own windows.
   IVentanaDravo *Ventana = nullptr;
 
   // --- Events --------------------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 //
 // Its name is a translatable text, its hint longer than the host's buffer and
 // copied whole, as a careless plug-in would; running it appends "A" to the
-// other data of the active job, reached through the application object.
+// other data of the active job, reached through the application object, and
+// without an active job raises.
 #include "model/AplDravo.h"
 #include "model/Recursos.h"
 
@@ -37,6 +38,8 @@ void PlugInHint(unsigned char *Buffer) {
 
 void Execute(TAplDravo *Aplicacion) {
   IDravo *Vix = Aplicacion->GetProp(81).GetObjeto();
+  if (!Vix)
+    throw EVix("Sin trabajo activo");
   Vix->SetProp(108, Variant(Vix->GetProp(108).ComoTexto() + "A"));
 }
 

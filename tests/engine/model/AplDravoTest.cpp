@@ -134,6 +134,13 @@ TEST_F(FixtureAplicacion, UnknownNameOrIndexIsRefusedAndRunsNothing) {
   EXPECT_EQ(Vix->GetOtrosDatos(), "");
 }
 
+TEST_F(FixtureAplicacion, FailureInsideAPlugInReachesTheCaller) {
+  Apl->LoadPlugIns(0);
+  EXPECT_THROW(Apl->PlugIn(Variant("a_menu.so")), EVix) << "a_menu raises without an active job";
+  Apl->ClosePlugIns(); // no plug-in is running any more
+  EXPECT_EQ(Apl->ContadorPlugIns(), 0);
+}
+
 TEST_F(FixtureAplicacion, ClosingRemovesTheActionsAndUnloadsEveryLibrary) {
   Apl->LoadPlugIns(0);
   Apl->ClosePlugIns();
