@@ -169,8 +169,10 @@ TEST_F(FixtureAplicacion, LoadingAgainGivesTheSameIndexesWithoutStaleEntries) {
 
 TEST_F(FixtureAplicacion, DestroyingTheObjectUnloadsThePlugInsSilently) {
   Apl->LoadPlugIns(0);
+  TTeskal::FAplicacion = Apl.get();
   Apl.reset();
   EXPECT_EQ(AplDravo, nullptr);
+  EXPECT_EQ(TTeskal::FAplicacion, nullptr) << "scripts must not reach a destroyed object";
   EXPECT_EQ(Menu.size(), 2u) << "the program's menu goes with it; nothing is announced";
   EXPECT_FALSE(Cargada(CarpetaPrueba + "a_menu.so"));
   EXPECT_FALSE(Cargada(CarpetaPrueba + "c_teskal.so"));
