@@ -24,6 +24,7 @@
 #include "model/VixExcepciones.h"
 #include "model/VixProps.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
