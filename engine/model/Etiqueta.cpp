@@ -255,9 +255,6 @@ void TEtiqueta::FormatFont(const TFuente &F) {
 
 namespace {
 
-// A rectangle given by two corners in any order.
-TRect Ordenado(const TRect &R) { return NormalizarRect(R); }
-
 enum TLado { lIzquierda, lArriba, lDerecha, lAbajo };
 
 } // namespace
@@ -285,7 +282,9 @@ TNodoEtiqueta::~TNodoEtiqueta() {
 // Walks with an explicit stack: the depth of the tree grows with the number
 // of labels, and recursion would tie it to the native stack.
 bool TNodoEtiqueta::PuedoInsertar(const TRect &R) const {
-  const TRect Pedido = Ordenado(R);
+  // Corners in order: a rectangle with them swapped would clip to nothing
+  // and be taken as free.
+  const TRect Pedido = NormalizarRect(R);
   std::vector<const TNodoEtiqueta *> Pila{this};
   while (!Pila.empty()) {
     const TNodoEtiqueta *N = Pila.back();
@@ -298,6 +297,7 @@ bool TNodoEtiqueta::PuedoInsertar(const TRect &R) const {
         return false;
       continue;
     }
+    assert(N->Hijo1 && N->Hijo2 && "a split node has two children");
     Pila.push_back(N->Hijo2.get());
     Pila.push_back(N->Hijo1.get());
   }
@@ -305,7 +305,7 @@ bool TNodoEtiqueta::PuedoInsertar(const TRect &R) const {
 }
 
 void TNodoEtiqueta::Insertar(const TRect &R) {
-  const TRect Pedido = Ordenado(R);
+  const TRect Pedido = NormalizarRect(R);
   std::vector<TNodoEtiqueta *> Pila{this};
   while (!Pila.empty()) {
     TNodoEtiqueta *N = Pila.back();
@@ -314,6 +314,7 @@ void TNodoEtiqueta::Insertar(const TRect &R) {
     if (!ClipRect(C, N->Rect))
       continue;
     if (N->Dir != 0) {
+      assert(N->Hijo1 && N->Hijo2 && "a split node has two children");
       Pila.push_back(N->Hijo2.get());
       Pila.push_back(N->Hijo1.get());
       continue;
@@ -353,4 +354,4 @@ void TNodoEtiqueta::Insertar(const TRect &R) {
 }
 
 TArbolEtiquetas::TArbolEtiquetas(const TRect &Rect)
-    : Raiz(std::make_unique<TNodoEtiqueta>(Ordenado(Rect), false, 0, 0)) {}
+    : Raiz(std::make_unique<TNodoEtiqueta>(NormalizarRect(Rect), false, 0, 0)) {}

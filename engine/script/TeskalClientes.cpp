@@ -14,6 +14,7 @@
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace TeskalCodigo;
@@ -56,7 +57,8 @@ bool EsMedida(int32_t Code) {
 // --- TTeskalCliente -----------------------------------------------------------------------------
 
 Variant TTeskalCliente::RunAgain(const std::string &Code, int32_t Offset) {
-  if (Texto::Recortar(Code).empty())
+  // Blank as Trim sees it; checked in place, since reports run the same code for every row.
+  if (std::all_of(Code.begin(), Code.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; }))
     return Variant();
   if (Offset < 0)
     CodigoDanado();
