@@ -313,6 +313,16 @@ TEST_F(FixtureEtiqueta, JobLevelLabelsApplyToTheOutputSettings) {
   EXPECT_EQ(E.GetTexto(), "1") << "a job-level label has no node values";
 }
 
+TEST(modelEtiqueta, LabelWithoutAJob) {
+  TEtiqueta E(static_cast<TVix *>(nullptr), fsEtiPieza);
+  EXPECT_EQ(E.Formato, "");
+  EXPECT_EQ(E.ResolverDef("a\\def"), "a") << "no job, no default format";
+  E.Formato = "#LAR(PRINT 1)";
+  EXPECT_EQ(E.GetTexto(), "1");
+  E.Aplicar(); // nowhere to write: nothing happens
+  EXPECT_EQ(E.Formato, "#LAR(PRINT 1)");
+}
+
 // A label that asks for its own node's reference would run itself again
 // without end; the inner run gives the error text instead.
 TEST_F(FixtureEtiqueta, LabelReadingItsOwnReference) {

@@ -14,7 +14,9 @@
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
