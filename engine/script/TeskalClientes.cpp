@@ -159,16 +159,18 @@ int32_t TTeskalCurva::TryParamCode(const std::string &Name) {
     return 0;
   if (Name.empty() || Name[0] != '#')
     return -1;
-  for (size_t I = 1; I < Nombres.size(); ++I)
-    if (Nombres[I] == Name)
-      return static_cast<int32_t>(I);
+  auto It = Codigos.find(Name);
+  if (It != Codigos.end())
+    return It->second;
   if (Nombres.size() >= MaxIndice)
     throw ETeskal(Rtl::Fmt(RSTeskalLimite.Texto(), static_cast<int64_t>(MaxIndice) - 1,
                            RSTeskalParametrosCurva.Texto()));
+  int32_t Code = static_cast<int32_t>(Nombres.size());
   Nombres.push_back(Name);
+  Codigos.emplace(Name, Code);
   Valores.emplace_back();
   Preguntado.push_back(false);
-  return static_cast<int32_t>(Nombres.size() - 1);
+  return Code;
 }
 
 void TTeskalCurva::GetParametro(int32_t Code, Variant &Value) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TEtiqueta;
@@ -103,7 +104,8 @@ public:
   TForma *GetForma() const { return Forma; }
 
   // "@" gives 0; a "#" name its place in the parameter list, added the first
-  // time it is met; other names -1.
+  // time it is met; other names -1. More names than the byte code's 16-bit
+  // codes can tell apart are a compile error.
   int32_t TryParamCode(const std::string &Name) override;
   // Code 0 (or below) is "@"; any other the value kept for that parameter,
   // asked of the user the first time. A code this interpreter never gave
@@ -128,6 +130,7 @@ private:
   std::vector<Variant> Valores;    // slot 0 for "@"
   std::vector<std::string> Nombres; // entry 0 is "@"
   std::vector<bool> Preguntado;    // the user was asked for this parameter
+  std::unordered_map<std::string, int32_t> Codigos; // "#" names to their codes
 };
 
 namespace TeskalFunciones {

@@ -303,6 +303,11 @@ TEST(scriptClientes, CurveParametersAreAskedOnce) {
   Variant Valor(1);
   C.GetParametro(40, Valor);
   EXPECT_TRUE(Valor.EsVacio()) << "a code this interpreter never gave";
+  TTeskalCurva Muchos(&F, 0, 1, 0.5);
+  for (int I = 1; I <= 65534; ++I)
+    ASSERT_EQ(Muchos.TryParamCode("#P" + std::to_string(I)), I);
+  EXPECT_TRUE(Contiene(MensajeDe([&] { Muchos.TryParamCode("#OTRO"); }), "parámetros de curva"))
+      << "codes are 16 bits in the byte code";
   C.GetParametro(-3, Valor);
   EXPECT_DOUBLE_EQ(Valor.ComoDouble(), 1.0) << "codes below 0 are \"@\"";
 }
