@@ -118,6 +118,8 @@ public:
   std::string GetListaOrigen() const;
   std::string GetListaPiezas() const;
   std::string GetRefPiezas() const;
+  // The text of the node's label (TEtiqueta::GetTexto).
+  std::string Referencia() const override;
 
   // --- Labels -----------------------------------------------------------------------------------
   std::string GetFormatoEtiqueta() const;
