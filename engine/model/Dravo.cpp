@@ -700,6 +700,9 @@ void TDravo::SetProp(int32_t Code, const Variant &Value) {
   switch (NumeroProp(Code)) {
   case 51: {
     auto *U = dynamic_cast<TUbiDravo *>(Value.GetObjeto());
+    // Only an empty value clears the placement; anything else must be one.
+    if (!U && !Value.EsVacio())
+      RaiseTipoIncorrecto(ClassName());
     if (U == Ubi.get())
       return;
     if (U && U->GetDravo() && U->GetDravo() != this)

@@ -483,6 +483,9 @@ void TDravo::PropagarEtiqueta() {
 // --- Workers ------------------------------------------------------------------------------------------------
 
 void TDravo::DoCut(int32_t ADir, double ADim) {
+  // Only a leaf is cut: a cut here would drop its whole subtree.
+  if (!GetEsFinal())
+    return;
   bool Ver = ADir == ddVertical;
   auto A = std::make_unique<TDravo>(Patron);
   auto B = std::make_unique<TDravo>(Patron);
@@ -513,6 +516,8 @@ void TDravo::DoSwitchChildren() {
 
 void TDravo::DoExtend() {
   // A | (B | C) becomes (A | B) | C; A, B and C keep their places.
+  if (!GetEsDravo() || !EsCorteEn(Der.get(), Dir))
+    return;
   std::unique_ptr<TDravo> A, M, B, C;
   ChildrenOff(A, M);
   M->ChildrenOff(B, C);
@@ -545,7 +550,8 @@ void TDravo::DoDiminish() {
     Izq->CanReduceSX(D);
   else
     Izq->CanReduceSY(D);
-  Dim = static_cast<float>(Dim - D);
+  // Rounding of the rectangles may make D exceed the position by a hair.
+  Dim = static_cast<float>(std::max(0.0, Dim - D));
   CambioEstructura();
   if (Dim > 0)
     Izq->UnirVacios();
@@ -567,11 +573,19 @@ void TDravo::UnirVacios() {
 
 void TDravo::DoRotateTo(int32_t Nuevo) {
   // The node (direction -Nuevo at P) has children cut in direction Nuevo at Q,
-  // or one such child and a remnant, which is cut at the other's position first.
-  if (Izq->GetEsSobrante())
+  // or one such child and a remnant, which is cut at the other's position first
+  // (exactly there: for a remnant the worker reads position 0 as the middle).
+  if (!EsCorteEn(this, -Nuevo))
+    return;
+  if (Izq->GetEsSobrante() && EsCorteEn(Der.get(), Nuevo)) {
     Izq->DoCut(Nuevo, Der->Dim);
-  else if (Der->GetEsSobrante())
+    Izq->Dim = Der->Dim;
+  } else if (Der->GetEsSobrante() && EsCorteEn(Izq.get(), Nuevo)) {
     Der->DoCut(Nuevo, Izq->Dim);
+    Der->Dim = Izq->Dim;
+  }
+  if (!EsCorteEn(Izq.get(), Nuevo) || !EsCorteEn(Der.get(), Nuevo))
+    return;
   float P = Dim, Q = Izq->Dim;
   // The four quarters keep their places: only the first child's second and
   // the second child's first grandchild change parents.
@@ -589,6 +603,8 @@ void TDravo::DoRotateToVer() { DoRotateTo(ddVertical); }
 void TDravo::DoRotateToHor() { DoRotateTo(ddHorizontal); }
 
 void TDravo::DoRotate() {
+  if (!GetEsDravo())
+    return;
   if (GetEsDravoVer())
     DoRotateToHor();
   else

@@ -195,6 +195,28 @@ TEST(DravoEdicion, CountsStepsMarginsAndLabels) {
   EXPECT_EQ(B->GetCY(), 4);
   B->SetProp(173, Variant(1.0));
   EXPECT_FLOAT_EQ(B->GetMargenNodo(), 1);
+  // A placement property takes placements only; one hanging elsewhere stays there.
+  TDravo *R = T.Raiz()->GetDer();
+  EXPECT_THROW(R->SetProp(51, Variant(1.0)), ETipoIncorrecto);
+  TTrabajo O(4);
+  O.Arbol(O.Corte(ddVertical, 500, O.Ubi(), O.Resto()));
+  EXPECT_THROW(R->SetProp(51, Variant::Objeto(O.Raiz()->GetIzq()->GetUbi())), EAccionInvalida);
+  EXPECT_TRUE(R->GetEsSobrante());
+  auto Libre = std::make_unique<TUbiDravo>(&T.V);
+  R->SetProp(51, Variant::Objeto(Libre.get()));
+  EXPECT_TRUE(R->GetEsUbi());
+  EXPECT_NE(R->GetUbi(), Libre.get()) << "the leaf holds its own copy";
+  R->SetProp(51, Variant());
+  EXPECT_TRUE(R->GetEsSobrante());
+}
+
+TEST(DravoEdicion, BarJobsCutOneWay) {
+  TTrabajo T(4, [](TTecnologia &Tec) { Tec.SetTipoDravo(tcBarras); });
+  EXPECT_FALSE(T.Raiz()->CanCutHor());
+  EXPECT_FALSE(T.Raiz()->CutHorizontal(100));
+  ASSERT_TRUE(T.Raiz()->CutVertical(0));
+  EXPECT_FLOAT_EQ(T.Raiz()->GetDim(), 498);
+  EXPECT_DOUBLE_EQ(T.Raiz()->GetIzq()->GetAncho(), 1.0);
 }
 
 TEST(DravoEdicion, DistributingAPiece) {
