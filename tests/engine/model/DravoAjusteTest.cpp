@@ -217,3 +217,83 @@ TEST(DravoAjuste, TheJobTidiesItsVisiblePatterns) {
 }
 
 } // namespace
+
+namespace {
+
+// Trees made of random edits keep their pieces, and sound sizes, through every
+// tidying routine; a fixed seed keeps the cases the same from run to run.
+TEST(DravoAjuste, RandomTreesKeepTheirPieces) {
+  uint32_t Semilla = 12345;
+  auto Azar = [&](uint32_t N) {
+    Semilla = Semilla * 1103515245u + 12345u;
+    return (Semilla >> 8) % N;
+  };
+  for (int Caso = 0; Caso < 150; ++Caso) {
+    TTrabajo T(Azar(3) * 2.0f, [&](TTecnologia &Tec) {
+      Tec.SetSobranteMinimo(Azar(2) * 30.0);
+      Tec.SetDravoMaximo(Azar(2) * 700.0);
+      Tec.SetAgarreFormas(Azar(2) * 50.0);
+      if (Azar(2)) {
+        Tec.SetHabilitarReuti(true);
+        Tec.SetLargoReuti(200);
+        Tec.SetAnchoReuti(100);
+      }
+    });
+    T.Pieza(120, 80);
+    T.Pieza(60, 60);
+    T.Pieza(200, 150);
+    T.V.GetAreaTotal(); // up to date: the public edits below move the totals incrementally
+    for (int Paso = 0; Paso < 12; ++Paso) {
+      std::vector<TDravo *> Hojas;
+      T.P->Recorrer(ocPreOrden, [&](TDravo *N) {
+        if (N->GetEsFinal())
+          Hojas.push_back(N);
+      });
+      TDravo *H = Hojas[Azar(static_cast<uint32_t>(Hojas.size()))];
+      try {
+        switch (Azar(4)) {
+        case 0: H->CutVertical(Azar(2) ? 0 : 10.0 + Azar(400)); break;
+        case 1: H->CutHorizontal(Azar(2) ? 0 : 10.0 + Azar(200)); break;
+        default: H->DistribuirPieza(static_cast<int32_t>(Azar(3) + 1) * (Azar(2) ? 1 : -1)); break;
+        }
+      } catch (const EVix &) {
+        // A refused edit changes nothing.
+      }
+    }
+    auto Cuenta = [&] {
+      std::vector<int32_t> N(4);
+      for (int32_t I = 1; I <= 3; ++I)
+        N[static_cast<size_t>(I)] = T.Raiz()->GetMulPieza(I);
+      return N;
+    };
+    const auto Antes = Cuenta();
+    std::string Arbol = Texto(T.Raiz());
+    switch (Caso % 4) {
+    case 0: T.Raiz()->AjustarDravos(); break;
+    case 1: T.Raiz()->AjustarSobrante(0); break;
+    case 2:
+      T.Raiz()->CortarSobrante(true);
+      T.Raiz()->OrdenarSobrante();
+      T.Raiz()->UnirSobrante(false);
+      break;
+    default:
+      T.Raiz()->DoAjustarDravos();
+      T.Raiz()->DoAjustarSobrante(false);
+      break;
+    }
+    EXPECT_EQ(Cuenta(), Antes) << Caso << " " << Arbol;
+    EXPECT_TRUE(TamanosSanos(T.P)) << Caso << " " << Arbol << " -> " << Texto(T.Raiz());
+    EXPECT_FALSE(T.V.Tiene(eAjustando));
+    if (Caso % 4 > 1)
+      continue; // the workers alone leave the totals to their caller
+    TTotales Incremental = Totales(T.V);
+    T.V.CalcularTotales();
+    TTotales Fresco = Totales(T.V);
+    EXPECT_NEAR(Incremental.Piezas, Fresco.Piezas, 1e-9) << Caso;
+    EXPECT_NEAR(Incremental.Aprov, Fresco.Aprov, 1e-9) << Caso;
+    EXPECT_NEAR(Incremental.Dravos, Fresco.Dravos, 1e-9) << Caso;
+    EXPECT_NEAR(Incremental.LongDravos, Fresco.LongDravos, 1e-6) << Caso;
+  }
+}
+
+} // namespace
