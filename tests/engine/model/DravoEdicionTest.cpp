@@ -316,6 +316,27 @@ TEST(DravoEdicion, OneAnnouncementPerEdit) {
       {"CutHorizontal", [](TTrabajo &T) { T.Raiz()->GetDer()->CutHorizontal(100); }},
       {"JointChildren", [](TTrabajo &T) { T.Raiz()->JointChildren(); }},
       {"SwitchChildren", [](TTrabajo &T) { T.Raiz()->SwitchChildren(); }},
+      {"Diminish over the block's spare", [](TTrabajo &T) { T.Raiz()->Diminish(); }},
+      {"Extend", [](TTrabajo &T) {
+         T.Raiz()->GetDer()->DoCutVertical(100);
+         T.Ajustes = T.Avisos = 0;
+         T.Raiz()->Extend();
+       }},
+      {"Rotate and its remnant's cut", [](TTrabajo &T) {
+         T.Raiz()->DoClear();
+         T.Raiz()->DoCutHorizontal(200);
+         T.Raiz()->GetIzq()->DoCutVertical(300);
+         T.Ajustes = T.Avisos = 0;
+         T.Raiz()->Rotate();
+       }},
+      {"RotateToHor", [](TTrabajo &T) {
+         T.Raiz()->GetDer()->DoCutHorizontal(200);
+         T.Raiz()->GetIzq()->DoClear();
+         T.Ajustes = T.Avisos = 0;
+         T.Raiz()->RotateToHor();
+       }},
+      {"SetIY", [](TTrabajo &T) { T.Raiz()->GetIzq()->SetIY(60); }},
+      {"SetCY", [](TTrabajo &T) { T.Raiz()->GetIzq()->SetCY(2); }},
       {"Clear", [](TTrabajo &T) { T.Raiz()->Clear(); }},
       {"Reemplazar from its own child", [](TTrabajo &T) { T.Raiz()->Reemplazar(*T.Raiz()->GetIzq()); }},
       {"DistribuirPieza", [](TTrabajo &T) { T.Raiz()->GetDer()->DistribuirPieza(1); }},
@@ -338,7 +359,17 @@ TEST(DravoEdicion, OneAnnouncementPerEdit) {
     TPieza *P = T.Pieza(100, 50);
     T.Arbol(T.Corte(ddVertical, 500, T.Bloque(P, 2, 3, 104, 54), T.Resto()));
     T.Ajustes = T.Avisos = 0;
+    // Structure, steps and labels: every edit changes one of them.
+    auto Firma = [&T] {
+      std::string F = Texto(T.Raiz());
+      T.P->Recorrer(ocPreOrden, [&](TDravo *N) {
+        F += "|" + Rtl::FloatToStr(N->GetIX()) + "," + Rtl::FloatToStr(N->GetIY()) + N->GetFmtEtiquetaGuardado();
+      });
+      return F;
+    };
+    std::string Antes = Firma();
     C.Edicion(T);
+    EXPECT_NE(Firma(), Antes) << C.Caso << ": the edit ran";
     EXPECT_EQ(T.Ajustes, 1) << C.Caso;
     EXPECT_EQ(T.Avisos, 1) << C.Caso;
     EXPECT_EQ(T.P->ContadorCambios, 0) << C.Caso;
