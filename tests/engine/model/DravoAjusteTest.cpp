@@ -268,7 +268,9 @@ TEST(DravoAjuste, RandomTreesKeepTheirPieces) {
     };
     const auto Antes = Cuenta();
     std::string Arbol = Texto(T.Raiz());
-    switch (Caso % 4) {
+    // The public wrappers, then the orders in which the calculation's
+    // completion, its finishing phase and the filling call the workers.
+    switch (Caso % 5) {
     case 0: T.Raiz()->AjustarDravos(); break;
     case 1: T.Raiz()->AjustarSobrante(0); break;
     case 2:
@@ -276,15 +278,20 @@ TEST(DravoAjuste, RandomTreesKeepTheirPieces) {
       T.Raiz()->OrdenarSobrante();
       T.Raiz()->UnirSobrante(false);
       break;
-    default:
+    case 3:
       T.Raiz()->DoAjustarDravos();
       T.Raiz()->DoAjustarSobrante(false);
+      break;
+    default:
+      T.Raiz()->DoAjustarDravos();
+      T.Raiz()->UnirSobrante(true);
+      T.Raiz()->CortarSobrante(false);
       break;
     }
     EXPECT_EQ(Cuenta(), Antes) << Caso << " " << Arbol;
     EXPECT_TRUE(TamanosSanos(T.P)) << Caso << " " << Arbol << " -> " << Texto(T.Raiz());
     EXPECT_FALSE(T.V.Tiene(eAjustando));
-    if (Caso % 4 > 1)
+    if (Caso % 5 > 1)
       continue; // the workers alone leave the totals to their caller
     TTotales Incremental = Totales(T.V);
     T.V.CalcularTotales();
