@@ -204,6 +204,7 @@ public:
   // Cuts only; the absolute value. EAccionInvalida when a node below would
   // get a negative size.
   void SetDim(float Value);
+  // The absolute value; like every length setter it ignores changes below 1e-9.
   void SetIX(float Value);
   void SetIY(float Value);
   // Piece blocks only (else EAccionInvalida); the absolute value.
@@ -214,7 +215,8 @@ public:
   void PropagarEtiqueta();
 
   // Workers: no tests, no bracket, no notification. The optimiser and the
-  // tidying call them directly.
+  // tidying call them directly; a node of the wrong kind (a cut given to
+  // DoCutVertical, a leaf to DoExtend) is left as it is.
   void DoCutVertical(double Dim);
   void DoCutHorizontal(double Dim);
   void DoJointChildren();
