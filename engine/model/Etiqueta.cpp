@@ -179,14 +179,13 @@ void TEtiqueta::Aplicar() {
       Vix->GetSalida()->SetFormatoSal(Tipo, Formato);
     return;
   }
-  // The checked edit of the node's label, with its undo, comes with the
-  // cut-tree editing; until then the node takes the stored form directly and
-  // its pattern announces the change.
   if (Formato == Nodo->GetFormatoEtiqueta())
     return;
+  if (Nodo->GetPatron()) {
+    Nodo->SetFormatoEtiqueta(Formato); // the checked edit, announced through the pattern
+    return;
+  }
   Nodo->FijarFmtEtiqueta(FormatoGuardado(Formato));
-  if (TPatron *P = Nodo->GetPatron())
-    P->NotificarCambio();
 }
 
 void TEtiqueta::Restaurar() {
