@@ -1,0 +1,81 @@
+// Arranque.cpp - start-up and shut-down of the program.
+#include "shell/Arranque.h"
+
+#include "shell/AboutWin.h"
+#include "shell/Apagado.h"
+#include "shell/Globales.h"
+#include "shell/Guardia.h"
+#include "shell/MainForm.h"
+#include "shell/MiDclGlobals.h"
+
+#include "model/Inicio.h"
+#include "model/VixTypes.h"
+
+TAplicacionQt::TAplicacionQt(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TAplicacionQt::notify(QObject *Receptor, QEvent *Evento) {
+  bool Resultado = false;
+  Proteger([&] { Resultado = QApplication::notify(Receptor, Evento); });
+  return Resultado;
+}
+
+TArranque::TArranque(const QStringList &Argumentos) {
+  IniciarMotor();
+  HintGrids();
+  CargarHtmlHelp();
+  IniciarGlobales();
+  QApplication::setApplicationName("Dravo 7");
+  QApplication::setApplicationDisplayName("Dravo 7");
+  QApplication::setQuitOnLastWindowClosed(false);
+  Ventana = std::make_unique<TMainForm>();
+  Ventana->Argumentos = Argumentos;
+  Host.Padre = Ventana.get();
+
+  // The about box stands as the splash while the plug-ins load.
+  TAboutBox *Splash = Ventana->AboutBox();
+  Splash->SetAutorizo(QString::fromStdString(RSCargandoPlugins.Texto()));
+  Splash->show();
+  QCoreApplication::processEvents();
+  // The plug-ins load here once the application object lands.
+  Splash->hide();
+  Splash->SetAutorizo(QString());
+
+  switch (Globales().Entorno.GetEstadoPrincipal()) {
+  case evMaximizado:
+    Ventana->showMaximized();
+    break;
+  case evMinimizado:
+    Ventana->showMinimized();
+    break;
+  default:
+    Ventana->show();
+    break;
+  }
+}
+
+TArranque::~TArranque() { Terminar(); }
+
+int TArranque::Ejecutar() {
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [this] {
+    if (!Ventana->isVisible())
+      QCoreApplication::quit();
+  });
+  return QApplication::exec();
+}
+
+void TArranque::Terminar() {
+  if (Terminado)
+    return;
+  Terminado = true;
+  FinalizarGlobales();
+}
+
+int EjecutarDravo(int argc, char **argv) {
+  TAplicacionQt Aplicacion(argc, argv);
+  QStringList Argumentos = QCoreApplication::arguments().mid(1);
+  TArranque Arranque(Argumentos);
+  Arranque.Principal().ApagarSistema = ShutDownSystem;
+  int R = Arranque.Ejecutar();
+  Arranque.Terminar();
+  return R;
+}
