@@ -11,6 +11,8 @@
 #include "model/Inicio.h"
 #include "model/VixTypes.h"
 
+#include <QTimer>
+
 TAplicacionQt::TAplicacionQt(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TAplicacionQt::notify(QObject *Receptor, QEvent *Evento) {
@@ -60,6 +62,24 @@ int TArranque::Ejecutar() {
     if (!Ventana->isVisible())
       QCoreApplication::quit();
   });
+  // The screenshot script: once the start-up file has been handled, the main
+  // window is saved as a picture and the program ends without saving its
+  // settings, so a capture never changes the user's configuration.
+  QString Captura = qEnvironmentVariable("DRAVO_CAPTURA");
+  if (!Captura.isEmpty()) {
+    auto *Reloj = new QTimer(Ventana.get());
+    QObject::connect(Reloj, &QTimer::timeout, Ventana.get(), [this, Captura, Reloj] {
+      if (!Ventana->InicioEjecutado)
+        return;
+      Reloj->stop();
+      QTimer::singleShot(1500, Ventana.get(), [this, Captura] {
+        Ventana->grab().save(Captura);
+        Terminado = true;
+        QCoreApplication::exit(0);
+      });
+    });
+    Reloj->start(100);
+  }
   return QApplication::exec();
 }
 

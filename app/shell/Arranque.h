@@ -27,7 +27,9 @@ public:
 
   TMainForm &Principal() const { return *Ventana; }
   TServiciosQt &Servicios() { return Host; }
-  // The event loop, until the main window closes.
+  // The event loop, until the main window closes. With DRAVO_CAPTURA set to
+  // a file name, the main window is saved there as a PNG shortly after the
+  // start-up file is handled, and the program ends (scripts/screenshot.sh).
   int Ejecutar();
   // After the loop: the settings go back to the store.
   void Terminar();
