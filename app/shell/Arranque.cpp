@@ -58,10 +58,7 @@ TArranque::TArranque(const QStringList &Argumentos) {
 TArranque::~TArranque() { Terminar(); }
 
 int TArranque::Ejecutar() {
-  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [this] {
-    if (!Ventana->isVisible())
-      QCoreApplication::quit();
-  });
+  Ventana->AlTerminar = [] { QCoreApplication::exit(0); };
   // The screenshot script: once the start-up file has been handled, the main
   // window is saved as a picture and the program ends without saving its
   // settings, so a capture never changes the user's configuration.

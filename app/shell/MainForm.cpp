@@ -696,6 +696,8 @@ bool TMainForm::SalirYApagar() {
 void TMainForm::closeEvent(QCloseEvent *E) {
   if (Saliendo) {
     E->accept();
+    if (AlTerminar)
+      AlTerminar();
     return;
   }
   // The window manager's close runs the exit command instead.

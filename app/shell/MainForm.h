@@ -41,6 +41,8 @@ public:
   std::function<bool(QString &Plantilla)> ElegirPlantilla;
   // Powers the computer off; unset (the library's default), nothing ever does.
   std::function<void()> ApagarSistema;
+  // Called once the frame has really closed: the event loop ends there.
+  std::function<void()> AlTerminar;
 
   // --- Job windows -------------------------------------------------------------------
   TMDIChild *VentanaActual() const { return Actual; }

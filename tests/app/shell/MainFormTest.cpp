@@ -91,6 +91,7 @@ private slots:
   void progressCancelsOnAKeyPressedDuringIt();
   void noJobClosesUnderARunningProgress();
   void hintWindowShowsAndHides();
+  void exitCommandEndsTheEventLoop();
 };
 
 void MainFormTest::startsOpensSavesClosesAndWritesItsSettings() {
@@ -342,6 +343,15 @@ void MainFormTest::hintWindowShowsAndHides() {
   QVERIFY(H.Visible());
   H.OcultarHint();
   QVERIFY(!H.Visible());
+}
+
+void MainFormTest::exitCommandEndsTheEventLoop() {
+  TEscenario E;
+  E.Principal().AbrirDocumento(QString());
+  QTimer::singleShot(0, &E.Principal(), [&] { E.Accion("AFSalir"); });
+  QCOMPARE(E.Programa->Ejecutar(), 0);
+  QVERIFY(!E.Principal().isVisible());
+  QVERIFY(E.Principal().Ventanas().empty());
 }
 
 QTEST_MAIN(MainFormTest)
