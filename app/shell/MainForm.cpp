@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusTipEvent>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
@@ -704,6 +705,15 @@ void TMainForm::closeEvent(QCloseEvent *E) {
   E->ignore();
   if (!TMiStatusBar::OperacionEnCurso())
     Proteger([this] { Salir(); });
+}
+
+bool TMainForm::event(QEvent *E) {
+  // Hints go to the status bar's own panel, never over a progress.
+  if (E->type() == QEvent::StatusTip) {
+    PSB->MostrarHint(static_cast<QStatusTipEvent *>(E)->tip());
+    return true;
+  }
+  return QMainWindow::event(E);
 }
 
 void TMainForm::HelpAbout() { About->exec(); }

@@ -94,6 +94,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *E) override;
+  bool event(QEvent *E) override;
 
 private:
   // File commands.

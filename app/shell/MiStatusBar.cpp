@@ -69,13 +69,21 @@ TMiStatusBar::TMiStatusBar(QWidget *Padre) : QStatusBar(Padre) {
   addPermanentWidget(Panel1);
   addPermanentWidget(Logo);
   Panel1->setMinimumWidth(80);
-  // The hints of actions reach panel 0 unless a progress holds it.
-  connect(this, &QStatusBar::messageChanged, this, [this](const QString &M) {
-    if (Progresando)
-      return;
-    Panel0->Texto = M.isEmpty() ? TextoGuardado : M;
-    Panel0->update();
-  });
+}
+
+void TMiStatusBar::MostrarHint(const QString &Hint) {
+  if (Progresando)
+    return; // the progress holds panel 0
+  if (!Hint.isEmpty()) {
+    if (!HintMostrado)
+      TextoAntesDelHint = Panel0->Texto;
+    HintMostrado = true;
+    SetPanel(0, Hint);
+    return;
+  }
+  if (HintMostrado)
+    SetPanel(0, TextoAntesDelHint);
+  HintMostrado = false;
 }
 
 TMiStatusBar::~TMiStatusBar() {

@@ -50,6 +50,9 @@ public:
   };
   bool RepintarPendiente = false;
 
+  // The long hint of what the pointer is over; empty brings the panel's text back.
+  void MostrarHint(const QString &Hint);
+
   void SetImagen(const QPixmap &P);
   // Panel texts (0: hint or progress, 1: the job's status).
   void SetPanel(int I, const QString &Texto);
@@ -71,5 +74,6 @@ private:
   QString TextoGuardado;
   int Maximo = 0, Posicion = 0, AnchoCompleto = 0, Invertido = 0;
   bool Cancelable = false, CancelarPermitido = false, Progresando = false;
-  bool Descartando = false, TeclaPulsada = false;
+  bool Descartando = false, TeclaPulsada = false, HintMostrado = false;
+  QString TextoAntesDelHint;
 };

@@ -318,6 +318,17 @@ void MainFormTest::progressCancelsOnAKeyPressedDuringIt() {
   E.Principal().MostrarProgreso('F', 0, "", false);
   QVERIFY(!B->EnProgreso());
   QVERIFY(B->RepintarPendiente);
+  // Hints never cover a progress, and give the panel's text back when they end.
+  B->SetPanel(0, "texto");
+  B->MostrarHint("Abre un vixorio");
+  QCOMPARE(B->GetPanel(0), QString("Abre un vixorio"));
+  B->MostrarHint(QString());
+  QCOMPARE(B->GetPanel(0), QString("texto"));
+  E.Principal().MostrarProgreso('I', 2, "Largo", false);
+  B->MostrarHint("Abre un vixorio");
+  QCOMPARE(B->GetPanel(0), QString("Largo"));
+  E.Principal().MostrarProgreso('F', 0, "", false);
+  QCOMPARE(B->GetPanel(0), QString("texto"));
   QVERIFY(E.Principal().Salir());
 }
 
