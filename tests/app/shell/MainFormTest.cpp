@@ -92,6 +92,7 @@ private slots:
   void noJobClosesUnderARunningProgress();
   void hintWindowShowsAndHides();
   void exitCommandEndsTheEventLoop();
+  void maximisedAtExitKeepsTheNormalBounds();
 };
 
 void MainFormTest::startsOpensSavesClosesAndWritesItsSettings() {
@@ -363,6 +364,27 @@ void MainFormTest::exitCommandEndsTheEventLoop() {
   QCOMPARE(E.Programa->Ejecutar(), 0);
   QVERIFY(!E.Principal().isVisible());
   QVERIFY(E.Principal().Ventanas().empty());
+}
+
+void MainFormTest::maximisedAtExitKeepsTheNormalBounds() {
+  TEscenario E;
+  E.Principal().setGeometry(40, 50, 640, 480);
+  E.Principal().Salir();
+  E.Programa->Terminar();
+  TEscenario Segunda({}, [&](QSettings &S) {
+    QSettings Primera(E.Ajustes(), QSettings::IniFormat);
+    S.setValue("Environment", Primera.value("Environment"));
+  });
+  QCOMPARE(Segunda.Principal().geometry(), QRect(40, 50, 640, 480));
+  Segunda.Principal().showMaximized();
+  QVERIFY(Segunda.Principal().Salir());
+  Segunda.Programa->Terminar();
+  QSettings S(Segunda.Ajustes(), QSettings::IniFormat);
+  QByteArray B = S.value("Environment").toByteArray();
+  QCOMPARE(int(B[1]), 2); // maximised
+  TEntorno Leido;
+  Leido.AsignarBytes(B.toStdString());
+  QCOMPARE(QRect(Leido.GetIzquierda(), Leido.GetArriba(), Leido.GetAncho(), Leido.GetAlto()), QRect(40, 50, 640, 480));
 }
 
 QTEST_MAIN(MainFormTest)
