@@ -10,6 +10,7 @@
 #include "model/Inicio.h"
 #include "model/Pieza.h"
 #include "model/VixExcepciones.h"
+#include "model/VixTypes.h"
 #include "model/Vixorio.h"
 
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 
@@ -38,8 +40,6 @@ struct TEscenario {
   // Preparar may fill the settings store before the program starts.
   explicit TEscenario(const QStringList &Argumentos = {}, const std::function<void(QSettings &)> &Preparar = {}) {
     qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    QDir().mkpath(Carpeta.filePath("data/Dravo 7"));
     if (Preparar) {
       QSettings S(Ajustes(), QSettings::IniFormat);
       Preparar(S);
@@ -78,8 +78,18 @@ struct TEscenario {
 
 class MainFormTest : public QObject {
   Q_OBJECT
+  QTemporaryDir Datos;
 private slots:
-  void initTestCase() { IniciarMotor(); }
+  // The engine fixes its folders once per process: they point into a folder
+  // of the test, so that nothing of the user's (a default.tesk) takes part.
+  void initTestCase() {
+    QVERIFY(Datos.isValid());
+    qputenv("XDG_DATA_HOME", Datos.filePath("data").toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", Datos.filePath("docs").toUtf8());
+    IniciarMotor();
+    QVERIFY(QDir().mkpath(QString::fromStdString(MyAppDataPath)));
+  }
+  void defaultScriptOfTheDataFolderRunsWithoutArguments();
   void startsOpensSavesClosesAndWritesItsSettings();
   void cancelOnTheFirstQuestionKeepsEverythingOpen();
   void startUpTemplateMakesAnUnnamedJob();
@@ -385,6 +395,26 @@ void MainFormTest::maximisedAtExitKeepsTheNormalBounds() {
   TEntorno Leido;
   Leido.AsignarBytes(B.toStdString());
   QCOMPARE(QRect(Leido.GetIzquierda(), Leido.GetArriba(), Leido.GetAncho(), Leido.GetAlto()), QRect(40, 50, 640, 480));
+}
+
+void MainFormTest::defaultScriptOfTheDataFolderRunsWithoutArguments() {
+  std::string Defecto = MyAppDataPath + "default.tesk";
+  std::ofstream(Defecto) << "(+ 1\n"; // a compile error shows that it ran
+  {
+    TEscenario E;
+    E.Principal().AlOcio();
+    QCOMPARE(E.Mostrados.size(), 1);
+    QVERIFY(E.Mostrados.first().startsWith('!'));
+    // An argument takes its place.
+    TVix V;
+    V.Guardar(E.Ruta("a.vix").toStdString());
+    TEscenario Con({E.Ruta("a.vix")});
+    Con.Principal().AlOcio();
+    QVERIFY(Con.Mostrados.isEmpty());
+    QCOMPARE(Con.Principal().Ventanas().size(), size_t(1));
+    QVERIFY(Con.Principal().Salir());
+  }
+  std::remove(Defecto.c_str());
 }
 
 QTEST_MAIN(MainFormTest)
