@@ -6,6 +6,15 @@ TCadenaRecurso::TCadenaRecurso(const char *Nombre, const char *Espanol)
   Recursos::Registro()[Nombre] = this;
 }
 
+TCadenaRecurso::~TCadenaRecurso() {
+  // The registry outlives every text: it is built by the first text's
+  // constructor, so it is destroyed after the last one.
+  auto &R = Recursos::Registro();
+  auto It = R.find(FNombre);
+  if (It != R.end() && It->second == this)
+    R.erase(It);
+}
+
 namespace Recursos {
 
 std::map<std::string, TCadenaRecurso *, std::less<>> &Registro() {

@@ -14,6 +14,8 @@
 class TCadenaRecurso {
 public:
   TCadenaRecurso(const char *Nombre, const char *Espanol);
+  // Leaves the registry: texts of a plug-in go when its library is unloaded.
+  ~TCadenaRecurso();
   TCadenaRecurso(const TCadenaRecurso &) = delete;
   TCadenaRecurso &operator=(const TCadenaRecurso &) = delete;
 
