@@ -10,6 +10,7 @@
 
 #include "model/Inicio.h"
 #include "model/VixTypes.h"
+#include "script/Teskal.h"
 
 #include <QTimer>
 
@@ -31,6 +32,10 @@ TArranque::TArranque(const QStringList &Argumentos) {
   QApplication::setQuitOnLastWindowClosed(false);
   Ventana = std::make_unique<TMainForm>();
   Ventana->Argumentos = Argumentos;
+  // PARAMCMD of the scripts: the whole command line, the program first.
+  TTeskal::FArgumentos.clear();
+  for (const QString &A : QCoreApplication::arguments())
+    TTeskal::FArgumentos.push_back(A.toStdString());
   Host.Padre = Ventana.get();
 
   // The about box stands as the splash while the plug-ins load.
@@ -38,7 +43,7 @@ TArranque::TArranque(const QStringList &Argumentos) {
   Splash->SetAutorizo(QString::fromStdString(RSCargandoPlugins.Texto()));
   Splash->show();
   QCoreApplication::processEvents();
-  // The plug-ins load here once the application object lands.
+  Proteger([this] { Ventana->CargarPlugIns(); });
   Splash->hide();
   Splash->SetAutorizo(QString());
 

@@ -10,6 +10,7 @@
 #include "shell/MiStatusBar.h"
 #include "shell/ServiciosQt.h"
 
+#include "model/AplDravo.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
 #include "model/VixExcepciones.h"
@@ -91,13 +92,76 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   CrearMenus();
   CrearBarras();
   ReconstruirRecientes();
+  EnlazarAplicacion();
   RestaurarVentana();
   MotorUbi::Procesadores = Globales().Entorno.GetProcesadores();
   connect(&Ocio, &QTimer::timeout, this, [this] { Proteger([this] { AlOcio(); }); });
   Ocio.start(100);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // Scripts and plug-ins must not reach a frame that is going away.
+  if (TTeskal::FAplicacion == Apl.get())
+    TTeskal::FAplicacion = nullptr;
+}
+
+void TMainForm::EnlazarAplicacion() {
+  Apl = std::make_unique<TAplDravo>();
+  TAplDravo &A = *Apl;
+  A.CrearVixo = [this](TVix *&Vix, const std::string &Archivo) {
+    AbrirDocumento(Q(Archivo));
+    Vix = Actual ? &Actual->Vix() : nullptr;
+  };
+  A.LeerVixo = [this](int32_t Ind, TVix *&Vix) {
+    Vix = Ind >= 0 && Ind < static_cast<int32_t>(Hijas.size()) ? &Hijas[Ind]->Vix() : nullptr;
+  };
+  A.VixoActual = [this](TVix *&Vix) { Vix = Actual ? &Actual->Vix() : nullptr; };
+  A.ContarVixos = [this](int32_t &N) { N = static_cast<int32_t>(Hijas.size()); };
+  A.ActivarVixo = [this](TVix *Vix) {
+    for (TMDIChild *H : Hijas)
+      if (&H->Vix() == Vix) {
+        if (auto *Marco = qobject_cast<QMdiSubWindow *>(H->parentWidget()))
+          Mdi->setActiveSubWindow(Marco);
+        Activada(H);
+      }
+  };
+  A.NombreCampo = [](int32_t Codigo, std::string &Nombre) {
+    TFieldConfig *M = Globales().Mascaras.Buscar(static_cast<uint32_t>(Codigo));
+    Nombre = M ? M->GetTitulo() : std::string();
+  };
+  A.MostrarProgreso = [this](char Estado, int32_t CuentaPos, const std::string &Msg, bool Cancelar) {
+    MostrarProgreso(Estado, CuentaPos, Q(Msg), Cancelar);
+  };
+  A.LeerVixFolder = [](std::string &Carpeta) {
+    Carpeta = Globales().Entorno.GetCarpetaVixorios();
+    if (!Carpeta.empty() && Carpeta.back() != '/')
+      Carpeta += '/';
+  };
+  A.LeerTeskalFolder = [](std::string &Carpeta) { Carpeta = Globales().Entorno.GetCarpetaTeskal(); };
+  A.AlAgregarPlugIn = [this](int32_t Indice, const std::string &Nombre, const std::string &Hint) {
+    if (!SeparadorPlugIns)
+      SeparadorPlugIns = MPHerr->addSeparator();
+    QAction *Item = MPHerr->addAction(Q(Nombre));
+    Item->setStatusTip(Q(Hint));
+    connect(Item, &QAction::triggered, this, [this, Indice] { Proteger([&] { Apl->PlugInClick(Indice); }); });
+    AccionesPlugIns[Indice] = Item;
+  };
+  A.AlQuitarPlugIn = [this](int32_t Indice, const std::string &, const std::string &) {
+    auto I = AccionesPlugIns.find(Indice);
+    if (I == AccionesPlugIns.end())
+      return;
+    delete I->second;
+    AccionesPlugIns.erase(I);
+    if (AccionesPlugIns.empty()) {
+      delete SeparadorPlugIns;
+      SeparadorPlugIns = nullptr;
+    }
+  };
+  TTeskal::FAplicacion = Apl.get();
+  TTeskal::FCarpetaTrabajos = Globales().Entorno.GetCarpetaVixorios();
+}
+
+void TMainForm::CargarPlugIns() { Apl->LoadPlugIns(Globales().IdiomaInterfaz); }
 
 void TMainForm::Vincular(QAction *A, void (TMainForm::*Metodo)()) {
   connect(A, &QAction::triggered, this, Protegido(this, Metodo));

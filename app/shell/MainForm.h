@@ -13,11 +13,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class QMdiArea;
+class TAplDravo;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
@@ -91,6 +93,11 @@ public:
   // The application object's progress event: 'I' start, 'P' position, 'F' end.
   void MostrarProgreso(char Estado, int CuentaPos, const QString &Msg, bool Cancelar);
   TAboutBox *AboutBox() const { return About; }
+  // The application object: the engine, scripts and plug-ins reach the
+  // program through its events, which this frame answers.
+  TAplDravo &Aplicacion() const { return *Apl; }
+  // Loads the plug-ins of the plug-in folder into the Tools menu.
+  void CargarPlugIns();
 
 protected:
   void closeEvent(QCloseEvent *E) override;
@@ -115,11 +122,15 @@ private:
   void CrearBarras();
   void ColocarBarras();
   void ReconstruirRecientes();
+  void EnlazarAplicacion();
   QAction *NuevaAccion(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
   QAction *AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
   QAction *AccionVista(const char *Nombre, const QString &Titulo);
   void Vincular(QAction *A, void (TMainForm::*Metodo)());
 
+  std::unique_ptr<TAplDravo> Apl;
+  std::map<int, QAction *> AccionesPlugIns;
+  QAction *SeparadorPlugIns = nullptr;
   QMdiArea *Mdi;
   TMiStatusBar *PSB;
   TAboutBox *About;

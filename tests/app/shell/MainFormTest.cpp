@@ -7,6 +7,7 @@
 #include "shell/MiDclGlobals.h"
 #include "shell/MiStatusBar.h"
 
+#include "model/AplDravo.h"
 #include "model/Inicio.h"
 #include "model/Pieza.h"
 #include "model/VixExcepciones.h"
@@ -103,6 +104,8 @@ private slots:
   void hintWindowShowsAndHides();
   void exitCommandEndsTheEventLoop();
   void maximisedAtExitKeepsTheNormalBounds();
+  void engineReachesTheJobWindowsThroughTheApplicationObject();
+  void menuPlugInsJoinTheToolsMenuAndRunGuarded();
 };
 
 void MainFormTest::startsOpensSavesClosesAndWritesItsSettings() {
@@ -415,6 +418,63 @@ void MainFormTest::defaultScriptOfTheDataFolderRunsWithoutArguments() {
     QVERIFY(Con.Principal().Salir());
   }
   std::remove(Defecto.c_str());
+}
+
+void MainFormTest::engineReachesTheJobWindowsThroughTheApplicationObject() {
+  TEscenario E;
+  TAplDravo &A = E.Principal().Aplicacion();
+  QCOMPARE(AplDravo, &A);
+  QCOMPARE(A.GetContador(), 0);
+  QVERIFY(!A.GetVixActual());
+  TVix *Primero = A.CrearVix();
+  QVERIFY(Primero);
+  TVix V;
+  V.Guardar(E.Ruta("b.vix").toStdString());
+  TVix *Segundo = A.AbrirVix(E.Ruta("b.vix").toStdString());
+  QCOMPARE(A.GetContador(), 2);
+  QCOMPARE(A.GetVixActual(), Segundo);
+  QCOMPARE(Segundo->GetNombre(), std::string("b"));
+  QCOMPARE(A.GetIItem(1), static_cast<IDravo *>(Primero));
+  A.SetVixActual(Primero);
+  QCOMPARE(E.Principal().VentanaActual()->Vix().GetNombre(), Primero->GetNombre());
+  Globales().Entorno.SetCarpetaVixorios("/datos/trabajos");
+  QCOMPARE(A.VixFolder(), std::string("/datos/trabajos/"));
+  Globales().Mascaras.Agregar(0x400005, std::make_unique<TFieldConfig>("Veta", 40, 3));
+  QCOMPARE(A.NombreCampoUser(0x400005), std::string("Veta"));
+  A.Progreso('I', 3, "Exportando", false);
+  QVERIFY(E.Principal().GetStatusBar()->EnProgreso());
+  A.Progreso('F', 0, "", false);
+  QVERIFY(!E.Principal().GetStatusBar()->EnProgreso());
+  QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::menuPlugInsJoinTheToolsMenuAndRunGuarded() {
+  TEscenario E;
+  TAplDravo &A = E.Principal().Aplicacion();
+  A.SetCarpetaPlugIns(DRAVO_PLUGINS_PRUEBA);
+  E.Principal().CargarPlugIns();
+  QCOMPARE(A.ContadorPlugIns(), 2);
+  QMenu *Herramientas = nullptr;
+  for (QMenu *M : E.Principal().findChildren<QMenu *>())
+    if (M->title() == QObject::tr("&Herramientas"))
+      Herramientas = M;
+  QVERIFY(Herramientas);
+  QAction *PlugInA = nullptr;
+  for (QAction *Item : Herramientas->actions())
+    if (Item->text() == "Complemento A")
+      PlugInA = Item;
+  QVERIFY(PlugInA);
+  // Without an active job the plug-in raises: the guard shows it.
+  PlugInA->trigger();
+  QCOMPARE(E.Mostrados, QStringList{"!Sin trabajo activo"});
+  TMDIChild *V = E.Principal().AbrirDocumento(QString());
+  PlugInA->trigger();
+  QCOMPARE(V->Vix().GetOtrosDatos(), std::string("A"));
+  A.ClosePlugIns();
+  for (QAction *Item : Herramientas->actions())
+    QVERIFY(Item->text() != "Complemento A");
+  E.Respuestas = {mrNo};
+  QVERIFY(E.Principal().Salir());
 }
 
 QTEST_MAIN(MainFormTest)
