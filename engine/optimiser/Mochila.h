@@ -134,6 +134,23 @@ public:
   // ECalculo rather than left to fail inside the allocator.
   static inline int64_t MaximoBytesTabla = int64_t(6) << 30;
 
+  // --- Rounding (Redondeo.cpp) ------------------------------------------------------------
+  // Improves the rounded-down and rounded-up repetitions of the computed
+  // patterns by a bounded search over one-copy changes; leaves the job in
+  // rExceso. A force ends a direction quietly; a cancel passes on.
+  void Redondear();
+  double DesvMedia(const AInt32 &V) const;
+  void ActualizarFaltantePzas();
+  void ActualizarDispMat();
+  static double AprovSimple(TPatron *Patron);
+
+  // --- Completion (Completamiento.cpp) --------------------------------------------------------
+  // Analizar: places missing pieces into the remnants of the given copy of a
+  // pattern. Otherwise: builds in Patron a new pattern, on the best material
+  // with units left, carrying as many missing pieces as fit. True when
+  // Patron holds a useful result; on False Patron is none or as given.
+  bool Completar(std::unique_ptr<TPatron> &Patron, bool Analizar);
+
   // --- Accessors ------------------------------------------------------------------------
   int32_t GetCantPiezas() const { return static_cast<int32_t>(Piezas.size()) - 1; }
   int32_t GetCantMats() const { return static_cast<int32_t>(Materiales.size()) - 1; }

@@ -2,6 +2,7 @@
 #include "optimiser/ProgresoCalculo.h"
 
 #include "model/Cadenas.h"
+#include "model/Patron.h"
 #include "model/Calculo.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
@@ -213,3 +214,9 @@ void TProgresoCalculo::SetNivelAcel(int32_t N) {
   if (N >= 0)
     Mostrar([N](IVistaCalculo &V) { V.SynCambioAcel(N); });
 }
+
+// --- Computed patterns ----------------------------------------------------------------------
+
+int32_t TProgresoCalculo::GetContadorPatrones() const { return Vix->GetPatrones()->Contador() - Base; }
+
+TPatron *TProgresoCalculo::GetPatronCalculado(int32_t i) const { return Vix->GetPatrones()->GetItem(Base + i); }

@@ -21,6 +21,7 @@
 #include <string>
 
 class TVix;
+class TPatron;
 
 enum TFaseCalculo : uint8_t { fcUbicaciones, fcTeorica, fcRedondeo, fcCompletamiento, fcFinalizacion };
 
@@ -105,6 +106,12 @@ public:
   void SetLimiteRed(int32_t N) { LimiteRed.store(N); }
   void SetLimiteComp(int32_t N) { LimiteComp.store(N); }
   void SetAcelInicial(int32_t N) { AcelInicial.store(N); }
+
+  // --- The computed patterns (the job's patterns after Base) --------------------------
+  int32_t Base = 0;
+  int32_t GetContadorPatrones() const;
+  // The job's pattern at Base + i (1-based), or none.
+  TPatron *GetPatronCalculado(int32_t i) const;
 
   // --- State read by the core and the displays --------------------------------------
   TVix *GetVix() const { return Vix; }
