@@ -277,6 +277,10 @@ void TMotorVix::InstantaneaReducir() {
   CerosInstantanea = Ceros;
 }
 
+bool TMotorVix::ActualizarPrograma(const AInt32 &Col, double Precio, int32_t &Fila, int32_t iHolgura) {
+  return Simplex->Actualiza(Col, Precio, Fila, iHolgura);
+}
+
 void TMotorVix::BuclePrecios() {
   TVix *V = TMotorCalc::Vix;
   TCalculo *C = V->GetCalculo();
@@ -333,7 +337,7 @@ void TMotorVix::BuclePrecios() {
     }
     if (Mejora) {
       int32_t Fila = 0;
-      if (Simplex->Actualiza(Columna(Candidato.get(), iHolgura), Precio, Fila, iHolgura)) {
+      if (ActualizarPrograma(Columna(Candidato.get(), iHolgura), Precio, Fila, iHolgura)) {
         if (Opcion(V, ocBufferPatrones))
           if (auto Sale = ExtraerPatron(Fila)) {
             if (Buffer.size() > MaximoBuffer)

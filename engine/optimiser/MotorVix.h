@@ -34,6 +34,12 @@ public:
   void SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P);
   std::unique_ptr<TPatron> ExtraerPatron(int32_t i);
 
+  // Integer repetitions of the computed patterns from their theoretical
+  // ones: rounded down (never below 0), rounded up one more, exact the
+  // rounded-down, trivial the nearest; all the nearest for a whole value; all
+  // 0 for a theoretical repetition of 0.
+  void RepeticionesEnteras();
+
   std::chrono::system_clock::time_point Inicio{};
   std::chrono::steady_clock::time_point InicioTeo{};
 
@@ -61,7 +67,12 @@ private:
   void CostosFase(int32_t Fase);
   void InstantaneaReducir();
   AInt32 Columna(TPatron *P, int32_t iHolgura) const;
-  void RepeticionesEnteras();
+
+protected:
+  // Offers a column to the linear programme (its Actualiza).
+  virtual bool ActualizarPrograma(const AInt32 &Col, double Precio, int32_t &Fila, int32_t iHolgura);
+
+private:
 
   std::unique_ptr<TMochila> Mochila;
   std::unique_ptr<TSimplex> Simplex;

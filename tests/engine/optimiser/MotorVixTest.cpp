@@ -104,3 +104,65 @@ TEST(MotorVix, ASecondLaunchWhileBusyDoesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A driver whose linear programme always fails.
+class TMotorSimplexFalla : public TMotorVix {
+public:
+  using TMotorVix::TMotorVix;
+  static inline std::atomic<int32_t> Llamadas{0};
+
+protected:
+  bool ActualizarPrograma(const AInt32 &, double, int32_t &, int32_t) override {
+    ++Llamadas;
+    throw ESimplex();
+  }
+};
+
+TEST(MotorVix, RepeatedSimplexFailuresRetryThreeTimesThenFail) {
+  TVix V;
+  TrabajoBarras(V, 0);
+  V.GetCalculo()->SetNivelFinal(1);
+  TMotorSimplexFalla::Llamadas = 0;
+  Servicios().Mostrados.clear();
+  TMotorCalc::Vixoar(std::make_unique<TMotorSimplexFalla>(&V), false);
+  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+  // One failing pass and three retries at the same acceleration; then the
+  // failure ends the theoretical phase, the later phases run and it is raised.
+  EXPECT_EQ(TMotorSimplexFalla::Llamadas.load(), 1 + TMotorVix::ReintentosSimplex);
+  EXPECT_EQ(Servicios().Mostrados.size(), 1u);
+  EXPECT_EQ(Veces(V.GetHis(), "Fase Finalización iniciada"), 1);
+  EXPECT_EQ(SinHora(V.GetHis()[V.GetHis().size() - 3]), "Cálculo concluido");
+}
+
+TEST(MotorVix, IntegerRepetitionsFromTheoreticalOnes) {
+  TVix V;
+  TMaterial *M = Material(V, 10, 10);
+  struct {
+    const char *Caso;
+    double Teorica;
+    int32_t Exacta, Exceso, Defecto, Trivial;
+  } Casos[] = {
+      {"a theoretical 0 keeps no copy, not the new pattern's 1", 0, 0, 0, 0, 0},
+      {"fractional", 2.5, 2, 3, 2, 2},
+      {"fractional above the half", 1.75, 1, 2, 1, 2},
+      {"whole", 3, 3, 3, 3, 3},
+  };
+  for (const auto &C : Casos) {
+    TPatron *P = V.GetPatrones()->Agregar(std::make_unique<TPatron>(&V, M));
+    P->FijarRepeticion(rTeorico, C.Teorica);
+  }
+  TMotorVix Motor(&V);
+  Motor.RepeticionesEnteras();
+  for (int32_t i = 1; i <= 4; ++i) {
+    const auto &C = Casos[i - 1];
+    TPatron *P = V.GetPatron(i);
+    EXPECT_EQ(P->GetRepExacta(), C.Exacta) << C.Caso;
+    EXPECT_EQ(P->GetRepExceso(), C.Exceso) << C.Caso;
+    EXPECT_EQ(P->GetRepDefecto(), C.Defecto) << C.Caso;
+    EXPECT_EQ(P->GetRepTrivial(), C.Trivial) << C.Caso;
+  }
+}
+
+} // namespace
