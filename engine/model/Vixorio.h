@@ -196,6 +196,10 @@ public:
   void ActualizarUbicaciones();
   void ActualizarGrupos();
   void EliminaRefPieza(TPieza *Pieza);
+  // Tidies the cut trees (AjustarPatrones) or their remnants (AjustarSobrante)
+  // of every visible pattern, in one change batch.
+  void AjustarSobrante(double Value);
+  void AjustarPatrones();
 
   // --- Totals of the visible patterns (recomputed lazily) ----------------------------------
   void InicializarTotales();
