@@ -692,6 +692,39 @@ void TDravo::Escalar(double F) {
 }
 
 void TDravo::SetProp(int32_t Code, const Variant &Value) {
-  // The checked edits (SetDim, SetCX, ...) come with the cut-tree editing.
-  TItem::SetProp(Code & ~mpDravo, Value);
+  Code &= ~mpDravo;
+  if (Code & ~0xFF) {
+    TItem::SetProp(Code, Value);
+    return;
+  }
+  switch (NumeroProp(Code)) {
+  case 51: {
+    auto *U = dynamic_cast<TUbiDravo *>(Value.GetObjeto());
+    // Only an empty value clears the placement; anything else must be one.
+    if (!U && !Value.EsVacio())
+      RaiseTipoIncorrecto(ClassName());
+    if (U == Ubi.get())
+      return;
+    if (U && U->GetDravo() && U->GetDravo() != this)
+      RaiseAccionInvalida(U->ClassName());
+    // A script holds the placement without owning it: the leaf takes a copy.
+    std::unique_ptr<TUbiDravo> Copia;
+    if (U) {
+      std::unique_ptr<TObjeto> C = U->Copia();
+      Copia.reset(static_cast<TUbiDravo *>(C.release()));
+      Copia->Estado &= static_cast<TEstadoObjeto>(~eoCopiado);
+      Copia->SetDravo(nullptr);
+    }
+    SetUbi(std::move(Copia));
+    return;
+  }
+  case 82: SetDim(static_cast<float>(Vix->UserDim(Value))); return;
+  case 92: SetFormatoEtiqueta(Value.ComoTexto()); return;
+  case 113: SetIX(static_cast<float>(Vix->UserDim(Value))); return;
+  case 114: SetIY(static_cast<float>(Vix->UserDim(Value))); return;
+  case 115: SetCX(VarToInt(Value)); return;
+  case 116: SetCY(VarToInt(Value)); return;
+  case 173: SetMargen(static_cast<float>(Vix->UserDim(Value))); return;
+  default: TItem::SetProp(Code, Value); return;
+  }
 }

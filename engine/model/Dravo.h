@@ -141,6 +141,116 @@ public:
   // A whole-job change of unit: positions, steps and margins.
   void Escalar(double F);
 
+  // === Editing: change bracket, checked edits and their workers ===============================
+  // Every change of a tree happens between ComenzarCambio and FinalizarCambio
+  // (brackets nest on the pattern's change counter). The outermost level fires
+  // the job's AlAjustar, takes the pattern out of the job's totals and, at the
+  // end, puts it back, drops the pattern's caches and notifies the pattern and
+  // the totals object once. ComenzarCambio raises EAccionInvalida for a node
+  // without pattern. Use TCambioDravo rather than calling the pair by hand.
+  void ComenzarCambio();
+  void FinalizarCambio();
+
+  // Tests. All are False for a node without pattern.
+  bool CanCut() const { return CanCutVer() || CanCutHor(); }
+  bool CanCutVer() const;
+  bool CanCutHor() const;
+  bool CanExtend() const;
+  bool CanSwitchChildren() const;
+  bool CanDiminish() const;
+  bool CanRotate() const { return CanRotateToHor() || CanRotateToVer(); }
+  bool CanRotateToHor() const;
+  bool CanRotateToVer() const;
+  bool CanJointChildren() const;
+  bool CanDimCut() const { return GetEsDravo(); }
+  // How far the subtree can give back spare along X (Y); False for a remnant
+  // and when the amount is below one internal unit. D is set in every case but the remnant.
+  bool CanReduceSX(double &D) const;
+  bool CanReduceSY(double &D) const;
+  // Can the cut move back over the spare at the end of its first child.
+  bool CanReduceSI() const;
+  // Lowest y1 of the leaves below that hold shapes; +infinity when none or
+  // when the technology keeps no grip zone for shapes.
+  double MinAgarre() const;
+
+  // Checked edits: the test, then the worker inside the bracket. Those that
+  // return bool say whether the worker ran (False: the test refused, nothing
+  // changed, nothing was announced). All raise EAccionInvalida for a node without pattern.
+  // A remnant's cut position 0 means the middle. A position that would leave
+  // either child with a negative size raises EAccionInvalida.
+  bool CutVertical(double Dim);
+  bool CutHorizontal(double Dim);
+  bool JointChildren();
+  bool SwitchChildren();
+  bool Extend();
+  bool Diminish();
+  bool Rotate();
+  bool RotateToVer();
+  bool RotateToHor();
+  bool Clear();
+  // Makes this node a copy of Source, which may belong to another pattern or
+  // job, or even to this node's own tree.
+  void Reemplazar(const TDravo &Source);
+  // A block of the job's piece |ID| (turned when ID < 0) as large as the leaf
+  // allows. EAccionInvalida for a cut, the lookup's error for an unknown ID,
+  // ERotacionPieza when the piece may not turn, ETecno when no block fits.
+  void DistribuirPieza(int32_t IDPieza);
+  // Takes the placement (none clears the leaf, keeping its margin).
+  // EAccionInvalida when it already hangs at another node; it is then left
+  // to its owner.
+  void SetUbi(std::unique_ptr<TUbiDravo> Ubi);
+  // Leaves only; the value is snapped to the unit grid and kept at least 0.
+  void SetMargen(float Value);
+  // Cuts only; the absolute value. EAccionInvalida when a node below would
+  // get a negative size.
+  void SetDim(float Value);
+  void SetIX(float Value);
+  void SetIY(float Value);
+  // Piece blocks only (else EAccionInvalida); the absolute value.
+  void SetCX(int32_t Value);
+  void SetCY(int32_t Value);
+  // The text \def gives the job's default format, an empty text no label.
+  void SetFormatoEtiqueta(const std::string &Text);
+  void PropagarEtiqueta();
+
+  // Workers: no tests, no bracket, no notification. The optimiser and the
+  // tidying call them directly.
+  void DoCutVertical(double Dim);
+  void DoCutHorizontal(double Dim);
+  void DoJointChildren();
+  void DoSwitchChildren();
+  void DoExtend();
+  void DoDiminish();
+  void DoRotate();
+  void DoRotateToVer();
+  void DoRotateToHor();
+  void DoClear();
+  void DoReemplazar(const TDravo &Source);
+  void DoDistribuirPieza(TPieza *Pieza, bool Rotar90, int32_t CX, int32_t CY);
+  void DoSetUbi(std::unique_ptr<TUbiDravo> Ubi);
+  void DoSetMargen(float Value) { Margen = Value; }
+  void DoPropagarEtiqueta();
+
+  // === Tidying of the tree and its remnants ===================================================
+  // AjustarDravos and AjustarSobrante run DoAjustarDravos and
+  // DoAjustarSobrante(False) inside the bracket (D is not used). The Do...
+  // routines set the job's eAjustando while they run.
+  void AjustarDravos();
+  void AjustarSobrante(double D);
+  void DoAjustarDravos();
+  void DoAjustarSobrante(bool Flag);
+  // Joins neighbouring leaves: with Flag a remnant into its neighbouring
+  // leaf, without it only remnant with remnant.
+  void UnirSobrante(bool Flag);
+  // Cuts the spare beside blocks and placements off as remnants: with Flag
+  // any measurable strip, without it strips worth reusing or as large as the block.
+  void CortarSobrante(bool Flag);
+  // Moves the larger remnants second.
+  void OrdenarSobrante();
+  // True when PI's sort key is greater than PD's (Tag 0 by kind, Tag 1 by
+  // size); False when either is none.
+  static bool ComparaAjuste(const TDravo *PI, const TDravo *PD, int32_t Tag);
+
 private:
   TPatron *Patron = nullptr;
   TPieza *Pieza = nullptr;
@@ -153,5 +263,32 @@ private:
   std::string FmtEtiqueta;
 
   void AgregarPiezas(std::vector<TPieza *> &L, std::vector<bool> &Vistos) const;
+  // Editing helpers.
+  void ExigirPatron() const;
+  double Kerf() const;
+  void CambioEstructura();
+  void DoCut(int32_t ADir, double ADim);
+  void DoRotateTo(int32_t ADir);
+  bool CanRotateTo(int32_t ADir) const;
+  bool CanReduce(int32_t Eje, double &D) const;
+  void UnirVacios();
+  void CopiarDe(const TDravo &Source);
+  void FijarCuenta(int32_t &Campo, int32_t Value);
+  void FijarPaso(float &Campo, float Value);
+  bool Ejecutar(bool Puede, void (TDravo::*Worker)());
   friend class TPatron;
+};
+
+// Keeps one level of a node's change bracket open for its lifetime; the
+// bracket is closed (and the pattern's totals restored) on every way out.
+class TCambioDravo {
+public:
+  explicit TCambioDravo(TDravo &Dravo);
+  ~TCambioDravo() noexcept(false);
+  TCambioDravo(const TCambioDravo &) = delete;
+  TCambioDravo &operator=(const TCambioDravo &) = delete;
+
+private:
+  TDravo &Dravo;
+  int Excepciones;
 };

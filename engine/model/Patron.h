@@ -103,6 +103,22 @@ public:
   // --- Change bracket of the cut tree ---------------------------------------------------------------
   int32_t ContadorCambios = 0;
 
+  // === Editing and tidying of the cut tree =======================================================
+  // True when a shape at height Y keeps clear of the grip zone above the lower margin.
+  bool ZonaAgarreOk(float Y) const;
+  // The root's AjustarDravos / AjustarSobrante, inside its change bracket.
+  void AjustarDravos();
+  void AjustarSobrante(double D);
+  // The tree changed its shape or its pieces: drops the node, placement and
+  // piece lists, and the drawing-data record unless it is Nodo's own (whose
+  // rectangle an edit of its content never moves).
+  void CambioArbol(const TDravo *Nodo);
+  // The current item of the node list, when the list is built; else none.
+  TDravo *DravoActual() const;
+  // The current node when the outermost bracket opened: an edit may rebuild
+  // the node list, and the bracket's end must still find the node current.
+  const TDravo *DravoActualCambio = nullptr;
+
   std::string GetFormatoRef() const override;
   std::string Referencia() const override;
   Variant GetProp(int32_t Code) override;

@@ -26,6 +26,10 @@ public:
   virtual int32_t GetMulPieza(const TPieza * /*Pieza*/) const { return 0; }
   virtual void Escalar(double /*F*/) {}
   virtual void EliminaPieza(TPieza * /*Pieza*/) {}
+  // Joining two placement leaves: takes every shape of Otra's quantity list
+  // and every placed shape of Otra, moved by (DX, DY), behind this placement's
+  // own, and tells itself its geometry changed. Otra is freed afterwards.
+  virtual void Absorber(TUbiDravo & /*Otra*/, double /*DX*/, double /*DY*/) {}
 
 private:
   TDravo *Dravo = nullptr;

@@ -196,6 +196,10 @@ public:
   void ActualizarUbicaciones();
   void ActualizarGrupos();
   void EliminaRefPieza(TPieza *Pieza);
+  // Tidies the cut trees (AjustarPatrones) or their remnants (AjustarSobrante)
+  // of every visible pattern, in one change batch.
+  void AjustarSobrante(double Value);
+  void AjustarPatrones();
 
   // --- Totals of the visible patterns (recomputed lazily) ----------------------------------
   void InicializarTotales();
@@ -315,6 +319,8 @@ public:
   void Nuevo(const std::string &Plantilla);
   void Guardar(const std::string &Archivo = "");
   void Renombrar(const std::string &Archivo);
+  // Launches the bar and sheet optimisation; nothing while a calculation runs.
+  void Optimizar(bool EnSegundoPlano);
   // Shapes of files older than 726, which pieces take by index while reading.
   std::vector<std::unique_ptr<TForma>> FormasTemporales;
 
