@@ -1,6 +1,7 @@
 // MDIChild.cpp - the job window frame.
 #include "shell/MDIChild.h"
 
+#include "shell/FrmCalc.h"
 #include "shell/MainForm.h"
 #include "shell/MiStatusBar.h"
 
@@ -46,6 +47,21 @@ void TMDIChild::EnlazarEventos() {
   };
   Documento->AlGuardar = [this] { Refrescar(); };
   Documento->AlRenombrar = [this] { Refrescar(); };
+}
+
+TFrmCalc *TMDIChild::VentanaCalculo(bool DelOptimizador) {
+  bool EsDelOptimizador = dynamic_cast<TFrmCalcVix *>(Progreso) != nullptr;
+  if (Progreso && EsDelOptimizador != DelOptimizador) {
+    delete Progreso;
+    Progreso = nullptr;
+  }
+  if (!Progreso) {
+    if (DelOptimizador)
+      Progreso = new TFrmCalcVix(Documento.get(), this);
+    else
+      Progreso = new TFrmCalcUbi(Documento.get(), this);
+  }
+  return Progreso;
 }
 
 QString TMDIChild::NombreCompleto() const {

@@ -11,6 +11,7 @@
 
 class QLabel;
 class TMainForm;
+class TFrmCalc;
 class TVix;
 
 class TMDIChild : public QWidget {
@@ -26,6 +27,10 @@ public:
   void Refrescar();
   // The job window's status text (panel 1 of the status bar).
   QString TextoEstado() const;
+  // The job's progress window of the kind a calculation needs (the
+  // optimiser's, else the nesting engine's), created or reused; owned here.
+  TFrmCalc *VentanaCalculo(bool DelOptimizador);
+  TFrmCalc *GetVentanaCalculo() const { return Progreso; }
 
 protected:
   void closeEvent(QCloseEvent *E) override;
@@ -37,4 +42,5 @@ private:
   TMainForm *Principal;
   std::unique_ptr<TVix> Documento;
   QLabel *lbNombre;
+  TFrmCalc *Progreso = nullptr;
 };

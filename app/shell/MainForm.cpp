@@ -4,6 +4,7 @@
 
 #include "shell/AboutWin.h"
 #include "shell/DLGNuevo.h"
+#include "shell/FrmCalc.h"
 #include "shell/Globales.h"
 #include "shell/Guardia.h"
 #include "shell/MDIChild.h"
@@ -17,6 +18,7 @@
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
+#include "optimiser/MotorVix.h"
 #include "script/Teskal.h"
 
 #include <QApplication>
@@ -103,6 +105,8 @@ TMainForm::~TMainForm() {
   // Scripts and plug-ins must not reach a frame that is going away.
   if (TTeskal::FAplicacion == Apl.get())
     TTeskal::FAplicacion = nullptr;
+  TMotorCalc::ProveedorVistas = nullptr;
+  TFrmCalc::Terminar = nullptr;
 }
 
 void TMainForm::EnlazarAplicacion() {
@@ -158,6 +162,19 @@ void TMainForm::EnlazarAplicacion() {
     }
   };
   TTeskal::FAplicacion = Apl.get();
+  // Calculations show their progress in their job window's progress window.
+  TMotorCalc::ProveedorVistas = [this](TVix *Vix, const std::type_info &Tipo) -> IVistaCalculo * {
+    for (TMDIChild *H : Hijas)
+      if (&H->Vix() == Vix)
+        return H->VentanaCalculo(Tipo == typeid(TMotorVix));
+    return nullptr;
+  };
+  TFrmCalc::Terminar = [this](bool Apagar) {
+    if (Apagar)
+      SalirYApagar();
+    else
+      Salir();
+  };
   TTeskal::FCarpetaTrabajos = Globales().Entorno.GetCarpetaVixorios();
 }
 
@@ -248,7 +265,7 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AARellenar", tr("Rellenar"));
 
   // Solution commands.
-  AccionPendiente("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4"));
+  Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
   AccionPendiente("ASFiltrar", tr("&Filtro de patrones"), QKeySequence("F12"));
   AccionPendiente("ASRedExa", tr("E&xacto"));
   AccionPendiente("ASRedDef", tr("Por &Defecto"));
@@ -736,6 +753,11 @@ bool TMainForm::CerrarTodo() {
 }
 
 void TMainForm::AFSalir() { Salir(); }
+
+void TMainForm::ASOptimizar() {
+  if (Actual)
+    Actual->Vix().Optimizar(false);
+}
 
 bool TMainForm::Salir() {
   GuardarVentana();

@@ -112,6 +112,7 @@ private:
   void AFCerrar();
   void AFCerrarTodo();
   void AFSalir();
+  void ASOptimizar();
   void HelpAbout();
   void HelpReadme();
   void Calculadora();
