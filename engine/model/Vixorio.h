@@ -319,6 +319,8 @@ public:
   void Nuevo(const std::string &Plantilla);
   void Guardar(const std::string &Archivo = "");
   void Renombrar(const std::string &Archivo);
+  // Launches the bar and sheet optimisation; nothing while a calculation runs.
+  void Optimizar(bool EnSegundoPlano);
   // Shapes of files older than 726, which pieces take by index while reading.
   std::vector<std::unique_ptr<TForma>> FormasTemporales;
 

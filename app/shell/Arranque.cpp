@@ -1,0 +1,103 @@
+// Arranque.cpp - start-up and shut-down of the program.
+#include "shell/Arranque.h"
+
+#include "shell/AboutWin.h"
+#include "shell/Apagado.h"
+#include "shell/Globales.h"
+#include "shell/Guardia.h"
+#include "shell/MainForm.h"
+#include "shell/MiDclGlobals.h"
+
+#include "model/Inicio.h"
+#include "model/VixTypes.h"
+#include "script/Teskal.h"
+
+#include <QTimer>
+
+TAplicacionQt::TAplicacionQt(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TAplicacionQt::notify(QObject *Receptor, QEvent *Evento) {
+  bool Resultado = false;
+  Proteger([&] { Resultado = QApplication::notify(Receptor, Evento); });
+  return Resultado;
+}
+
+TArranque::TArranque(const QStringList &Argumentos) {
+  IniciarMotor();
+  HintGrids();
+  CargarHtmlHelp();
+  IniciarGlobales();
+  QApplication::setApplicationName("Dravo 7");
+  QApplication::setApplicationDisplayName("Dravo 7");
+  QApplication::setQuitOnLastWindowClosed(false);
+  Ventana = std::make_unique<TMainForm>();
+  Ventana->Argumentos = Argumentos;
+  // PARAMCMD of the scripts: the whole command line, the program first.
+  TTeskal::FArgumentos.clear();
+  for (const QString &A : QCoreApplication::arguments())
+    TTeskal::FArgumentos.push_back(A.toStdString());
+  Host.Padre = Ventana.get();
+
+  // The about box stands as the splash while the plug-ins load.
+  TAboutBox *Splash = Ventana->AboutBox();
+  Splash->SetAutorizo(QString::fromStdString(RSCargandoPlugins.Texto()));
+  Splash->show();
+  QCoreApplication::processEvents();
+  Proteger([this] { Ventana->CargarPlugIns(); });
+  Splash->hide();
+  Splash->SetAutorizo(QString());
+
+  switch (Globales().Entorno.GetEstadoPrincipal()) {
+  case evMaximizado:
+    Ventana->showMaximized();
+    break;
+  case evMinimizado:
+    Ventana->showMinimized();
+    break;
+  default:
+    Ventana->show();
+    break;
+  }
+}
+
+TArranque::~TArranque() { Terminar(); }
+
+int TArranque::Ejecutar() {
+  Ventana->AlTerminar = [] { QCoreApplication::exit(0); };
+  // The screenshot script: once the start-up file has been handled, the main
+  // window is saved as a picture and the program ends without saving its
+  // settings, so a capture never changes the user's configuration.
+  QString Captura = qEnvironmentVariable("DRAVO_CAPTURA");
+  if (!Captura.isEmpty()) {
+    auto *Reloj = new QTimer(Ventana.get());
+    QObject::connect(Reloj, &QTimer::timeout, Ventana.get(), [this, Captura, Reloj] {
+      if (!Ventana->InicioEjecutado)
+        return;
+      Reloj->stop();
+      QTimer::singleShot(1500, Ventana.get(), [this, Captura] {
+        Ventana->grab().save(Captura);
+        Terminado = true;
+        QCoreApplication::exit(0);
+      });
+    });
+    Reloj->start(100);
+  }
+  return QApplication::exec();
+}
+
+void TArranque::Terminar() {
+  if (Terminado)
+    return;
+  Terminado = true;
+  FinalizarGlobales();
+}
+
+int EjecutarDravo(int argc, char **argv) {
+  TAplicacionQt Aplicacion(argc, argv);
+  QStringList Argumentos = QCoreApplication::arguments().mid(1);
+  TArranque Arranque(Argumentos);
+  Arranque.Principal().ApagarSistema = ShutDownSystem;
+  int R = Arranque.Ejecutar();
+  Arranque.Terminar();
+  return R;
+}

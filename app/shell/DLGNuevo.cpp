@@ -1,0 +1,98 @@
+// DLGNuevo.cpp - the new-job dialog.
+#include "shell/DLGNuevo.h"
+
+#include "shell/ServiciosQt.h"
+
+#include "model/VixTypes.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+// The program's own templates of the three standard starts, in the program folder.
+const char *PlantillasBase[] = {"Planchas.pla", "Barras.pla", "Formas.pla"};
+QString CarpetaPlantillasUsuario() { return QString::fromStdString(MyAppDataPath) + "Plantillas"; }
+} // namespace
+
+TDLGNuevo::TDLGNuevo(QWidget *Padre) : QDialog(Padre) {
+  setWindowTitle(tr("Vixorio nuevo"));
+  auto *Grupo = new QGroupBox(tr("Configuración inicial"), this);
+  auto *LG = new QHBoxLayout(Grupo);
+  rgConfig = new QButtonGroup(this);
+  int I = 0;
+  for (const QString &T : {tr("Planchas"), tr("Barras"), tr("Formas"), tr("Plantilla")}) {
+    auto *B = new QRadioButton(T, Grupo);
+    rgConfig->addButton(B, I++);
+    LG->addWidget(B);
+  }
+  rgConfig->button(0)->setChecked(true);
+  lbPlantillas = new QLabel(tr("Plantillas:"), this);
+  lbxPlantillas = new QListWidget(this);
+  lbxPlantillas->setToolTip(
+      tr("Seleccione la plantilla de usuario o haga doble-clic en Examinar para buscar en las carpetas"));
+  lbPlantillas->setEnabled(false);
+  lbxPlantillas->setEnabled(false);
+  auto *Botones = new QDialogButtonBox(this);
+  Botones->addButton(tr("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  Botones->addButton(tr("Cancelar"), QDialogButtonBox::RejectRole);
+  auto *L = new QVBoxLayout(this);
+  L->addWidget(Grupo);
+  L->addWidget(lbPlantillas);
+  L->addWidget(lbxPlantillas);
+  L->addWidget(Botones);
+  connect(rgConfig, &QButtonGroup::idClicked, this, &TDLGNuevo::CambioConfig);
+  connect(Botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(Botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(lbxPlantillas, &QListWidget::itemDoubleClicked, this, [this] {
+    if (lbxPlantillas->currentRow() == lbxPlantillas->count() - 1)
+      Examinar();
+    else
+      accept();
+  });
+}
+
+void TDLGNuevo::CambioConfig(int Indice) {
+  lbPlantillas->setEnabled(Indice == 3);
+  lbxPlantillas->setEnabled(Indice == 3);
+}
+
+void TDLGNuevo::Examinar() {
+  QString F = QFileDialog::getOpenFileName(this, windowTitle(), CarpetaPlantillasUsuario(),
+                                           FiltroQt("Plantilla de Vixorio (*.pla)|*.pla"));
+  if (F.isEmpty())
+    return;
+  RutasPlantillas.last() = F;
+  accept();
+}
+
+bool TDLGNuevo::Ejecutar() {
+  lbxPlantillas->clear();
+  RutasPlantillas.clear();
+  const QFileInfoList Archivos = QDir(CarpetaPlantillasUsuario()).entryInfoList({"*.pla"}, QDir::Files, QDir::Name);
+  for (const QFileInfo &F : Archivos) {
+    lbxPlantillas->addItem(F.completeBaseName());
+    RutasPlantillas << F.absoluteFilePath();
+  }
+  lbxPlantillas->addItem(tr("Examinar..."));
+  RutasPlantillas << QString();
+  lbxPlantillas->setCurrentRow(0);
+  if (exec() != QDialog::Accepted)
+    return false;
+  int Config = rgConfig->checkedId();
+  if (Config < 3) {
+    Plantilla = QString::fromStdString(ExePath) + "Plantillas/" + PlantillasBase[Config];
+    return true;
+  }
+  int Fila = lbxPlantillas->currentRow();
+  Plantilla = Fila >= 0 && Fila < RutasPlantillas.size() ? RutasPlantillas[Fila] : QString();
+  return !Plantilla.isEmpty();
+}

@@ -1,0 +1,475 @@
+// FrmCalc.cpp - the progress windows.
+#include "shell/FrmCalc.h"
+
+#include "model/Calculo.h"
+#include "model/Material.h"
+#include "model/Servicios.h"
+#include "model/Vixorio.h"
+#include "optimiser/MotorVix.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+std::function<void(bool)> TFrmCalc::Terminar;
+int TFrmCalc::ContadorApagar = 0;
+int TFrmCalc::ContadorSalir = 0;
+
+namespace {
+QString Q(const std::string &S) { return QString::fromStdString(S); }
+QWidget *VentanaPrincipal() {
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W->inherits("QMainWindow"))
+      return W;
+  return nullptr;
+}
+// Columns of the phase line.
+enum { colFase, colArea, colAprov, colVariantes, colProceso };
+} // namespace
+
+TFrmCalc::TFrmCalc(TVix *V, QWidget *Padre) : QDialog(Padre, Qt::Tool), Vix(V) {
+  setWindowTitle(tr("Calculando"));
+  lbEstado = new QLabel(tr("Estado del cálculo:"), this);
+  pbProgreso = new QProgressBar(this);
+  pbProgreso->setValue(0);
+  auto *gbTiempo = new QGroupBox(tr("Tiempo transcurrido"), this);
+  lbTiempo = new QLabel("00:00:00", gbTiempo);
+  lbTiempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto *LT = new QHBoxLayout(gbTiempo);
+  LT->addWidget(lbTiempo);
+  LT->addWidget(new QLabel(tr("(hh:mm:ss)"), gbTiempo));
+  gbFinal = new QGroupBox(tr("Cuando finalice"), this);
+  ckbGuardar = new QCheckBox(tr("&Guardar"), gbFinal);
+  ckbApagar = new QCheckBox(tr("&Apagar el equipo"), gbFinal);
+  ckbSalir = new QCheckBox(tr("&Salir de Dravo"), gbFinal);
+  auto *LF = new QVBoxLayout(gbFinal);
+  LF->addWidget(ckbGuardar);
+  LF->addWidget(ckbApagar);
+  LF->addWidget(ckbSalir);
+  btSegundoPlano = new QPushButton(tr("Segundo plano"), this);
+  btCancelar = new QPushButton(tr("&Cancelar"), this);
+  auto *L = new QGridLayout(this);
+  L->addWidget(lbEstado, 0, 0, 1, 2);
+  L->addWidget(pbProgreso, 1, 0, 1, 2);
+  L->addWidget(gbTiempo, 10, 0);
+  L->addWidget(gbFinal, 10, 1, 2, 1);
+  L->addWidget(btSegundoPlano, 12, 0);
+  L->addWidget(btCancelar, 12, 1);
+  Timer1.setInterval(1000);
+  connect(&Timer1, &QTimer::timeout, this, &TFrmCalc::Timer1Timer);
+  connect(btCancelar, &QPushButton::clicked, this, &TFrmCalc::btCancelarClick);
+  connect(btSegundoPlano, &QPushButton::clicked, this, [this] { ShowInTaskBar(true); });
+  connect(ckbApagar, &QCheckBox::toggled, this, [this] { ckbApagarClick(); });
+  connect(ckbSalir, &QCheckBox::toggled, this, [this] { ckbSalirClick(); });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    Icono = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    connect(Icono, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason R) {
+      if (R == QSystemTrayIcon::Trigger)
+        ShowInTaskBar(false);
+    });
+  }
+}
+
+TFrmCalc::~TFrmCalc() {
+  // A window that goes away no longer counts for the end of the others.
+  if (Apagar)
+    --ContadorApagar;
+  if (Salir)
+    --ContadorSalir;
+}
+
+void TFrmCalc::InitForm(TMotorCalc *M) {
+  Motor = M;
+  lbTiempo->setText("00:00:00");
+  btSegundoPlano->setEnabled(Icono != nullptr);
+  gbFinal->setEnabled(true);
+  for (QCheckBox *C : {ckbGuardar, ckbApagar, ckbSalir})
+    C->setEnabled(true);
+  ckbSalir->setEnabled(!ckbApagar->isChecked());
+  btCancelar->setText(tr("&Cancelar"));
+  btCancelar->setEnabled(true);
+  Horas = Minutos = Segundos = 0;
+  SetTaskBarHint(QApplication::applicationDisplayName() + ": " + (Vix ? Q(Vix->GetNombre()) : QString()));
+  Timer1.start();
+  pbProgreso->setValue(0);
+}
+
+void TFrmCalc::Mostrar(bool EnSegundo) {
+  if (EnSegundo) {
+    show();
+    ShowInTaskBar(true);
+    return;
+  }
+  if (EnBandeja)
+    return;
+  if (QWidget *P = parentWidget())
+    move(P->mapToGlobal(P->rect().center()) - rect().center());
+  show();
+  raise();
+}
+
+void TFrmCalc::Timer1Timer() {
+  if (++Segundos == 60) {
+    Segundos = 0;
+    if (++Minutos == 60) {
+      Minutos = 0;
+      ++Horas;
+    }
+  }
+  lbTiempo->setText(TextoTiempo());
+}
+
+QString TFrmCalc::TextoTiempo() const {
+  return QString("%1:%2:%3").arg(Horas, 2, 10, QChar('0')).arg(Minutos, 2, 10, QChar('0')).arg(Segundos, 2, 10, QChar('0'));
+}
+
+void TFrmCalc::btCancelarClick() {
+  btCancelar->setEnabled(false);
+  close();
+}
+
+void TFrmCalc::reject() { close(); }
+
+void TFrmCalc::closeEvent(QCloseEvent *E) {
+  // While the calculation runs, closing only asks it to stop.
+  if (Vix && Vix->Tiene(eCalculando)) {
+    if (Motor)
+      Motor->Terminate();
+    E->ignore();
+    return;
+  }
+  if (EnBandeja)
+    ShowInTaskBar(false);
+  E->accept(); // hidden, kept for the next calculation
+}
+
+void TFrmCalc::ShowInTaskBar(bool EnBarra) {
+  if (EnBarra == EnBandeja || (EnBarra && !Icono))
+    return;
+  EnBandeja = EnBarra;
+  QWidget *Principal = VentanaPrincipal();
+  if (EnBarra) {
+    Icono->setToolTip(Tip);
+    Icono->show();
+    hide();
+    if (Principal)
+      Principal->hide();
+    return;
+  }
+  if (Icono)
+    Icono->hide();
+  if (Principal)
+    Principal->show();
+  show();
+}
+
+void TFrmCalc::SetTaskBarHint(const QString &Texto) {
+  Tip = Texto.left(127);
+  if (Icono && EnBandeja)
+    Icono->setToolTip(Tip);
+}
+
+void TFrmCalc::ckbApagarClick() {
+  bool Marcado = ckbApagar->isChecked();
+  if (Marcado == Apagar)
+    return;
+  Apagar = Marcado;
+  if (Marcado) {
+    ++ContadorApagar;
+    ckbGuardar->setChecked(true);
+  } else {
+    --ContadorApagar;
+  }
+  ckbSalir->setEnabled(!Marcado);
+}
+
+void TFrmCalc::ckbSalirClick() {
+  bool Marcado = ckbSalir->isChecked();
+  if (Marcado == Salir)
+    return;
+  Salir = Marcado;
+  if (Marcado) {
+    ckbGuardar->setChecked(true);
+    ++ContadorSalir;
+  } else {
+    --ContadorSalir;
+  }
+}
+
+void TFrmCalc::CalculoConcluido() {
+  Timer1.stop();
+  pbProgreso->setValue(0);
+  btSegundoPlano->setEnabled(false);
+  gbFinal->setEnabled(false);
+  setWindowTitle(tr("Terminado"));
+  btCancelar->setText(tr("&Cerrar"));
+  btCancelar->setEnabled(true);
+  if (EnBandeja)
+    SetTaskBarHint(tr("Terminado"));
+  if (ckbGuardar->isChecked() && Vix)
+    Vix->Guardar(); // a failure is shown by the frame, and nothing below runs
+  bool Fin = false, Apagado = false;
+  if (Apagar) {
+    Apagar = false;
+    Apagado = Fin = --ContadorApagar == 0;
+  } else if (Salir) {
+    Salir = false;
+    Fin = --ContadorSalir == 0;
+  }
+  if (!Fin || !Terminar)
+    return;
+  // The engine is still alive here and its job busy: the end runs once the
+  // frame has freed it, when every job window can really close.
+  Host().Encolar([Apagado] {
+    if (Terminar)
+      Terminar(Apagado);
+  });
+}
+
+// --- Optimiser's window -------------------------------------------------------------------
+
+TFrmCalcVix::TFrmCalcVix(TVix *V, QWidget *Padre) : TFrmCalc(V, Padre) {
+  lwFases = new QTreeWidget(this);
+  lwFases->setRootIsDecorated(false);
+  lwFases->setHeaderLabels({tr("Fase"), tr("Area"), tr("Aprov"), tr("Variantes"), tr("Proceso")});
+  lwFases->setMaximumHeight(60);
+  auto *Consumo = new QLabel(tr("Consumo de material:"), this);
+  lwMateriales = new QTreeWidget(this);
+  lwMateriales->setRootIsDecorated(false);
+  lwMateriales->setHeaderLabels({tr("Material"), tr("Optimo"), tr("Real")});
+  lwMateriales->setToolTip(tr("Pulse para alternar actualización del consumo"));
+  btForzar = new QPushButton(tr("&Forzar >>"), this);
+  btForzar->setToolTip(tr("Ir al siguiente proceso del cálculo"));
+  btForzar->setEnabled(false);
+  trbAcel = new QSlider(Qt::Horizontal, this);
+  trbAcel->setRange(0, 10);
+  trbAcel->setTickPosition(QSlider::NoTicks);
+  ckbGuardar->setText(tr("&Guardar el vixorio"));
+  auto *L = static_cast<QGridLayout *>(layout());
+  L->addWidget(lwFases, 2, 0, 1, 2);
+  L->addWidget(Consumo, 3, 0, 1, 2);
+  L->addWidget(lwMateriales, 4, 0, 1, 2);
+  L->addWidget(trbAcel, 5, 0);
+  L->addWidget(btForzar, 5, 1);
+  auto Pista = [this] { trbAcel->setToolTip(tr("Aceleración %1|Acelera el cálculo en el proceso actual").arg(trbAcel->value())); };
+  Pista();
+  connect(trbAcel, &QSlider::valueChanged, this, [this, Pista](int Nivel) {
+    Pista();
+    if (!AcelDelMotor && MotorVix)
+      MotorVix->Acelerar(Nivel);
+  });
+  connect(btForzar, &QPushButton::clicked, this, [this] {
+    if (MotorVix)
+      MotorVix->SetForced(true);
+  });
+  connect(&TimerAcel, &QTimer::timeout, this, [this] {
+    if (MotorVix)
+      MotorVix->SetNivelAcel(MotorVix->GetAcelInicial());
+  });
+  connect(lwMateriales, &QTreeWidget::itemClicked, this, [this] { RefrescarConsumo = !RefrescarConsumo; });
+}
+
+void TFrmCalcVix::InitForm(TMotorCalc *M) {
+  TFrmCalc::InitForm(M);
+  MotorVix = dynamic_cast<TMotorVix *>(M);
+  setWindowTitle(tr("Optimizando..."));
+  lwFases->clear();
+  new QTreeWidgetItem(lwFases, QStringList{QString(), QString(), QString(), QString(), QString()});
+  pbProgreso->setValue(0);
+  lwMateriales->clear();
+  if (Vix) {
+    for (int32_t I = 1; I <= Vix->GetMateriales()->Contador(); ++I) {
+      TMaterial *Mat = Vix->GetMaterial(I);
+      if (!Mat->GetActivo())
+        continue;
+      auto *Fila = new QTreeWidgetItem(lwMateriales, QStringList{Q(Mat->Referencia()), QString(), QString()});
+      Fila->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(Mat)));
+    }
+    TCalculo *C = Vix->GetCalculo();
+    TimerAcel.setInterval(C->GetAutoAcelSegs() * 1000);
+    if (C->GetOpcion(ocAutoAcelerar) && C->GetAutoAcelSegs() > 0)
+      TimerAcel.start();
+    ckbGuardar->setChecked(C->GetOpcion(ocGuardarAlTerminar));
+    ckbApagar->setChecked(C->GetOpcion(ocApagarAlTerminar));
+    ckbSalir->setChecked(C->GetOpcion(ocSalirAlTerminar));
+  }
+  RefrescarConsumo = true;
+  lwMateriales->header()->setStretchLastSection(false);
+  lwMateriales->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+void TFrmCalcVix::ckbApagarClick() {
+  TFrmCalc::ckbApagarClick();
+  ckbSalir->setEnabled(!ckbApagar->isChecked());
+}
+
+void TFrmCalcVix::CalculoConcluido() {
+  btForzar->setEnabled(false);
+  trbAcel->setEnabled(false);
+  TimerAcel.stop();
+  TFrmCalc::CalculoConcluido();
+}
+
+void TFrmCalcVix::Celda(int Columna, const QString &Texto) {
+  if (QTreeWidgetItem *Fila = lwFases->topLevelItem(0))
+    Fila->setText(Columna, Texto);
+}
+
+void TFrmCalcVix::TipProceso(const QString &Resto) {
+  QString Nombre = Vix ? Q(Vix->GetNombre()) : QString();
+  SetTaskBarHint(QApplication::applicationDisplayName() + ": " + Nombre + "\r" + Resto);
+}
+
+void TFrmCalcVix::SynFaseIniciada() {
+  if (!MotorVix)
+    return;
+  TFaseCalculo F = MotorVix->Fase;
+  Celda(colFase, Q(NombreFase(F)));
+  if (F == fcTeorica)
+    MotorVix->InicioTeo = std::chrono::steady_clock::now();
+  else
+    trbAcel->setValue(0);
+  trbAcel->setEnabled(F == fcTeorica || F == fcRedondeo || F == fcCompletamiento);
+  btForzar->setEnabled(F != fcUbicaciones);
+}
+
+void TFrmCalcVix::SynFaseConcluida() {
+  Celda(colFase, Q(RSDone.Texto()));
+  ActualizarConsumo();
+}
+
+void TFrmCalcVix::SynProcesoIniciado() {
+  if (!MotorVix)
+    return;
+  TProcesoCalculo P = MotorVix->Proceso;
+  QTreeWidgetItem *Cabecera = lwFases->headerItem();
+  if (P == pcCalculandoUbicaciones)
+    Cabecera->setText(colArea, tr("Quedan Puzles"));
+  else if (P >= pcCumplimentandoPedidoNivel1 && P <= pcCumplimentandoPedidoNivel3)
+    Cabecera->setText(colArea, tr("Quedan Piezas"));
+  else if (P >= pcOptimizandoNivel1 && P <= pcCompletandoSolucionEntera)
+    Cabecera->setText(colArea, Vix && Vix->GetCalculo()->GetCriteOpt() == coMinimizarCosto ? tr("Costo") : tr("Area"));
+  Celda(colProceso, Q(NombreProceso(P)));
+  TipProceso(Q(NombreProceso(P)));
+}
+
+void TFrmCalcVix::SynProcesoConcluido() {
+  if (MotorVix && (MotorVix->Proceso == pcAnidandoFormas || MotorVix->Proceso == pcCombinandoFormas))
+    for (int C : {colArea, colAprov, colVariantes})
+      Celda(C, QString());
+  Celda(colProceso, QString());
+}
+
+void TFrmCalcVix::SynProgresoCalculo(uint8_t Modo, int32_t Total, int32_t Pos) {
+  switch (Modo) {
+  case 0:
+    pbProgreso->setMaximum(std::max(Total, 0));
+    pbProgreso->setValue(0);
+    break;
+  case 1:
+    pbProgreso->setValue(Pos);
+    break;
+  default:
+    pbProgreso->setMaximum(0);
+    pbProgreso->setValue(0);
+    break;
+  }
+}
+
+void TFrmCalcVix::SynPatronCalculado() {
+  if (!MotorVix)
+    return;
+  auto Ahora = TProgresoCalculo::TReloj::now();
+  if (MotorVix->Fase == fcTeorica && Ahora - MotorVix->UltimaVista <= std::chrono::milliseconds(100))
+    return;
+  MotorVix->UltimaVista = Ahora;
+  QString Aprov = QString::number(MotorVix->GetAprov() * 100, 'f', 2) + "%";
+  Celda(colAprov, Aprov);
+  QTreeWidgetItem *Fila = lwFases->topLevelItem(0);
+  TipProceso((Fila ? Fila->text(colProceso) : QString()) + ", " + Aprov);
+  Celda(colArea, QString::number(MotorVix->GetCosto(), 'g', 15));
+  Celda(colVariantes, QString::number(MotorVix->Variantes));
+  ActualizarConsumo();
+}
+
+void TFrmCalcVix::SynActualizarCantGen() {
+  if (!MotorVix)
+    return;
+  auto Ahora = TProgresoCalculo::TReloj::now();
+  if (Ahora - MotorVix->UltimaVista <= std::chrono::milliseconds(100))
+    return;
+  MotorVix->UltimaVista = Ahora;
+  QString V = MotorVix->Variantes ? QString::number(MotorVix->Variantes) : QString();
+  Celda(colVariantes, V);
+  QTreeWidgetItem *Fila = lwFases->topLevelItem(0);
+  TipProceso((Fila ? Fila->text(colProceso) : QString()) + ", " + V);
+}
+
+void TFrmCalcVix::SynUbicacionesCalculadas() {
+  if (!MotorVix)
+    return;
+  Celda(colArea, QString::number(MotorVix->Restantes));
+  Celda(colVariantes, QString::number(MotorVix->Variantes));
+  QTreeWidgetItem *Fila = lwFases->topLevelItem(0);
+  TipProceso((Fila ? Fila->text(colProceso) : QString()) + ", " + QString::number(MotorVix->Restantes));
+}
+
+void TFrmCalcVix::SynCambioAcel(int32_t Nivel) {
+  AcelDelMotor = true; // the engine moved it: no call back into the engine
+  trbAcel->setValue(Nivel);
+  AcelDelMotor = false;
+}
+
+void TFrmCalcVix::SynMostrarProceso(const std::string &Texto, int32_t Variantes) {
+  Celda(colProceso, Q(Texto));
+  if (Variantes > 0)
+    Celda(colVariantes, QString::number(Variantes));
+}
+
+void TFrmCalcVix::SynBotonForzar(bool Habilitado) { btForzar->setEnabled(Habilitado); }
+
+void TFrmCalcVix::ActualizarConsumo() {
+  if (!RefrescarConsumo || !Vix)
+    return;
+  int Columna = MotorVix && MotorVix->Fase == fcTeorica ? 1 : 2;
+  for (int I = 0; I < lwMateriales->topLevelItemCount(); ++I) {
+    QTreeWidgetItem *Fila = lwMateriales->topLevelItem(I);
+    auto *Mat = static_cast<TMaterial *>(Fila->data(0, Qt::UserRole).value<void *>());
+    QString Texto = Q(Vix->FormatNum(Mat->GetReal().ComoDouble()));
+    if (Fila->text(Columna) != Texto)
+      Fila->setText(Columna, Texto);
+  }
+}
+
+// --- Nesting engine's window --------------------------------------------------------------
+
+TFrmCalcUbi::TFrmCalcUbi(TVix *V, QWidget *Padre) : TFrmCalc(V, Padre) {
+  stCantUbi = new QLabel(this);
+  stCantUbi->setAlignment(Qt::AlignCenter);
+  stCantUbi->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  ckbGuardar->setText(tr("&Guardar el vixorio"));
+  static_cast<QGridLayout *>(layout())->addWidget(stCantUbi, 2, 0, 1, 2);
+}
+
+void TFrmCalcUbi::InitForm(TMotorCalc *M) {
+  TFrmCalc::InitForm(M);
+  setWindowTitle(tr("Ubicando..."));
+}
+
+void TFrmCalcUbi::CalculoConcluido() {
+  stCantUbi->clear();
+  TFrmCalc::CalculoConcluido();
+}

@@ -1,0 +1,110 @@
+// MDIChild.cpp - the job window frame.
+#include "shell/MDIChild.h"
+
+#include "shell/FrmCalc.h"
+#include "shell/MainForm.h"
+#include "shell/MiStatusBar.h"
+
+#include "model/Objeto.h"
+#include "model/Servicios.h"
+#include "model/Pieza.h"
+#include "model/Material.h"
+#include "model/Vixorio.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TMDIChild::TMDIChild(TMainForm *P, const QString &Titulo) : Principal(P), Documento(std::make_unique<TVix>()) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  Documento->Titulo = Titulo.toStdString();
+  lbNombre = new QLabel(this);
+  lbNombre->setAlignment(Qt::AlignCenter);
+  QFont F = lbNombre->font();
+  F.setPointSize(F.pointSize() + 6);
+  lbNombre->setFont(F);
+  auto *L = new QVBoxLayout(this);
+  L->addWidget(lbNombre);
+  EnlazarEventos();
+  Refrescar();
+}
+
+TMDIChild::~TMDIChild() {
+  // The job outlives no window: its events must not call into a dead one.
+  Documento->AlModificar = nullptr;
+  Documento->AlCargar = nullptr;
+  Documento->AlGuardar = nullptr;
+  Documento->AlRenombrar = nullptr;
+  Documento->AlCerrar = nullptr;
+}
+
+void TMDIChild::EnlazarEventos() {
+  Documento->AlModificar = [this](TObjeto *) { Refrescar(); };
+  Documento->AlCargar = [this] {
+    Refrescar();
+    if (!Documento->GetArchivo().empty() && !Documento->GetEsPlantilla())
+      Principal->QuitarRecienteVixorio(QString::fromStdString(Documento->GetArchivo()));
+  };
+  Documento->AlGuardar = [this] { Refrescar(); };
+  Documento->AlRenombrar = [this] { Refrescar(); };
+}
+
+TFrmCalc *TMDIChild::VentanaCalculo(bool DelOptimizador) {
+  bool EsDelOptimizador = dynamic_cast<TFrmCalcVix *>(Progreso) != nullptr;
+  if (Progreso && EsDelOptimizador != DelOptimizador) {
+    delete Progreso;
+    Progreso = nullptr;
+  }
+  if (!Progreso) {
+    if (DelOptimizador)
+      Progreso = new TFrmCalcVix(Documento.get(), this);
+    else
+      Progreso = new TFrmCalcUbi(Documento.get(), this);
+  }
+  return Progreso;
+}
+
+QString TMDIChild::NombreCompleto() const {
+  return Documento->GetArchivo().empty() ? QString::fromStdString(Documento->Titulo)
+                                         : QString::fromStdString(Documento->GetArchivo());
+}
+
+QString TMDIChild::TextoEstado() const {
+  return tr("%1 piezas, %2 materiales")
+      .arg(Documento->GetPiezas()->Contador())
+      .arg(Documento->GetMateriales()->Contador());
+}
+
+void TMDIChild::Refrescar() {
+  QString Nombre = QString::fromStdString(Documento->GetNombre());
+  setWindowTitle(Nombre + "[*]");
+  setWindowModified(!Documento->Tiene(eGuardado));
+  lbNombre->setText(Nombre + "\n" + TextoEstado());
+  Principal->PedirEstado();
+}
+
+void TMDIChild::focusInEvent(QFocusEvent *E) {
+  QWidget::focusInEvent(E);
+  Principal->Activada(this);
+}
+
+void TMDIChild::closeEvent(QCloseEvent *E) {
+  E->ignore();
+  // Work running in the main thread may still use this job.
+  if (TMiStatusBar::OperacionEnCurso())
+    return;
+  if (!Principal->PreguntarGuardar(this))
+    return;
+  std::string Archivo = Documento->GetArchivo();
+  try {
+    Documento->Cerrar();
+  } catch (const std::exception &Error) {
+    // A running calculation refuses: the window stays and says why.
+    Host().MsgError(Error.what());
+    return;
+  }
+  if (!Archivo.empty())
+    Principal->AgregarRecienteVixorio(QString::fromStdString(Archivo));
+  Principal->Cerrada(this);
+  E->accept();
+}

@@ -1,0 +1,972 @@
+// MainForm.cpp - the frame: actions and their enabling rule, file commands,
+// recent files, layout, start-up file and exit.
+#include "shell/MainForm.h"
+
+#include "shell/AboutWin.h"
+#include "shell/DLGNuevo.h"
+#include "shell/FrmCalc.h"
+#include "shell/Globales.h"
+#include "shell/Guardia.h"
+#include "shell/MDIChild.h"
+#include "shell/MiStatusBar.h"
+#include "shell/ServiciosQt.h"
+
+#include "model/AplDravo.h"
+#include "model/Rtl.h"
+#include "model/Servicios.h"
+#include "model/VixExcepciones.h"
+#include "model/VixTypes.h"
+#include "model/Vixorio.h"
+#include "nesting/Geometria.h"
+#include "optimiser/MotorVix.h"
+#include "script/Teskal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusTipEvent>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const char *FiltroVixorios =
+    "Vixorio de Dravo (*.vix)|*.vix|Plantilla de Vixorio (*.pla)|*.pla|Cualquier archivo (*.*)|*.*";
+const char *ExtPlantilla = ".pla";
+
+QString Q(const std::string &S) { return QString::fromStdString(S); }
+std::string S(const QString &T) { return T.toStdString(); }
+
+enum TListaReciente { lrVixorios, lrTeskal, lrReportes };
+
+TListaArchivos &Lista(int L) {
+  TGlobales &G = Globales();
+  return L == lrVixorios ? G.RecientesVix : L == lrTeskal ? G.RecientesTeskal : G.RecientesRep;
+}
+
+std::string LeerBytes(const std::string &Archivo) {
+  std::ifstream F(Archivo, std::ios::binary);
+  if (!F)
+    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), Archivo));
+  return std::string(std::istreambuf_iterator<char>(F), {});
+}
+
+} // namespace
+
+std::string FuenteInclusion(const std::string &Archivo) {
+  if (Archivo.find_first_of("\"\r\n") != std::string::npos)
+    throw EVix(S(QObject::tr("El nombre del programa no puede contener comillas ni saltos de línea: %1")
+                     .arg(Q(Archivo))));
+  return "(include \"" + Archivo + "\")";
+}
+
+// --- Construction ------------------------------------------------------------------------
+
+TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
+  setWindowTitle(QApplication::applicationDisplayName());
+  setMinimumSize(200, 150);
+  Mdi = new QMdiArea(this);
+  Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(Mdi);
+  connect(Mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *W) {
+    if (auto *H = W ? qobject_cast<TMDIChild *>(W->widget()) : nullptr)
+      Activada(H);
+  });
+  PSB = new TMiStatusBar(this);
+  setStatusBar(PSB);
+  About = new TAboutBox(this);
+  DlgNuevo = new TDLGNuevo(this);
+  CrearAcciones();
+  CrearMenus();
+  CrearBarras();
+  ReconstruirRecientes();
+  EnlazarAplicacion();
+  RestaurarVentana();
+  MotorUbi::Procesadores = Globales().Entorno.GetProcesadores();
+  connect(&Ocio, &QTimer::timeout, this, [this] { Proteger([this] { AlOcio(); }); });
+  Ocio.start(100);
+}
+
+TMainForm::~TMainForm() {
+  // Scripts and plug-ins must not reach a frame that is going away.
+  if (TTeskal::FAplicacion == Apl.get())
+    TTeskal::FAplicacion = nullptr;
+  TMotorCalc::ProveedorVistas = nullptr;
+  TFrmCalc::Terminar = nullptr;
+}
+
+void TMainForm::EnlazarAplicacion() {
+  Apl = std::make_unique<TAplDravo>();
+  TAplDravo &A = *Apl;
+  A.CrearVixo = [this](TVix *&Vix, const std::string &Archivo) {
+    AbrirDocumento(Q(Archivo));
+    Vix = Actual ? &Actual->Vix() : nullptr;
+  };
+  A.LeerVixo = [this](int32_t Ind, TVix *&Vix) {
+    Vix = Ind >= 0 && Ind < static_cast<int32_t>(Hijas.size()) ? &Hijas[Ind]->Vix() : nullptr;
+  };
+  A.VixoActual = [this](TVix *&Vix) { Vix = Actual ? &Actual->Vix() : nullptr; };
+  A.ContarVixos = [this](int32_t &N) { N = static_cast<int32_t>(Hijas.size()); };
+  A.ActivarVixo = [this](TVix *Vix) {
+    for (TMDIChild *H : Hijas)
+      if (&H->Vix() == Vix) {
+        if (auto *Marco = qobject_cast<QMdiSubWindow *>(H->parentWidget()))
+          Mdi->setActiveSubWindow(Marco);
+        Activada(H);
+      }
+  };
+  A.NombreCampo = [](int32_t Codigo, std::string &Nombre) {
+    TFieldConfig *M = Globales().Mascaras.Buscar(static_cast<uint32_t>(Codigo));
+    Nombre = M ? M->GetTitulo() : std::string();
+  };
+  A.MostrarProgreso = [this](char Estado, int32_t CuentaPos, const std::string &Msg, bool Cancelar) {
+    MostrarProgreso(Estado, CuentaPos, Q(Msg), Cancelar);
+  };
+  A.LeerVixFolder = [](std::string &Carpeta) {
+    Carpeta = Globales().Entorno.GetCarpetaVixorios();
+    if (!Carpeta.empty() && Carpeta.back() != '/')
+      Carpeta += '/';
+  };
+  A.LeerTeskalFolder = [](std::string &Carpeta) { Carpeta = Globales().Entorno.GetCarpetaTeskal(); };
+  A.AlAgregarPlugIn = [this](int32_t Indice, const std::string &Nombre, const std::string &Hint) {
+    if (!SeparadorPlugIns)
+      SeparadorPlugIns = MPHerr->addSeparator();
+    QAction *Item = MPHerr->addAction(Q(Nombre));
+    Item->setStatusTip(Q(Hint));
+    connect(Item, &QAction::triggered, this, [this, Indice] { Proteger([&] { Apl->PlugInClick(Indice); }); });
+    AccionesPlugIns[Indice] = Item;
+  };
+  A.AlQuitarPlugIn = [this](int32_t Indice, const std::string &, const std::string &) {
+    auto I = AccionesPlugIns.find(Indice);
+    if (I == AccionesPlugIns.end())
+      return;
+    delete I->second;
+    AccionesPlugIns.erase(I);
+    if (AccionesPlugIns.empty()) {
+      delete SeparadorPlugIns;
+      SeparadorPlugIns = nullptr;
+    }
+  };
+  TTeskal::FAplicacion = Apl.get();
+  // Calculations show their progress in their job window's progress window.
+  TMotorCalc::ProveedorVistas = [this](TVix *Vix, const std::type_info &Tipo) -> IVistaCalculo * {
+    for (TMDIChild *H : Hijas)
+      if (&H->Vix() == Vix)
+        return H->VentanaCalculo(Tipo == typeid(TMotorVix));
+    return nullptr;
+  };
+  TFrmCalc::Terminar = [this](bool Apagar) {
+    if (Apagar)
+      SalirYApagar();
+    else
+      Salir();
+  };
+  TTeskal::FCarpetaTrabajos = Globales().Entorno.GetCarpetaVixorios();
+}
+
+void TMainForm::CargarPlugIns() { Apl->LoadPlugIns(Globales().IdiomaInterfaz); }
+
+void TMainForm::Vincular(QAction *A, void (TMainForm::*Metodo)()) {
+  connect(A, &QAction::triggered, this, Protegido(this, Metodo));
+}
+
+QAction *TMainForm::NuevaAccion(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo) {
+  auto *A = new QAction(Titulo, this);
+  A->setObjectName(Nombre);
+  if (!Atajo.isEmpty())
+    A->setShortcut(Atajo);
+  Acciones[Nombre] = A;
+  return A;
+}
+
+QAction *TMainForm::AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo) {
+  QAction *A = NuevaAccion(Nombre, Titulo, Atajo);
+  Pendientes.insert(A);
+  A->setEnabled(false);
+  return A;
+}
+
+QAction *TMainForm::AccionVista(const char *Nombre, const QString &Titulo) {
+  QAction *A = NuevaAccion(Nombre, Titulo);
+  A->setCheckable(true);
+  return A;
+}
+
+QAction *TMainForm::Accion(const QString &Nombre) const {
+  auto I = Acciones.find(Nombre);
+  return I == Acciones.end() ? nullptr : I->second;
+}
+
+void TMainForm::CrearAcciones() {
+  // File commands.
+  Vincular(NuevaAccion("AFNuevo", tr("&Nuevo..."), QKeySequence("Ctrl+N")), &TMainForm::AFNuevo);
+  Vincular(NuevaAccion("AFAbrir", tr("&Abrir..."), QKeySequence("Ctrl+O")), &TMainForm::AFAbrir);
+  Vincular(NuevaAccion("AFGuardar", tr("&Guardar"), QKeySequence("Ctrl+S")), &TMainForm::AFGuardar);
+  Vincular(NuevaAccion("AFGuardarComo", tr("G&uardar como...")), &TMainForm::AFGuardarComo);
+  Vincular(NuevaAccion("AFCerrar", tr("&Cerrar")), &TMainForm::AFCerrar);
+  Vincular(NuevaAccion("AFCerrarTodo", tr("Cerrar &todo")), &TMainForm::AFCerrarTodo);
+  Vincular(NuevaAccion("AFSalir", tr("&Salir"), QKeySequence("Alt+X")), &TMainForm::AFSalir);
+  AccionPendiente("AFImportarDXF", tr("DXF de AutoCad..."));
+  AccionPendiente("AFExportarDXF", tr("DXF de AutoCad..."));
+  AccionPendiente("AFImportarExcel", tr("Hoja de Excel..."));
+  AccionPendiente("AFExportarExcel", tr("Libro de Excel..."));
+  AccionPendiente("AFExportarImg", tr("Imagen de bits..."));
+
+  // Edit commands.
+  AccionPendiente("AEInsertar", tr("Insertar"), QKeySequence("Ins"));
+  AccionPendiente("AEAdicionar", tr("Adicionar"), QKeySequence("Ctrl+Ins"));
+  AccionPendiente("AEEliminar", tr("Eliminar"), QKeySequence("Ctrl+Del"));
+  AccionPendiente("AECortar", tr("Cortar"), QKeySequence("Ctrl+X"));
+  AccionPendiente("AECopiar", tr("Copiar"), QKeySequence("Ctrl+C"));
+  AccionPendiente("AEPegar", tr("Pegar"), QKeySequence("Ctrl+V"));
+  AccionPendiente("AEOrdenAsc", tr("Ascendente"), QKeySequence("Alt+Home"));
+  AccionPendiente("AEOrdenDes", tr("Descendente"), QKeySequence("Alt+End"));
+  AccionPendiente("AESubir", tr("Subir"), QKeySequence("Alt+PgUp"));
+  AccionPendiente("AEBajar", tr("Bajar"), QKeySequence("Alt+PgDown"));
+  AccionPendiente("AEPrimero", tr("Primero"));
+  AccionPendiente("AEAnterior", tr("Anterior"));
+  AccionPendiente("AESiguiente", tr("Siguiente"));
+  AccionPendiente("AEUltimo", tr("Último"));
+  AccionPendiente("AEMultiplicar", tr("Multiplicar..."));
+  AccionPendiente("AEForma", tr("Forma..."));
+  AccionPendiente("AEUbi", tr("Ubicación..."));
+
+  // Pattern (cut-tree) commands.
+  AccionPendiente("AALimpiar", tr("&Limpiar dravo"));
+  AccionPendiente("AADravoVer", tr("Dravo &vertical"));
+  AccionPendiente("AADravoHor", tr("Dravo &horizontal"));
+  AccionPendiente("AAPiezas", tr("&Pieza"));
+  AccionPendiente("AAUnir", tr("&Unir dravos"));
+  AccionPendiente("AAIntercambiar", tr("&Intercambiar dravos"));
+  AccionPendiente("AAAmpliar", tr("&Ampliar el dravo"));
+  AccionPendiente("AAReducir", tr("&Reducir el dravo"));
+  AccionPendiente("AARotar", tr("&Rotar el dravo"));
+  AccionPendiente("AAAjustarDravos", tr("Ajustar dravos"));
+  AccionPendiente("AAAjustarSobrante", tr("Ajustar sobrante"));
+  AccionPendiente("AAEncajar", tr("Encajar ubicaciones"));
+  AccionPendiente("AARepeticion", tr("&Repetición..."));
+  AccionPendiente("AAStepBack", tr("&Paso atrás"), QKeySequence("Ctrl+Z"));
+  AccionPendiente("AAEtiqueta", tr("&Etiqueta..."));
+  AccionPendiente("AADeseleccionar", tr("&Quitar selección"));
+  AccionPendiente("AARellenar", tr("Rellenar"));
+
+  // Solution commands.
+  Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
+  AccionPendiente("ASFiltrar", tr("&Filtro de patrones"), QKeySequence("F12"));
+  AccionPendiente("ASRedExa", tr("E&xacto"));
+  AccionPendiente("ASRedDef", tr("Por &Defecto"));
+  AccionPendiente("ASRedExc", tr("Por E&xceso"));
+  AccionPendiente("ASRedTeo", tr("&Teórico"));
+  AccionPendiente("ASRedTri", tr("T&rivial"));
+  AccionPendiente("ASCicloRed", tr("&Redondeo"));
+  AccionPendiente("ASLimpiarSolucion", tr("&Limpiar"));
+  AccionPendiente("ASPurgarSolucion", tr("&Purgar"));
+  AccionPendiente("ASAjustarSobrante", tr("Ajustar &sobrante"));
+  AccionPendiente("ASAjustarPatrones", tr("&Ajustar dravos"));
+  AccionPendiente("ASActualizarResultados", tr("Actualizar &resultados"));
+  AccionPendiente("ASRellenar", tr("Rellenar patrones"));
+  AccionPendiente("ASCalcularPuzles", tr("Calcular puzles"));
+
+  // View commands. The sheet and inspector views are settings the job
+  // windows read; they are kept and stored here already.
+  const char *Vistas[16] = {"AVPiezas",   "AVMateriales", "AVCintas",   "AVGrupos",  "AVSolucion",  "AVPatrones",
+                            "AVReportes", "AVUbis",       "AVInsPieza", "AVInsMaterial", "AVInsCinta", "AVInsGrupo",
+                            "AVInsVixo",  "AVInsPatron",  "AVInsDravos", "AVInsUbis"};
+  const QString TitulosVistas[16] = {tr("Piezas"),   tr("Materiales"), tr("Cintas"),  tr("Grupos"),
+                                     tr("Solución"), tr("Patrones"),   tr("Reportes"), tr("Ubicaciones"),
+                                     tr("Pieza"),    tr("Material"),   tr("Cinta"),   tr("Grupo"),
+                                     tr("Vixorio"),  tr("Patrón"),     tr("Dravos"),  tr("Ubicaciones")};
+  for (int I = 0; I < 16; ++I)
+    AccionesVistas[I] = AccionVista(Vistas[I], TitulosVistas[I]);
+  AccionVista("AVInspectores", tr("Mostrar"));
+  AccionVista("AVInspDer", tr("Anclar a la derecha"));
+  AccionVista("AVMiniaturas", tr("Miniaturas"));
+  QAction *AVStatusBar = AccionVista("AVStatusBar", tr("Barra de &estado"));
+  connect(AVStatusBar, &QAction::toggled, this, [this](bool On) { PSB->setVisible(On); });
+  QAction *AVToolBars = AccionVista("AVToolBars", tr("Todas"));
+  connect(AVToolBars, &QAction::toggled, this, [this](bool On) {
+    for (int I = 0; I < 6; ++I)
+      if (Barras[I])
+        Barras[I]->setVisible(On && AccionesBarras[I]->isChecked());
+  });
+  const char *NombresBarras[6] = {"AVTBEstandar", "AVTBUbi", "AVTBSolucion", "AVTBAjuste", "AVTBPatron", "AVTBReporte"};
+  const QString TitulosBarras[6] = {tr("Estándar"), tr("Ubicación"), tr("Solución"),
+                                    tr("Ajuste"),   tr("Patrón"),    tr("Reporte")};
+  for (int I = 0; I < 6; ++I) {
+    AccionesBarras[I] = AccionVista(NombresBarras[I], TitulosBarras[I]);
+    AccionesBarras[I]->setData(I); // the Tag: the tool bar's index
+    connect(AccionesBarras[I], &QAction::toggled, this, [this, I](bool On) {
+      if (Barras[I])
+        Barras[I]->setVisible(On && Accion("AVToolBars")->isChecked());
+    });
+  }
+  AccionPendiente("AVCambiarVista", tr("Alternar hoja activa"), QKeySequence("Ctrl+H"));
+  AccionPendiente("AVEncajarPatron", tr("&Encajar"), QKeySequence("Ctrl+A"));
+  AccionPendiente("AVZoomInPatron", tr("&Ampliar"), QKeySequence("Ctrl+I"));
+  AccionPendiente("AVZoomOutPatron", tr("&Reducir"), QKeySequence("Ctrl+U"));
+  AccionPendiente("AVEtiDravo", tr("&Dravo"));
+  AccionPendiente("AVEtiPieza", tr("&Pieza"));
+  AccionPendiente("AVEtiSob", tr("&Sobrante"));
+  AccionPendiente("AVZoom100", tr("Tamaño real"));
+  AccionPendiente("AVZoomAncho", tr("Ancho de página"));
+  AccionPendiente("AVZoomTodo", tr("Toda la página"));
+  AccionPendiente("AVCicloZoom", tr("&Zoom Reporte"));
+
+  // Report commands.
+  AccionPendiente("ARVistaPreliminar", tr("Vista preliminar"), QKeySequence("F9"));
+  AccionPendiente("ARImprimir", tr("Im&primir..."));
+  AccionPendiente("ARPagina", tr("Configurar &impresión"));
+  AccionPendiente("ARExportar", tr("Exportar..."));
+  AccionPendiente("ARPatrones", tr("&Patrones de Dravo"));
+  AccionPendiente("ARDetalle", tr("&Detalle de Patrón"));
+  AccionPendiente("ARUbis", tr("&Ubicaciones"));
+  AccionPendiente("ARAbrir", tr("Abrir..."));
+  AccionPendiente("ARCerrar", tr("&Cerrar"));
+  AccionPendiente("ARCerrarTodos", tr("Cerrar &todo"));
+  AccionPendiente("AREditar", tr("&Editar..."));
+
+  // Tools.
+  AccionPendiente("AHOpciones", tr("&Opciones..."), QKeySequence("F2"));
+  AccionPendiente("AHConsumoIdeal", tr("&Consumo ideal..."));
+  AccionPendiente("AHHistorico", tr("Histórico del cálculo..."));
+  AccionPendiente("AHConvertirUnidades", tr("&Convertir unidades..."));
+  AccionPendiente("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3"));
+  AccionPendiente("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5"));
+  Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora de Windows"), QKeySequence("F6")),
+           &TMainForm::Calculadora);
+
+  // Window and help.
+  connect(NuevaAccion("AWCascade", tr("&Cascada")), &QAction::triggered, Mdi, &QMdiArea::cascadeSubWindows);
+  connect(NuevaAccion("AWTileHorizontal", tr("Mosaico &horizontal")), &QAction::triggered, Mdi,
+          &QMdiArea::tileSubWindows);
+  connect(NuevaAccion("AWTileVertical", tr("Mosaico &vertical")), &QAction::triggered, Mdi,
+          &QMdiArea::tileSubWindows);
+  connect(NuevaAccion("AWMinimizeAll", tr("&Minimizar todo")), &QAction::triggered, this, [this] {
+    for (QMdiSubWindow *W : Mdi->subWindowList())
+      W->showMinimized();
+  });
+  Vincular(NuevaAccion("HelpAbout1", tr("&Acerca de Dravo")), &TMainForm::HelpAbout);
+  QAction *Ayuda = NuevaAccion("AHtmlHelp", tr("&Ayuda de Dravo"));
+  Ayuda->setShortcut(QKeySequence("F1"));
+  Ayuda->setShortcutContext(Qt::ApplicationShortcut); // F1 in any window of the program
+  connect(Ayuda, &QAction::triggered, this, [] { Proteger(AbrirAyuda); });
+  Vincular(NuevaAccion("HelpReadme", tr("&Léeme")), &TMainForm::HelpReadme);
+
+  // The actions the list rule leaves to their own tests.
+  for (const char *N : {"AFCerrar", "AFCerrarTodo", "AFSalir", "AFAbrir", "AFNuevo", "AWCascade",
+                        "AWTileHorizontal", "AWTileVertical", "AWMinimizeAll", "AHConsolaTeskal", "AHRunTeskal",
+                        "AHCalculadoraWindows", "AVTBEstandar", "AVTBReporte", "AVTBSolucion", "AVTBPatron",
+                        "AVTBAjuste", "AVTBUbi", "AVToolBars", "HelpAbout1", "AHtmlHelp", "HelpReadme"})
+    Propias.insert(Accion(N));
+  auto HayHijas = [this] { return !Hijas.empty(); };
+  Pruebas[Accion("AFGuardar")] = [this] { return !Actual->Vix().Tiene(eGuardado); };
+  Pruebas[Accion("AFCerrar")] = [this] { return Mdi->activeSubWindow() != nullptr || Actual != nullptr; };
+  for (const char *N : {"AFCerrarTodo", "AWCascade", "AWTileHorizontal", "AWTileVertical", "AWMinimizeAll"})
+    Pruebas[Accion(N)] = HayHijas;
+  Pruebas[Accion("HelpAbout1")] = [this] { return !About->isVisible(); };
+  for (QAction *A : AccionesBarras)
+    Pruebas[A] = [this] { return Accion("AVToolBars")->isChecked(); };
+}
+
+void TMainForm::CrearMenus() {
+  auto Agregar = [this](QMenu *M, std::initializer_list<const char *> Nombres) {
+    for (const char *N : Nombres) {
+      if (*N == '-')
+        M->addSeparator();
+      else
+        M->addAction(Accion(N));
+    }
+  };
+  QMenu *Archivo = menuBar()->addMenu(tr("&Archivo"));
+  Agregar(Archivo, {"AFNuevo", "AFAbrir"});
+  PMRecentVix = Archivo->addMenu(tr("Abrir &reciente"));
+  Agregar(Archivo, {"AFGuardar", "AFGuardarComo", "AFCerrar", "AFCerrarTodo", "-"});
+  QMenu *Importar = Archivo->addMenu(tr("&Importar"));
+  Agregar(Importar, {"AFImportarDXF", "AFImportarExcel"});
+  QMenu *Exportar = Archivo->addMenu(tr("&Exportar"));
+  Agregar(Exportar, {"AFExportarDXF", "AFExportarExcel", "AFExportarImg"});
+  Archivo->addSeparator();
+  Archivo->addAction(Accion("AFSalir"));
+
+  QMenu *Edicion = menuBar()->addMenu(tr("&Edición"));
+  Agregar(Edicion, {"AEInsertar", "AEAdicionar", "AEEliminar", "-", "AECortar", "AECopiar", "AEPegar", "-"});
+  QMenu *Orden = Edicion->addMenu(tr("&Ordenar"));
+  Agregar(Orden, {"AEOrdenAsc", "AEOrdenDes"});
+  Agregar(Edicion, {"AESubir", "AEBajar", "-", "AEPrimero", "AEAnterior", "AESiguiente", "AEUltimo", "-",
+                    "AEMultiplicar", "AEForma", "AEUbi"});
+
+  QMenu *Ver = menuBar()->addMenu(tr("&Ver"));
+  Agregar(Ver, {"AVPiezas", "AVMateriales", "AVCintas", "AVGrupos", "AVSolucion", "AVPatrones", "AVReportes",
+                "AVUbis", "-"});
+  QMenu *Insp = Ver->addMenu(tr("&Inspectores"));
+  Agregar(Insp, {"AVInspectores", "AVInspDer", "-", "AVInsPieza", "AVInsMaterial", "AVInsCinta", "AVInsGrupo",
+                 "AVInsVixo", "AVInsPatron", "AVInsDravos", "AVInsUbis"});
+  QMenu *MBarras = Ver->addMenu(tr("&Barras de herramientas"));
+  Agregar(MBarras, {"AVToolBars", "-", "AVTBEstandar", "AVTBUbi", "AVTBSolucion", "AVTBAjuste", "AVTBPatron",
+                    "AVTBReporte"});
+  Agregar(Ver, {"AVStatusBar", "AVMiniaturas", "AVCambiarVista", "-", "AVEncajarPatron", "AVZoomInPatron",
+                "AVZoomOutPatron"});
+  QMenu *Etiquetas = Ver->addMenu(tr("E&tiquetas"));
+  Agregar(Etiquetas, {"AVEtiDravo", "AVEtiPieza", "AVEtiSob"});
+  QMenu *Zoom = Ver->addMenu(tr("&Zoom"));
+  Agregar(Zoom, {"AVCicloZoom", "-", "AVZoom100", "AVZoomAncho", "AVZoomTodo"});
+
+  QMenu *Ajuste = menuBar()->addMenu(tr("A&juste"));
+  Agregar(Ajuste, {"AALimpiar", "AADravoVer", "AADravoHor", "AAPiezas", "-", "AAUnir", "AAIntercambiar",
+                   "AAAmpliar", "AAReducir", "AARotar", "-", "AAAjustarDravos", "AAAjustarSobrante", "AAEncajar",
+                   "AARellenar", "-", "AARepeticion", "AAEtiqueta", "AADeseleccionar", "-", "AAStepBack"});
+
+  QMenu *Solucion = menuBar()->addMenu(tr("&Solución"));
+  Agregar(Solucion, {"ASOptimizar", "ASFiltrar", "-"});
+  QMenu *Redondeo = Solucion->addMenu(tr("&Redondeo"));
+  Agregar(Redondeo, {"ASRedExa", "ASRedDef", "ASRedExc", "ASRedTeo", "ASRedTri"});
+  Agregar(Solucion, {"ASLimpiarSolucion", "ASPurgarSolucion", "-", "ASAjustarSobrante", "ASAjustarPatrones",
+                     "ASActualizarResultados", "-", "ASRellenar", "ASCalcularPuzles"});
+
+  QMenu *Reporte = menuBar()->addMenu(tr("&Reporte"));
+  Agregar(Reporte, {"ARAbrir", "AREditar", "ARCerrar", "ARCerrarTodos", "-", "ARVistaPreliminar", "ARPatrones",
+                    "ARDetalle", "ARUbis", "-", "ARPagina", "ARImprimir", "ARExportar"});
+  PMRecentRep = Reporte->addMenu(tr("Reportes recientes"));
+
+  MPHerr = menuBar()->addMenu(tr("&Herramientas"));
+  Agregar(MPHerr, {"AHOpciones", "AHConvertirUnidades", "AHConsumoIdeal", "AHHistorico", "-", "AHConsolaTeskal",
+                   "AHRunTeskal"});
+  PMRecentTeskal = MPHerr->addMenu(tr("Programas recientes"));
+  Agregar(MPHerr, {"-", "AHCalculadoraWindows"});
+
+  QMenu *Ventana = menuBar()->addMenu(tr("Ve&ntana"));
+  Agregar(Ventana, {"AWCascade", "AWTileHorizontal", "AWTileVertical", "AWMinimizeAll"});
+
+  QMenu *Ayuda = menuBar()->addMenu(tr("Ay&uda"));
+  Agregar(Ayuda, {"AHtmlHelp", "HelpReadme", "-", "HelpAbout1"});
+}
+
+void TMainForm::CrearBarras() {
+  const QString Titulos[6] = {tr("Estándar"), tr("Ubicación"), tr("Solución"), tr("Ajuste"), tr("Patrón"), tr("Reporte")};
+  const char *Nombres[6] = {"tbrEstandard", "tbrUbi", "tbrSolucion", "tbrAjuste", "tbrPatron", "tbrReporte"};
+  const std::initializer_list<const char *> Contenido[6] = {
+      {"AFNuevo", "AFAbrir", "AFGuardar", "-", "AECortar", "AECopiar", "AEPegar", "-", "AHOpciones", "AHtmlHelp"},
+      {"AEForma", "AEUbi", "ASCalcularPuzles"},
+      {"ASOptimizar", "ASFiltrar", "ASCicloRed", "ASAjustarPatrones", "ASActualizarResultados"},
+      {"AALimpiar", "AADravoVer", "AADravoHor", "AAUnir", "AARotar", "AAStepBack"},
+      {"AEPrimero", "AEAnterior", "AESiguiente", "AEUltimo", "AVEncajarPatron", "AVZoomInPatron", "AVZoomOutPatron"},
+      {"ARVistaPreliminar", "ARImprimir", "ARExportar", "AVCicloZoom"}};
+  for (int I = 0; I < 6; ++I) {
+    Barras[I] = new QToolBar(Titulos[I], this);
+    Barras[I]->setObjectName(Nombres[I]);
+    Barras[I]->toggleViewAction()->setVisible(false); // the view actions stand for it
+    for (const char *N : Contenido[I]) {
+      if (*N == '-')
+        Barras[I]->addSeparator();
+      else
+        Barras[I]->addAction(Accion(N));
+    }
+  }
+}
+
+// --- Layout ---------------------------------------------------------------------------------
+
+void TMainForm::ColocarBarras() {
+  // Default flow: each bar right of the one before, a new row when the
+  // frame's width is used up. A bar stored with both coordinates non-zero
+  // goes to its stored place; Qt's tool bar area keeps rows, so the places
+  // become an order and row breaks.
+  const TEntorno &E = Globales().Entorno;
+  struct TLugar {
+    int I, X, Y;
+  };
+  std::vector<TLugar> Lugares;
+  int X = 0, Y = 0, AltoFila = 0;
+  for (int I = 0; I < 6; ++I) {
+    QSize T = Barras[I]->sizeHint();
+    if (I > 0) {
+      X += Barras[I - 1]->sizeHint().width();
+      if (X + T.width() > width()) {
+        X = 0;
+        Y += AltoFila;
+      }
+    }
+    AltoFila = std::max(AltoFila, T.height());
+    TBarraEntorno B = E.GetBarra(I);
+    if (B.Izquierda != 0 && B.Arriba != 0)
+      Lugares.push_back({I, B.Izquierda, B.Arriba});
+    else
+      Lugares.push_back({I, X, Y});
+  }
+  std::stable_sort(Lugares.begin(), Lugares.end(),
+                   [](const TLugar &A, const TLugar &B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+  int FilaY = Lugares.front().Y;
+  for (const TLugar &L : Lugares) {
+    removeToolBar(Barras[L.I]);
+    if (L.Y != FilaY) {
+      addToolBarBreak();
+      FilaY = L.Y;
+    }
+    addToolBar(Qt::TopToolBarArea, Barras[L.I]);
+  }
+}
+
+void TMainForm::RestaurarVentana() {
+  const TEntorno &E = Globales().Entorno;
+  setGeometry(E.GetIzquierda(), E.GetArriba(), E.GetAncho(), E.GetAlto());
+  Accion("AVStatusBar")->setChecked(E.GetBarraEstado());
+  PSB->setVisible(E.GetBarraEstado());
+  ColocarBarras();
+  for (int I = 0; I < 6; ++I)
+    AccionesBarras[I]->setChecked(E.GetBarra(I).Visible);
+  Accion("AVToolBars")->setChecked(E.GetBarrasHerramientas());
+  for (int I = 0; I < 6; ++I)
+    Barras[I]->setVisible(E.GetBarrasHerramientas() && E.GetBarra(I).Visible);
+  for (int I = 0; I < 16; ++I)
+    AccionesVistas[I]->setChecked(!E.GetVistaOculta(I));
+  Accion("AVInspDer")->setChecked(E.GetInspectoresDerecha());
+  Accion("AVInspectores")->setChecked(E.GetInspectores());
+  Accion("AVMiniaturas")->setChecked(!E.GetSinMiniaturas());
+}
+
+void TMainForm::GuardarVentana() {
+  TEntorno &E = Globales().Entorno;
+  uint8_t Estado = isMinimized() ? evMinimizado : isMaximized() ? evMaximizado : evNormal;
+  E.SetEstadoPrincipal(Estado);
+  if (Estado == evNormal) {
+    QRect G = geometry();
+    E.SetIzquierda(G.left());
+    E.SetArriba(G.top());
+    E.SetAncho(G.width());
+    E.SetAlto(G.height());
+  }
+  E.SetIdioma(TTeskal::FIdioma);
+  if (Actual) {
+    QWidget *Marco = Actual->parentWidget() ? Actual->parentWidget() : Actual;
+    uint8_t EH = Marco->isMinimized() ? evMinimizado : Marco->isMaximized() ? evMaximizado : evNormal;
+    E.SetEstadoHija(EH);
+    if (EH == evNormal) {
+      E.SetAnchoHija(Marco->width());
+      E.SetAltoHija(Marco->height());
+    }
+  }
+  for (int I = 0; I < 6; ++I) {
+    QPoint P = Barras[I]->pos();
+    E.SetBarra(I, {AccionesBarras[I]->isChecked(), P.x(), P.y()});
+  }
+  E.SetBarrasHerramientas(Accion("AVToolBars")->isChecked());
+  E.SetBarraEstado(Accion("AVStatusBar")->isChecked());
+  E.SetInspectores(Accion("AVInspectores")->isChecked());
+  for (int I = 0; I < 16; ++I)
+    E.SetVistaOculta(I, !AccionesVistas[I]->isChecked());
+  E.SetInspectoresDerecha(Accion("AVInspDer")->isChecked());
+  E.SetSinMiniaturas(!Accion("AVMiniaturas")->isChecked());
+  E.SetProcesadores(std::max<int32_t>(1, MotorUbi::Procesadores.load()));
+}
+
+// --- Job windows --------------------------------------------------------------------------
+
+bool TMainForm::HayVentanaActiva() const {
+  return Actual && !(Actual->parentWidget() && Actual->parentWidget()->isMinimized());
+}
+
+TMDIChild *TMainForm::NuevaVentana() {
+  QString Titulo = Q(RSNuevo.Texto()) + QString::number(Hijas.size() + 1);
+  auto *Hija = new TMDIChild(this, Titulo);
+  Hijas.push_back(Hija);
+  QMdiSubWindow *Marco = Mdi->addSubWindow(Hija);
+  Marco->setAttribute(Qt::WA_DeleteOnClose);
+  const TEntorno &E = Globales().Entorno;
+  if (E.GetAnchoHija() > 0 && E.GetAltoHija() > 0)
+    Marco->resize(E.GetAnchoHija(), E.GetAltoHija());
+  if (E.GetEstadoHija() == evMaximizado)
+    Marco->showMaximized();
+  else
+    Marco->show();
+  Mdi->setActiveSubWindow(Marco);
+  Activada(Hija); // creating it activates it, also when the frame is not the active window
+  return Hija;
+}
+
+TMDIChild *TMainForm::AbrirDocumento(const QString &Nombre) {
+  TMDIChild *Hija = NuevaVentana();
+  if (Nombre.isEmpty())
+    return Hija;
+  try {
+    TCursorEspera Espera;
+    if (QFileInfo(Nombre).suffix().compare(QString(ExtPlantilla).mid(1), Qt::CaseInsensitive) == 0)
+      Hija->Vix().Nuevo(S(Nombre));
+    else
+      Hija->Vix().Abrir(S(Nombre));
+  } catch (const std::exception &Error) {
+    Hija->Refrescar();
+    Host().MsgError(S(tr("No se pudo abrir %1:\n%2").arg(Nombre, Q(Error.what()))));
+    return nullptr;
+  }
+  Hija->Refrescar();
+  Hija->setFocus();
+  return Hija;
+}
+
+bool TMainForm::GuardarDocumento(TMDIChild *Ventana) {
+  if (Ventana->Vix().GetArchivo().empty())
+    return GuardarDocumentoComo(Ventana);
+  std::string Archivo = Ventana->Vix().GetArchivo();
+  try {
+    TCursorEspera Espera;
+    Ventana->Vix().Guardar(Archivo);
+  } catch (const std::exception &Error) {
+    Host().MsgError(S(tr("No se pudo guardar %1:\n%2").arg(Q(Archivo), Q(Error.what()))));
+    return false;
+  }
+  Ventana->Refrescar();
+  return true;
+}
+
+bool TMainForm::GuardarDocumentoComo(TMDIChild *Ventana) {
+  TVix &V = Ventana->Vix();
+  QString Propuesto = V.GetArchivo().empty() ? Q(Globales().Entorno.GetCarpetaVixorios() + V.GetNombre())
+                                             : Q(V.GetArchivo());
+  QString Archivo;
+  if (ElegirArchivoGuardar) {
+    Archivo = ElegirArchivoGuardar(Propuesto);
+  } else {
+    QFileDialog D(this, tr("Guardar como"), Propuesto, FiltroQt(FiltroVixorios));
+    D.setAcceptMode(QFileDialog::AcceptSave);
+    D.setDefaultSuffix("vix");
+    D.selectFile(Propuesto);
+    if (D.exec() == QDialog::Accepted && !D.selectedFiles().isEmpty())
+      Archivo = D.selectedFiles().first();
+  }
+  if (Archivo.isEmpty())
+    return false;
+  try {
+    TCursorEspera Espera;
+    V.Guardar(S(Archivo));
+  } catch (const std::exception &Error) {
+    Host().MsgError(S(tr("No se pudo guardar %1:\n%2").arg(Archivo, Q(Error.what()))));
+    return false;
+  }
+  Ventana->Refrescar();
+  return true;
+}
+
+bool TMainForm::PreguntarGuardar(TMDIChild *Ventana) {
+  TVix &V = Ventana->Vix();
+  if (V.Tiene(eGuardado))
+    return true;
+  bool Plantilla = QFileInfo(Q(V.GetArchivo())).suffix().compare("pla", Qt::CaseInsensitive) == 0;
+  QString Nombre = Q(V.GetNombre());
+  QString Pregunta = Plantilla ? tr("La plantilla %1\nha sido modificada ¿Desea guardarla?").arg(Nombre)
+                               : tr("El vixorio %1\nha sido modificado ¿Desea guardarlo?").arg(Nombre);
+  switch (Host().MsgConfirmar(S(Pregunta), mrYes, true)) {
+  case mrYes:
+    return GuardarDocumento(Ventana) && V.Tiene(eGuardado);
+  case mrNo:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TMainForm::Activada(TMDIChild *Ventana) {
+  if (Actual == Ventana)
+    return;
+  Actual = Ventana;
+  PedirEstado();
+}
+
+void TMainForm::Cerrada(TMDIChild *Ventana) {
+  Hijas.erase(std::remove(Hijas.begin(), Hijas.end(), Ventana), Hijas.end());
+  if (Actual == Ventana)
+    Actual = nullptr;
+  PedirEstado();
+}
+
+// --- File commands ------------------------------------------------------------------------
+
+void TMainForm::AFNuevo() {
+  QString Plantilla;
+  bool Ok = ElegirPlantilla ? ElegirPlantilla(Plantilla) : DlgNuevo->Ejecutar();
+  if (!ElegirPlantilla)
+    Plantilla = DlgNuevo->Plantilla;
+  if (Ok)
+    AbrirDocumento(Plantilla);
+}
+
+void TMainForm::AFAbrir() {
+  QStringList Archivos;
+  if (ElegirArchivosAbrir) {
+    Archivos = ElegirArchivosAbrir();
+  } else {
+    QFileDialog D(this, tr("Abrir"), Q(Globales().Entorno.GetCarpetaVixorios()), FiltroQt(FiltroVixorios));
+    D.setFileMode(QFileDialog::ExistingFiles);
+    D.setDefaultSuffix("vix");
+    if (D.exec() == QDialog::Accepted)
+      Archivos = D.selectedFiles();
+  }
+  for (const QString &A : Archivos)
+    AbrirDocumento(A);
+}
+
+void TMainForm::AFGuardar() {
+  if (Actual)
+    GuardarDocumento(Actual);
+}
+
+void TMainForm::AFGuardarComo() {
+  if (Actual)
+    GuardarDocumentoComo(Actual);
+}
+
+void TMainForm::AFCerrar() {
+  if (!Actual)
+    return;
+  if (QWidget *Marco = Actual->parentWidget())
+    Marco->close();
+  else
+    Actual->close();
+}
+
+void TMainForm::AFCerrarTodo() { CerrarTodo(); }
+
+bool TMainForm::CerrarTodo() {
+  while (!Hijas.empty()) {
+    TMDIChild *Primera = Hijas.front();
+    QWidget *Marco = Primera->parentWidget() ? Primera->parentWidget() : Primera;
+    Marco->close();
+    // Let a released window disappear before looking again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!Hijas.empty() && Hijas.front() == Primera)
+      return false;
+  }
+  return true;
+}
+
+void TMainForm::AFSalir() { Salir(); }
+
+void TMainForm::ASOptimizar() {
+  if (Actual)
+    Actual->Vix().Optimizar(false);
+}
+
+bool TMainForm::Salir() {
+  GuardarVentana();
+  if (!CerrarTodo())
+    return false;
+  Saliendo = true;
+  Ocio.stop();
+  close();
+  return true;
+}
+
+bool TMainForm::SalirYApagar() {
+  if (!Salir())
+    return false;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Power off only when no job is left open in any state: a refused or
+  // pending close keeps the computer running.
+  if (Hijas.empty() && Mdi->subWindowList().isEmpty() && ApagarSistema)
+    ApagarSistema();
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent *E) {
+  if (Saliendo) {
+    E->accept();
+    if (AlTerminar)
+      AlTerminar();
+    return;
+  }
+  // The window manager's close runs the exit command instead.
+  E->ignore();
+  if (!TMiStatusBar::OperacionEnCurso())
+    Proteger([this] { Salir(); });
+}
+
+bool TMainForm::event(QEvent *E) {
+  // Hints go to the status bar's own panel, never over a progress.
+  if (E->type() == QEvent::StatusTip) {
+    PSB->MostrarHint(static_cast<QStatusTipEvent *>(E)->tip());
+    return true;
+  }
+  return QMainWindow::event(E);
+}
+
+void TMainForm::HelpAbout() { About->exec(); }
+
+void TMainForm::HelpReadme() { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(ExePath) + "Readme.txt")); }
+
+void TMainForm::Calculadora() {
+  for (const char *P : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+    QString Ruta = QStandardPaths::findExecutable(P);
+    if (!Ruta.isEmpty()) {
+      QProcess::startDetached(Ruta, {});
+      return;
+    }
+  }
+}
+
+// --- Recent files ---------------------------------------------------------------------------
+
+void TMainForm::ReconstruirRecientes() {
+  QMenu *Menus[3] = {PMRecentVix, PMRecentTeskal, PMRecentRep};
+  for (int L = 0; L < 3; ++L) {
+    Menus[L]->clear();
+    for (const std::string &A : Lista(L)) {
+      QString Archivo = Q(A);
+      QAction *Item = Menus[L]->addAction(QFileInfo(Archivo).fileName());
+      Item->setStatusTip(Archivo);
+      Item->setToolTip(Archivo);
+      connect(Item, &QAction::triggered, this, [this, Archivo, L] { Proteger([&] { AbrirReciente(Archivo, L); }); });
+    }
+    Menus[L]->setEnabled(!Lista(L).empty());
+  }
+}
+
+void TMainForm::AbrirReciente(const QString &Archivo, int L) {
+  if (!QFileInfo::exists(Archivo)) {
+    DelRecentFile(S(Archivo), Lista(L));
+    ReconstruirRecientes();
+    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), S(Archivo)));
+  }
+  if (L == lrVixorios) {
+    AbrirDocumento(Archivo);
+  } else if (L == lrTeskal) {
+    AddRecentFile(S(Archivo), Lista(L));
+    ReconstruirRecientes();
+    EjecutarPrograma(Archivo, QFileInfo(Archivo).suffix().compare("teskc", Qt::CaseInsensitive) == 0);
+  } else {
+    PSB->SetPanel(0, tr("Los reportes se abren en la hoja de reportes, que aún no está disponible."));
+  }
+}
+
+void TMainForm::AgregarRecienteVixorio(const QString &Archivo) {
+  AddRecentFile(S(Archivo), Globales().RecientesVix);
+  ReconstruirRecientes();
+}
+
+void TMainForm::QuitarRecienteVixorio(const QString &Archivo) {
+  DelRecentFile(S(Archivo), Globales().RecientesVix);
+  ReconstruirRecientes();
+}
+
+void TMainForm::AgregarRecienteReporte(const QString &Archivo) {
+  AddRecentFile(S(Archivo), Globales().RecientesRep);
+  ReconstruirRecientes();
+}
+
+// --- Enabling, idle and status --------------------------------------------------------------
+
+void TMainForm::ActualizarAcciones() {
+  for (auto &[Nombre, A] : Acciones) {
+    if (Pendientes.count(A)) {
+      A->setEnabled(false);
+      continue;
+    }
+    auto Prueba = Pruebas.find(A);
+    if (Propias.count(A)) {
+      A->setEnabled(Prueba == Pruebas.end() || Prueba->second());
+      continue;
+    }
+    if (!HayVentanaActiva()) {
+      A->setEnabled(false);
+      continue;
+    }
+    if (A == Accion("AHHistorico") || A == Accion("AHConsumoIdeal")) {
+      A->setEnabled(true);
+      continue;
+    }
+    if (Actual->Vix().Tiene(eOptimizando)) {
+      A->setEnabled(false);
+      continue;
+    }
+    A->setEnabled(Prueba == Pruebas.end() || Prueba->second());
+  }
+}
+
+void TMainForm::AlOcio() {
+  ActualizarAcciones();
+  if (isVisible() && !InicioEjecutado) {
+    // Exactly once per process, also when the start-up file fails.
+    InicioEjecutado = true;
+    Proteger([this] { EjecutarInicio(); });
+    return;
+  }
+  if (PSB->EnProgreso() && !TMiStatusBar::Bombeando()) {
+    PSB->TerminarProgreso();
+    return;
+  }
+  if (PSB->RepintarPendiente)
+    ActualizarBarraEstado();
+}
+
+void TMainForm::PedirEstado() { PSB->RepintarPendiente = true; }
+
+void TMainForm::ActualizarBarraEstado() {
+  PSB->RepintarPendiente = false;
+  if (!Actual) {
+    PSB->SetPanel(0, QString());
+    PSB->SetPanel(1, QString());
+    PSB->SetAnchoPanel1(80);
+    return;
+  }
+  PSB->SetPanel(0, Q(Actual->Vix().GetArchivo()));
+  QString Texto = " " + Actual->TextoEstado() + " ";
+  PSB->SetPanel(1, Texto);
+  PSB->SetAnchoPanel1(PSB->fontMetrics().horizontalAdvance(Texto) + 10);
+}
+
+void TMainForm::MostrarProgreso(char Estado, int CuentaPos, const QString &Msg, bool Cancelar) {
+  switch (Estado) {
+  case 'I':
+    PSB->IniciarProgreso(Msg, Cancelar);
+    PSB->FijarMaximo(CuentaPos);
+    break;
+  case 'P':
+    if (CuentaPos == 0)
+      PSB->AvanzarUno();
+    else
+      PSB->AvanzarProgreso(CuentaPos);
+    break;
+  case 'F':
+    PSB->TerminarProgreso();
+    break;
+  default:
+    break;
+  }
+}
+
+// --- Start-up file ------------------------------------------------------------------------
+
+void TMainForm::EjecutarInicio() {
+  QString Nombre = Argumentos.isEmpty() ? QString() : Argumentos.first();
+  if (Nombre.isEmpty()) {
+    Nombre = Q(MyAppDataPath) + "default.tesk";
+    if (MyAppDataPath.empty() || !QFileInfo::exists(Nombre))
+      Nombre.clear();
+  }
+  if (Nombre.isEmpty())
+    return;
+  QString Ext = QFileInfo(Nombre).suffix().toUpper();
+  if (Ext == "TESK" || Ext == "TESKC")
+    EjecutarPrograma(Nombre, Ext == "TESKC");
+  else
+    AbrirDocumento(Nombre);
+}
+
+void TMainForm::EjecutarPrograma(const QString &Archivo, bool Compilado) {
+  std::string Codigo = Compilado ? LeerBytes(S(Archivo)) : FuenteInclusion(S(Archivo));
+  TCursorEspera Espera;
+  TTeskal Interprete(nullptr);
+  Interprete.Run(Codigo, Compilado);
+}

@@ -1,0 +1,160 @@
+// MainForm.h - TMainForm, the multi-document frame of the program.
+//
+// The frame owns the actions, menus, tool bars, recent-file lists and the
+// status bar; each job window owns one job. Every job command acts on
+// VentanaActual, the job window activated last.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QMdiArea;
+class TAplDravo;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TAboutBox;
+class TDLGNuevo;
+class TMDIChild;
+class TMiStatusBar;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TMainForm(QWidget *Padre = nullptr);
+  ~TMainForm() override;
+
+  // --- Dialogs the file commands ask; tests answer them -----------------------------
+  // Files to open, in the dialog's order; none when cancelled.
+  std::function<QStringList()> ElegirArchivosAbrir;
+  // The name to save under, proposed first; empty when cancelled.
+  std::function<QString(const QString &Propuesto)> ElegirArchivoGuardar;
+  // The template of a new job; false when cancelled.
+  std::function<bool(QString &Plantilla)> ElegirPlantilla;
+  // Powers the computer off; unset (the library's default), nothing ever does.
+  std::function<void()> ApagarSistema;
+  // Called once the frame has really closed: the event loop ends there.
+  std::function<void()> AlTerminar;
+
+  // --- Job windows -------------------------------------------------------------------
+  TMDIChild *VentanaActual() const { return Actual; }
+  bool HayVentanaActiva() const;
+  // The job windows in the frame's child order (creation order).
+  const std::vector<TMDIChild *> &Ventanas() const { return Hijas; }
+  TMDIChild *NuevaVentana();
+  // A new job window with the job or template Nombre (empty: a new empty job).
+  // On failure the new window stays open, empty, and the reason is shown.
+  TMDIChild *AbrirDocumento(const QString &Nombre);
+  bool GuardarDocumento(TMDIChild *Ventana);
+  bool GuardarDocumentoComo(TMDIChild *Ventana);
+  // Save, discard or cancel for a modified job: true when the window may close.
+  bool PreguntarGuardar(TMDIChild *Ventana);
+  void Activada(TMDIChild *Ventana);
+  void Cerrada(TMDIChild *Ventana);
+
+  // --- Start-up and shut-down --------------------------------------------------------
+  QStringList Argumentos; // the program's arguments, without the program's name
+  bool InicioEjecutado = false;
+  void EjecutarInicio();
+  // Runs a script file at once in the main thread (".teskc" compiled).
+  void EjecutarPrograma(const QString &Archivo, bool Compilado);
+  void RestaurarVentana();
+  void GuardarVentana();
+  // Closes job windows in order until none is left or one refuses.
+  bool CerrarTodo();
+  // The exit command: layout to the settings, every job window closed, then
+  // the frame. False when a job window refused to close.
+  bool Salir();
+  // Exit, then power off: only once every job window has really closed.
+  bool SalirYApagar();
+  // The idle handler: the start-up file once, then the status bar's chores.
+  void AlOcio();
+
+  // --- Commands and status ----------------------------------------------------------
+  QAction *Accion(const QString &Nombre) const;
+  QToolBar *Barra(int I) const { return Barras[I]; }
+  TMiStatusBar *GetStatusBar() const { return PSB; }
+  void ActualizarAcciones();
+  void ActualizarBarraEstado();
+  void PedirEstado();
+  void AgregarRecienteVixorio(const QString &Archivo);
+  void QuitarRecienteVixorio(const QString &Archivo);
+  void AgregarRecienteReporte(const QString &Archivo);
+  // The application object's progress event: 'I' start, 'P' position, 'F' end.
+  void MostrarProgreso(char Estado, int CuentaPos, const QString &Msg, bool Cancelar);
+  TAboutBox *AboutBox() const { return About; }
+  // The application object: the engine, scripts and plug-ins reach the
+  // program through its events, which this frame answers.
+  TAplDravo &Aplicacion() const { return *Apl; }
+  // Loads the plug-ins of the plug-in folder into the Tools menu.
+  void CargarPlugIns();
+
+protected:
+  void closeEvent(QCloseEvent *E) override;
+  bool event(QEvent *E) override;
+
+private:
+  // File commands.
+  void AFNuevo();
+  void AFAbrir();
+  void AFGuardar();
+  void AFGuardarComo();
+  void AFCerrar();
+  void AFCerrarTodo();
+  void AFSalir();
+  void ASOptimizar();
+  void HelpAbout();
+  void HelpReadme();
+  void Calculadora();
+  void AbrirReciente(const QString &Archivo, int Lista);
+
+  void CrearAcciones();
+  void CrearMenus();
+  void CrearBarras();
+  void ColocarBarras();
+  void ReconstruirRecientes();
+  void EnlazarAplicacion();
+  QAction *NuevaAccion(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
+  QAction *AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
+  QAction *AccionVista(const char *Nombre, const QString &Titulo);
+  void Vincular(QAction *A, void (TMainForm::*Metodo)());
+
+  std::unique_ptr<TAplDravo> Apl;
+  std::map<int, QAction *> AccionesPlugIns;
+  QAction *SeparadorPlugIns = nullptr;
+  QMdiArea *Mdi;
+  TMiStatusBar *PSB;
+  TAboutBox *About;
+  TDLGNuevo *DlgNuevo;
+  std::vector<TMDIChild *> Hijas;
+  TMDIChild *Actual = nullptr;
+  bool Saliendo = false;
+  QTimer Ocio;
+
+  std::map<QString, QAction *> Acciones;
+  // Actions left to their own test, the list rule does not touch them.
+  std::set<QAction *> Propias;
+  // Commands whose work comes with later windows: shown, never enabled.
+  std::set<QAction *> Pendientes;
+  std::map<QAction *, std::function<bool()>> Pruebas;
+
+  std::array<QToolBar *, 6> Barras{};
+  std::array<QAction *, 6> AccionesBarras{};
+  std::array<QAction *, 16> AccionesVistas{};
+  QMenu *PMRecentVix = nullptr, *PMRecentTeskal = nullptr, *PMRecentRep = nullptr, *MPHerr = nullptr;
+};
+
+// The source that runs a script file by the language's include form. The name
+// goes into a string literal, which has no escapes: a name holding a quote
+// or a line break is refused (EVix) rather than spliced into the program.
+std::string FuenteInclusion(const std::string &Archivo);

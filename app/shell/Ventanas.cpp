@@ -1,0 +1,71 @@
+// Ventanas.cpp - window helpers.
+#include "shell/Ventanas.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+void Habilitar(QWidget *W, bool Valor) {
+  // Qt's Enabled is inherited; the widget's own mark (WA_Disabled) is the
+  // state the rule compares, so children keep their own mark as well.
+  if (W->testAttribute(Qt::WA_Disabled) == !Valor)
+    return;
+  W->setEnabled(Valor);
+  for (QWidget *Hijo : W->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    Habilitar(Hijo, Valor);
+}
+} // namespace
+
+void EnableControls(const QList<QWidget *> &Controles, bool Valor) {
+  for (QWidget *W : Controles)
+    if (W)
+      Habilitar(W, Valor);
+}
+
+void ActivarTitulo(QLabel *Panel, bool Activo) {
+  QFont F = Panel->font();
+  F.setBold(Activo);
+  Panel->setFont(F);
+}
+
+void SetFormMetrics(QWidget *Ventana, int Izquierda, int Arriba, int Ancho, int Alto) {
+  if (Izquierda == 0 && Arriba == 0 && Ancho == 0 && Alto == 0)
+    return;
+  Ventana->setGeometry(Izquierda, Arriba, Ancho, Alto);
+}
+
+void GetFormMetrics(const QWidget *Ventana, int &Izquierda, int &Arriba, int &Ancho, int &Alto) {
+  QRect G = Ventana->geometry();
+  Izquierda = G.left();
+  Arriba = G.top();
+  Ancho = G.width();
+  Alto = G.height();
+}
+
+uint32_t OscurecerColor(uint32_t Color, double Factor) {
+  uint32_t R = Color & 0xFF000000u;
+  for (int Byte = 0; Byte < 3; ++Byte) {
+    double V = std::nearbyint(double((Color >> (8 * Byte)) & 0xFF) * Factor);
+    R |= static_cast<uint32_t>(std::clamp(V, 0.0, 255.0)) << (8 * Byte);
+  }
+  return R;
+}
+
+void HideLwHorScrollBar(QTreeView *Lista) {
+  QHeaderView *H = Lista->header();
+  int Otras = 0;
+  for (int I = 1; I < H->count(); ++I)
+    Otras += H->sectionSize(I);
+  Lista->setColumnWidth(0, std::max(0, Lista->viewport()->width() - Otras));
+}
+
+void InitEdits(QWidget *Ventana) {
+  for (QLineEdit *E : Ventana->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+    E->setModified(false);
+}

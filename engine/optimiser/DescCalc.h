@@ -1,0 +1,73 @@
+// DescCalc.h - TDescCalc, the table of one pricing call, shared by the
+// workers that fill it (TCalcParal) and by the steps around them.
+//
+// Cell (ix, iy) holds the best guillotine arrangement of candidates for the
+// rectangle PuntosX[ix] x PuntosY[iy]. Column iy is filled by one worker, in
+// ascending rows; cell (ix, iy) waits for the flag of (ix, iy-1). Ownership
+// of writes: a cell, its Niveles and Tipos entries, ListaY[ix]'s tail and
+// ListaX[iy] are written only by the worker of the cell's column; readers of
+// another column pass through the acquire of that column's flag.
+#pragma once
+
+#include "optimiser/Mochila.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <vector>
+
+// Marks the end of a list of first parts (lattices stay below it).
+inline constexpr uint16_t FinLista = 65535;
+// Largest number of points of a lattice (16-bit indices, the end mark excluded).
+inline constexpr int32_t MaximoPuntosRet = 65534;
+
+#pragma pack(push, 1)
+// The table holds NX x NY cells, so no alignment gaps.
+struct TCeldaMoc {
+  double Valor = 0;       // sum of the values of the candidates in it
+  int32_t Primera = 0;    // cut: lattice index of the first part; leaf: candidate + 1, 0 none
+  int8_t Direccion = 0;   // 1 vertical cut, -1 horizontal cut, 0 leaf
+  uint16_t CantDravos = 0; // cuts inside
+  int32_t SobLargo = 0, SobAncho = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
+
+struct TDescCalc {
+  const TMochila *Mochila = nullptr;
+  TProgresoCalculo *Progreso = nullptr;
+  const APRedravo *Cands = nullptr; // the leaves' candidates, best first
+  AInt32 PuntosX, PuntosY;
+  int32_t CantX = 0, CantY = 0;
+  std::vector<TCeldaMoc> Celdas; // ix * CantY + iy
+  std::vector<uint16_t> CantListaX, CantListaY;
+  std::vector<std::vector<uint16_t>> ListaX, ListaY;
+  std::vector<uint16_t> IndX, IndY;
+  // Per cell: cut levels used (only when they are limited), pieces used as a
+  // bit set of PalabrasTipos words (only when distinct pieces are limited).
+  std::vector<uint8_t> Niveles;
+  std::vector<uint64_t> Tipos;
+  int32_t PalabrasTipos = 0;
+  std::unique_ptr<std::atomic<uint8_t>[]> Hechas;
+
+  // Guards SigColumna and Error.
+  std::mutex Seccion;
+  int32_t SigColumna = 0;
+  std::exception_ptr Error;
+  // Set when a worker failed: waiting workers stop waiting.
+  std::atomic<bool> Fallo{false};
+
+  TCeldaMoc &Celda(int32_t iX, int32_t iY) { return Celdas[static_cast<size_t>(iX) * CantY + iY]; }
+  const TCeldaMoc &Celda(int32_t iX, int32_t iY) const { return Celdas[static_cast<size_t>(iX) * CantY + iY]; }
+  std::atomic<uint8_t> &Hecha(int32_t iX, int32_t iY) { return Hechas[static_cast<size_t>(iX) * CantY + iY]; }
+  uint8_t NivelesDe(int32_t iX, int32_t iY) const {
+    return Niveles.empty() ? 0 : Niveles[static_cast<size_t>(iX) * CantY + iY];
+  }
+  uint64_t *TiposDe(int32_t iX, int32_t iY) {
+    return Tipos.data() + (static_cast<size_t>(iX) * CantY + iY) * PalabrasTipos;
+  }
+};
+
+// Fills cell (iX, iY) from the finished cells before it, then its lists.
+void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY);

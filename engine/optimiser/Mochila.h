@@ -1,0 +1,214 @@
+// Mochila.h - TMochila, the pattern generator of the bar and sheet optimiser:
+// its records, its set-up from the job, and the steps that price and build
+// patterns.
+//
+// The constructor takes from the job, once, everything the optimiser works
+// on: the pieces still to cut, the materials that may be used, their sizes in
+// internal units and the technology's limits. Later steps read these arrays
+// and never the job's collections again, except to build patterns.
+//
+// Every size is an integer on the internal grid; 2147483647 stands for no
+// limit and 1.7e308 for no value yet; arrays indexed by piece or material are
+// 1-based with an unused entry 0. A piece or material taking part keeps its
+// position here in its Tag (0 for items that do not take part).
+//
+// Steps, in the order the driver runs them:
+//   set-up (constructor): ElegirPiezas, ElegirMateriales, ElegirPuzlesUser;
+//   CalcularPuzles: the blocks the knapsack can place and their candidates;
+//   CalcularPatron: pricing by the knapsack over guillotine cut trees
+//     (MochilaPatron.cpp, filled by the TCalcParal workers).
+#pragma once
+
+#include "model/Tecnologia.h"
+#include "model/VixTypes.h"
+#include "nesting/Geometria.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TVix;
+class TPieza;
+class TMaterial;
+class TPatron;
+class TDravo;
+class TProgresoCalculo;
+struct TDescCalc;
+
+enum TTipoPuzle : uint8_t { tpPiezaStd, tpPieza, tpForma, tpUser, tpUbi, tpFormas };
+
+struct TPuzle;
+
+// One placement of a block's arrangement: a grid of one piece (its position
+// in the puzzle's Piezas as Figura), at steps PasoX, PasoY from the origin.
+struct TUbicacionPieza {
+  int32_t Figura = 0;
+  int32_t Angulo = 0; // 0 or 90 degrees
+  int32_t Largo = 0, Ancho = 0;
+  int32_t PasoX = 0, PasoY = 0;
+  int32_t Columnas = 1, Filas = 1;
+};
+using AUbicacionPieza = std::vector<TUbicacionPieza>;
+
+// One arrangement of a block.
+struct TUbi {
+  TPuzle *Puzle = nullptr;
+  AUbicacionPieza Ubicaciones;
+  bool Usado = false;
+};
+
+// A candidate rectangle for the knapsack.
+struct TRedravo {
+  TUbi *Ubi = nullptr;
+  int32_t Largo = 0, Ancho = 0; // margins included
+  int32_t Cant = 0;             // copies of the arrangement inside
+  int32_t Indice = 0;
+  bool Descartado = false;
+  int32_t SobLargo = 0, SobAncho = 0;
+  int32_t MaxRepe = 0;
+
+  double Valor() const;
+  int64_t Area() const { return static_cast<int64_t>(Largo) * Ancho; }
+  int64_t AreaPiezas() const;
+  double Aprov() const;
+};
+// A > B: worth more, then better yield, then fewer placements.
+bool operator>(const TRedravo &A, const TRedravo &B);
+using ARedravo = std::vector<TRedravo>;
+using APRedravo = std::vector<TRedravo *>;
+
+struct TPuzle {
+  TTipoPuzle Tipo = tpPiezaStd;
+  AInt32 Piezas; // optimiser indices, one per distinct piece
+  AInt32 Cants;  // copies of each
+  AUbicacionPieza Ubicaciones;
+  MotorUbi::TRectangulo Rect{};
+  double Valor = 1.0;
+  int64_t AreaPiezas = 0;
+  std::vector<std::unique_ptr<TUbi>> Ubis;
+  ARedravo Redravos;
+  int32_t Distancia = -2147483647 - 1;
+  int32_t Margen = 0;
+  bool Tomado = false;
+
+  bool Usado() const { return !Redravos.empty(); }
+  double Aprov() const;
+};
+
+class TMochila {
+public:
+  // Takes the job's pieces, materials and limits. ENoPiezasCalculo,
+  // ENoMatsCalculo or ECostosNulos when there is nothing to calculate;
+  // EOverflowDim for a size beyond the internal grid.
+  // Progreso receives the reports and check points of the later steps; it
+  // may be none when only the set-up and the tests are used.
+  TMochila(TVix *AVix, TProgresoCalculo *AProgreso);
+  ~TMochila();
+  TMochila(const TMochila &) = delete;
+  TMochila &operator=(const TMochila &) = delete;
+
+  // --- Blocks (plain pieces) ----------------------------------------------------------
+  // Builds one block per piece, its arrangements (one, and a second one turned
+  // by 90 degrees when the piece may turn) and their candidates; blocks that
+  // fit no material are dropped. Then Redravos lists every candidate.
+  void CalcularPuzles();
+
+  // --- Pricing --------------------------------------------------------------------------
+  // Y[1..nP] are the duals of the piece rows, Y[nP+1..nP+nM] those of the
+  // material rows. Patron: a new pattern owned by the caller, or none when no
+  // material was chosen; Valor its reduced cost (1.7e308 when none). Fase is
+  // the linear programme's phase. A cancel or force raised by a progress
+  // report reaches the caller after every worker has ended, and nothing is
+  // built then. ECalculo when the table does not fit in memory
+  // (MaximoBytesTabla) or the lattice outgrows its 16-bit indices.
+  void CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron, double &Valor, int32_t Fase,
+                      bool Rellenar);
+  void ValorarPuzles(const ADouble &Y);
+  double ValorarFase(double V, int32_t Fase, int32_t iMaterial, const ADouble &Y) const;
+  double ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const;
+  bool RedondeaCero(TPatron *Patron) const;
+  void PuntosReticulados(const APRedravo &Cands, AInt32 &X, AInt32 &Y, bool Reducir) const;
+
+  // Largest table of one pricing call, in bytes; a larger one is refused with
+  // ECalculo rather than left to fail inside the allocator.
+  static inline int64_t MaximoBytesTabla = int64_t(6) << 30;
+
+  // --- Rounding (Redondeo.cpp) ------------------------------------------------------------
+  // Improves the rounded-down and rounded-up repetitions of the computed
+  // patterns by a bounded search over one-copy changes; leaves the job in
+  // rExceso. A force ends a direction quietly; a cancel passes on.
+  void Redondear();
+  double DesvMedia(const AInt32 &V) const;
+  void ActualizarFaltantePzas();
+  void ActualizarDispMat();
+  static double AprovSimple(TPatron *Patron);
+
+  // --- Completion (Completamiento.cpp) --------------------------------------------------------
+  // Analizar: places missing pieces into the remnants of the given copy of a
+  // pattern. Otherwise: builds in Patron a new pattern, on the best material
+  // with units left, carrying as many missing pieces as fit. True when
+  // Patron holds a useful result; on False Patron is none or as given.
+  bool Completar(std::unique_ptr<TPatron> &Patron, bool Analizar);
+
+  // --- Accessors ------------------------------------------------------------------------
+  int32_t GetCantPiezas() const { return static_cast<int32_t>(Piezas.size()) - 1; }
+  int32_t GetCantMats() const { return static_cast<int32_t>(Materiales.size()) - 1; }
+  int32_t GetCantPuzles() const { return static_cast<int32_t>(Puzles.size()); }
+  int32_t GetCantRedravos() const { return static_cast<int32_t>(Redravos.size()); }
+  bool GetHayAnidamiento() const { return false; }
+
+  // --- Tests shared by the knapsack, rounding and completion ------------------------------
+  bool EsLargoMat(int32_t N) const;
+  bool EsAnchoMat(int32_t N) const;
+  bool SobOK(const TRedravo &R, int32_t DX, int32_t DY) const;
+  bool AgaOK(const TRedravo &R, int32_t W) const;
+  int32_t ReducirSob(int32_t A, int32_t B) const;
+  bool CantsOK(const TRedravo &R) const;
+  void CalcRepe(TRedravo &R) const;
+  // I[v] := index of the largest point of the ascending lattice P not above v.
+  static void IndicesRet(const AInt32 &P, std::vector<uint16_t> &I);
+
+  // --- Records (read by the other steps and the tests) ---------------------------------------
+  TVix *Vix;
+  TProgresoCalculo *Progreso;
+  std::vector<TPieza *> Piezas;        // 1..nP
+  std::vector<TMaterial *> Materiales; // 1..nM
+  std::vector<std::unique_ptr<TPuzle>> Puzles;
+  int32_t LargoMin = 0, AnchoMin = 0, AnchoMax = 0, LargoMax = 0;
+  AInt32 LargoMat, AnchoMat; // 1..nM, usable sizes
+  AInt32 LargoPza, AnchoPza; // 1..nP
+  AInt32 Faltan;             // 1..nP
+  AInt32 Disponibles;        // 1..nM
+  double CostoMax = 0;
+  TTecnos Tecnos;
+  APRedravo Redravos;
+  AInt32 PiezasRect;
+  AInt32 PiezasForma;
+  AInt32 LargosMat, AnchosMat; // 0-based, distinct, ascending
+  double AreaAnidada = 0;
+
+private:
+  void ElegirPiezas();
+  void ElegirMateriales();
+  void ElegirPuzlesUser();
+  void CrearPuzles();
+  void AsignarPiezas(TPuzle &P);
+  void CalcularArreglos(TPuzle &P);
+  void CandidatosDeArreglos(TPuzle &P);
+
+  // Pricing steps (MochilaPatron.cpp).
+  void PrepararCandidatos(APRedravo &Cands) const;
+  void PrepararTabla(TDescCalc &D, const APRedravo &Cands) const;
+  void ElegirMaterial(const TDescCalc &D, const ADouble &Y, int32_t Fase, int32_t &iMaterial, double &Valor) const;
+  void ReconstruirCelda(const TDescCalc &D, int32_t iX, int32_t iY, TDravo *Nodo) const;
+  void AsignarRedravo(const TRedravo &R, TDravo *Nodo) const;
+  int64_t AreaPiezasCelda(const TDescCalc &D, int32_t iX, int32_t iY) const;
+
+  friend class TCalcParal;
+};
+
+// Keeps the candidates that no earlier (no longer) and no wider candidate
+// beats or equals in value; Cands must be sorted shortest, then narrowest,
+// then best first. Value is Cant x the puzzle's Valor.
+void FiltrarDominados(APRedravo &Cands);

@@ -1,0 +1,513 @@
+// MochilaPatron.cpp - pricing by the knapsack over guillotine cut trees.
+//
+// Unbounded two-dimensional guillotine knapsack by dynamic programming over a
+// lattice of lengths and widths (Gilmore and Gomory's recursion on reduced
+// raster points, Scheithauer): every cell holds the best arrangement of
+// candidate blocks for its rectangle, from a leaf or from a vertical or
+// horizontal cut into two cells already known. The best material's cell is
+// rebuilt as a pattern with its cut tree.
+#include "optimiser/CalcParal.h"
+#include "optimiser/DescCalc.h"
+#include "optimiser/Mochila.h"
+
+#include "model/Calculo.h"
+#include "model/Dravo.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Rtl.h"
+#include "model/VixExcepciones.h"
+#include "model/VixUtils.h"
+#include "model/Vixorio.h"
+#include "optimiser/ProgresoCalculo.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+#include <set>
+
+namespace {
+
+constexpr double SinValor = 1.7e308;
+
+bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
+  if (A->Largo != B->Largo)
+    return A->Largo < B->Largo;
+  if (A->Ancho != B->Ancho)
+    return A->Ancho < B->Ancho;
+  return *A > *B;
+}
+
+// One axis of the lattice: its maximum, the candidates' sizes, the
+// materials' sizes and the points it starts with besides 0.
+struct TEje {
+  int32_t Maximo = 0;
+  AInt32 Tamanos, TamanosMat, Iniciales;
+};
+
+class TReticulado {
+public:
+  TReticulado(int32_t AMaximo, int32_t ACota) : Maximo(AMaximo), Cota(ACota) {}
+
+  // A value already present is skipped; past the bound, values are raised
+  // to the next multiple of Maximo / Cota so that the lattice stops growing.
+  void Insertar(int64_t Valor, bool ConMaximo) {
+    if (Puntos.count(Valor))
+      return;
+    if (ConMaximo && static_cast<int64_t>(Puntos.size()) > Cota) {
+      int64_t Paso = Maximo / Cota;
+      if (Paso > 0) {
+        Valor = std::min<int64_t>(Maximo, (Valor + Paso - 1) / Paso * Paso);
+        if (Puntos.count(Valor))
+          return;
+      }
+    }
+    Puntos.insert(Valor);
+  }
+
+  int64_t Maximo;
+  int64_t Cota;
+  std::set<int64_t> Puntos;
+};
+
+AInt32 PuntosDeEje(const TEje &E, int32_t Nivel, int32_t Cota, int32_t Kerf, bool Reducir) {
+  TReticulado R(E.Maximo, Cota);
+  R.Puntos.insert(0);
+  for (int32_t V : E.Iniciales)
+    R.Insertar(V, false);
+  for (int32_t V : E.Tamanos)
+    R.Insertar(std::min(V, E.Maximo), true);
+  std::vector<int64_t> Primeros;
+  for (int64_t V : R.Puntos)
+    if (V > 0)
+      Primeros.push_back(V);
+  if (Nivel >= 2)
+    for (int64_t X : Primeros)
+      if (E.Maximo - X - Kerf > 0)
+        R.Insertar(E.Maximo - X - Kerf, true);
+  if (Nivel >= 3 && !Primeros.empty()) {
+    // Closure under addition: every sum of first-step sizes (with the kerf
+    // between them) below the maximum.
+    R.Insertar(E.Maximo, true);
+    for (auto P = R.Puntos.upper_bound(0); P != R.Puntos.end() && *P < E.Maximo; ++P)
+      for (int64_t X : Primeros)
+        if (*P + X + Kerf < E.Maximo)
+          R.Insertar(*P + X + Kerf, true);
+  }
+  std::set<int64_t> Finales;
+  if (Reducir) {
+    Finales.insert(0);
+    for (int32_t M : E.TamanosMat)
+      for (auto X = R.Puntos.upper_bound(0); X != R.Puntos.end(); ++X) {
+        int64_t Resto = M - *X - Kerf;
+        if (Resto <= 0)
+          continue;
+        auto Mayor = R.Puntos.upper_bound(Resto);
+        Finales.insert(*std::prev(Mayor));
+      }
+  } else {
+    Finales = R.Puntos;
+  }
+  for (int32_t M : E.TamanosMat)
+    Finales.insert(M);
+  AInt32 Salida;
+  for (int64_t V : Finales)
+    if (V >= 0 && V <= E.Maximo)
+      Salida.push_back(static_cast<int32_t>(V));
+  return Salida;
+}
+
+} // namespace
+
+// --- Values -------------------------------------------------------------------------------------
+
+void TMochila::ValorarPuzles(const ADouble &Y) {
+  for (auto &P : Puzles) {
+    P->Valor = 0;
+    if (Tecnos.LimitarPiezas && static_cast<int64_t>(P->Piezas.size()) > Tecnos.PiezasPatron)
+      continue;
+    double V = 0;
+    bool Nulo = false;
+    for (size_t i = 0; i < P->Piezas.size() && !Nulo; ++i) {
+      double Dual = Y[static_cast<size_t>(P->Piezas[i])];
+      Nulo = LE(Dual, 0);
+      V += P->Cants[i] * Dual;
+    }
+    P->Valor = Nulo ? 0 : V;
+  }
+}
+
+double TMochila::ValorarFase(double V, int32_t Fase, int32_t iMaterial, const ADouble &Y) const {
+  double DualMat = Y[static_cast<size_t>(GetCantPiezas() + iMaterial)];
+  if (Fase == 0)
+    return V;
+  if (Fase == 1)
+    return -(DualMat + V);
+  double Escala = Progreso ? Progreso->Escala : 1.0;
+  return Materiales[static_cast<size_t>(iMaterial)]->GetCostoCalculo(Escala) - (DualMat + V);
+}
+
+double TMochila::ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const {
+  double V = 0;
+  for (TPieza *P : Patron->GetPiezas())
+    if (P->Tag > 0)
+      V += Y[static_cast<size_t>(P->Tag)] * Patron->GetMulPieza(P->GetID());
+  return ValorarFase(V, Fase, Patron->GetMaterial()->Tag, Y);
+}
+
+bool TMochila::RedondeaCero(TPatron *Patron) const {
+  for (TPieza *P : Patron->GetPiezas())
+    if (P->Tag > 0 && Patron->GetMulPieza(P->GetID()) > Faltan[static_cast<size_t>(P->Tag)])
+      return true;
+  return false;
+}
+
+// --- Lattice ------------------------------------------------------------------------------------
+
+void TMochila::PuntosReticulados(const APRedravo &Cands, AInt32 &X, AInt32 &Y, bool Reducir) const {
+  const TCalculo *C = Vix->GetCalculo();
+  int32_t Nivel = std::min(Progreso ? Progreso->Nivel : C->GetNivelFinal(), C->GetNivelFinal());
+  int32_t Acel = Progreso ? std::max(0, Progreso->GetNivelAcel()) : 0;
+  int32_t Cota = std::max<int32_t>(50, static_cast<int32_t>(Rtl::Round((1 - Acel / 10.0) * C->GetCotaRet())));
+  TEje EX, EY;
+  EX.Maximo = LargoMax;
+  EY.Maximo = AnchoMax;
+  EX.TamanosMat = LargosMat;
+  EY.TamanosMat = AnchosMat;
+  if (Tecnos.ConAgarreFormas)
+    EY.Iniciales.push_back(std::min(Tecnos.AgarreFormas, AnchoMax));
+  for (const TRedravo *R : Cands) {
+    EX.Tamanos.push_back(R->Largo);
+    EY.Tamanos.push_back(R->Ancho);
+  }
+  X = PuntosDeEje(EX, Nivel, Cota, Tecnos.DistanciaPiezas, Reducir);
+  Y = PuntosDeEje(EY, Nivel, Cota, Tecnos.DistanciaPiezas, Reducir);
+}
+
+// --- Table ----------------------------------------------------------------------------------------
+
+void TMochila::PrepararCandidatos(APRedravo &Cands) const {
+  Cands.clear();
+  for (TRedravo *R : Redravos)
+    if (R->Valor() > 1e-9)
+      Cands.push_back(R);
+  QuickSort(Cands, AntesPorTamano, 0, static_cast<int64_t>(Cands.size()) - 1);
+  FiltrarDominados(Cands);
+  QuickSort(
+      Cands, [](const TRedravo *A, const TRedravo *B) { return *A > *B; }, 0,
+      static_cast<int64_t>(Cands.size()) - 1);
+}
+
+void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
+  D.CantX = static_cast<int32_t>(D.PuntosX.size());
+  D.CantY = static_cast<int32_t>(D.PuntosY.size());
+  if (D.CantX > MaximoPuntosRet || D.CantY > MaximoPuntosRet)
+    throw ECalculo(Rtl::Fmt("El reticulado del cálculo de patrones tiene %d puntos, más de los %d posibles",
+                            std::max(D.CantX, D.CantY), MaximoPuntosRet));
+  int64_t Celdas = static_cast<int64_t>(D.CantX) * D.CantY;
+  D.PalabrasTipos = Tecnos.LimitarPiezas ? (GetCantPiezas() + 64) / 64 : 0;
+  int64_t PorCelda = static_cast<int64_t>(sizeof(TCeldaMoc)) + 1 + (Tecnos.LimitarNivel ? 1 : 0) +
+                     8 * static_cast<int64_t>(D.PalabrasTipos) + 2 * static_cast<int64_t>(sizeof(uint16_t));
+  int64_t Bytes = Celdas * PorCelda + 2 * (static_cast<int64_t>(LargoMax) + AnchoMax + 2);
+  constexpr int64_t MB = int64_t(1) << 20;
+  if (Bytes > MaximoBytesTabla)
+    throw ECalculo(Rtl::Fmt("El cálculo de patrones necesita %d MB de memoria para %d x %d puntos, más de los %d MB "
+                            "permitidos; aumente la aceleración o reduzca la cota del reticulado",
+                            (Bytes + MB - 1) / MB, D.CantX, D.CantY, MaximoBytesTabla / MB));
+  try {
+    IndicesRet(D.PuntosX, D.IndX);
+    IndicesRet(D.PuntosY, D.IndY);
+    D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
+    D.Hechas = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(Celdas));
+    if (Tecnos.LimitarNivel)
+      D.Niveles.assign(static_cast<size_t>(Celdas), 0);
+    if (D.PalabrasTipos > 0)
+      D.Tipos.assign(static_cast<size_t>(Celdas * D.PalabrasTipos), 0);
+    // Lists are 1-based: entry 1 is the end mark of an empty list.
+    D.ListaX.assign(static_cast<size_t>(D.CantY), std::vector<uint16_t>(static_cast<size_t>(D.CantX) + 1, 0));
+    D.ListaY.assign(static_cast<size_t>(D.CantX), std::vector<uint16_t>(static_cast<size_t>(D.CantY) + 1, 0));
+  } catch (const std::bad_alloc &) {
+    throw ECalculo(Rtl::Fmt("No hay memoria suficiente para el cálculo de patrones (%d MB para %d x %d puntos)",
+                            (Bytes + MB - 1) / MB, D.CantX, D.CantY));
+  }
+  D.CantListaX.assign(static_cast<size_t>(D.CantY), 1);
+  D.CantListaY.assign(static_cast<size_t>(D.CantX), 1);
+  for (auto &L : D.ListaX)
+    L[1] = FinLista;
+  for (auto &L : D.ListaY)
+    L[1] = FinLista;
+
+  // Leaves: each candidate, best first, in every empty cell where it may
+  // stand; a cell already holding something with spare both ways is better
+  // than this candidate for all larger cells of its row.
+  for (size_t iCand = 0; iCand < Cands.size(); ++iCand) {
+    const TRedravo &R = *Cands[iCand];
+    int32_t iX0 = static_cast<int32_t>(std::lower_bound(D.PuntosX.begin(), D.PuntosX.end(), R.Largo) - D.PuntosX.begin());
+    int32_t iY0 = static_cast<int32_t>(std::lower_bound(D.PuntosY.begin(), D.PuntosY.end(), R.Ancho) - D.PuntosY.begin());
+    for (int32_t iY = iY0; iY < D.CantY; ++iY) {
+      int32_t iXFin = -1;
+      for (int32_t iX = iX0; iX < D.CantX; ++iX) {
+        TCeldaMoc &C = D.Celda(iX, iY);
+        if (!EQ(C.Valor, 0, 1e-9)) {
+          if (C.SobLargo > 0 && C.SobAncho > 0) {
+            iXFin = iX;
+            break;
+          }
+          continue;
+        }
+        if (!SobOK(R, D.PuntosX[iX] - R.Largo, D.PuntosY[iY] - R.Ancho))
+          continue;
+        C.Valor = R.Valor();
+        C.Primera = static_cast<int32_t>(iCand) + 1;
+        C.Direccion = 0;
+        C.SobLargo = R.SobLargo + D.PuntosX[iX] - R.Largo;
+        C.SobAncho = R.SobAncho + D.PuntosY[iY] - R.Ancho;
+        if (D.PalabrasTipos > 0) {
+          uint64_t *T = D.TiposDe(iX, iY);
+          for (int32_t iPieza : R.Ubi->Puzle->Piezas)
+            T[iPieza / 64] |= uint64_t(1) << (iPieza % 64);
+        }
+      }
+      if (iXFin == iX0)
+        break;
+    }
+  }
+  for (int32_t iX = 0; iX < D.CantX; ++iX)
+    D.Hecha(iX, 0).store(1, std::memory_order_relaxed);
+  for (int32_t iY = 0; iY < D.CantY; ++iY)
+    D.Hecha(0, iY).store(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+void Agregar(std::vector<uint16_t> &Lista, uint16_t &Libre, int32_t Indice) {
+  Lista[Libre] = static_cast<uint16_t>(Indice);
+  ++Libre;
+  Lista[Libre] = FinLista;
+}
+
+int32_t ContarPiezas(const TDescCalc &D, const uint64_t *A, const uint64_t *B) {
+  int32_t N = 0;
+  for (int32_t iPalabra = 0; iPalabra < D.PalabrasTipos; ++iPalabra)
+    N += std::popcount(A[iPalabra] | B[iPalabra]);
+  return N;
+}
+
+// The limits shared by both cut directions of one cell.
+struct TLimitesCelda {
+  int32_t NivelesPermitidos;
+};
+
+} // namespace
+
+void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
+  const TMochila &M = *D.Mochila;
+  const TTecnos &T = M.Tecnos;
+  const int32_t X = D.PuntosX[iX], Y = D.PuntosY[iY];
+  const int32_t Kerf = T.DistanciaPiezas;
+  TCeldaMoc &Celda = D.Celda(iX, iY);
+
+  int32_t Permitidos = SinLimite;
+  if (T.LimitarNivel) {
+    bool EsLargo = M.EsLargoMat(X), EsAncho = M.EsAnchoMat(Y);
+    int32_t L = T.NivelDravo;
+    Permitidos = EsLargo && EsAncho ? L : (EsLargo || EsAncho ? std::max(0, L - 1) : std::max(0, L - 2));
+  }
+  // Combines the parts at (iX1, iY1) and (iX2, iY2) with a cut of direction
+  // Dir, when the limits allow it and it beats the cell.
+  auto Probar = [&](int32_t Dir, int32_t Primera, int32_t iX1, int32_t iY1, int32_t iX2, int32_t iY2,
+                    int32_t Resto, int32_t Sobra, int32_t SobraCruzada) {
+    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
+    if (T.LongitudAgarre > 0 && Resto < T.LongitudAgarre)
+      return;
+    if (Sobra != 0 && Sobra < T.SobranteMinimo)
+      return;
+    int32_t Niveles = std::max((A.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX1, iY1),
+                               (B.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX2, iY2));
+    if (Niveles > Permitidos)
+      return;
+    if (D.PalabrasTipos > 0 &&
+        ContarPiezas(D, D.TiposDe(iX1, iY1), D.TiposDe(iX2, iY2)) > T.PiezasPatron)
+      return;
+    int32_t Cortes = A.CantDravos + B.CantDravos + 1;
+    if (Cortes > T.DravosPatron || Cortes > 65535)
+      return;
+    double V = A.Valor + B.Valor;
+    bool Mejor = V > Celda.Valor + 1e-9 || (EQ(V, Celda.Valor, 1e-9) && Celda.CantDravos > Cortes);
+    if (!Mejor)
+      return;
+    Celda.Valor = V;
+    Celda.Direccion = static_cast<int8_t>(Dir);
+    Celda.Primera = Primera;
+    Celda.CantDravos = static_cast<uint16_t>(Cortes);
+    if (Dir == 1) {
+      Celda.SobLargo = Sobra;
+      Celda.SobAncho = SobraCruzada;
+    } else {
+      Celda.SobAncho = Sobra;
+      Celda.SobLargo = SobraCruzada;
+    }
+    if (!D.Niveles.empty())
+      D.Niveles[static_cast<size_t>(iX) * D.CantY + iY] = static_cast<uint8_t>(std::min(Niveles, 255));
+    if (D.PalabrasTipos > 0) {
+      uint64_t *Destino = D.TiposDe(iX, iY);
+      const uint64_t *TA = D.TiposDe(iX1, iY1), *TB = D.TiposDe(iX2, iY2);
+      for (int32_t iPalabra = 0; iPalabra < D.PalabrasTipos; ++iPalabra)
+        Destino[iPalabra] = TA[iPalabra] | TB[iPalabra];
+    }
+  };
+
+  // Vertical cuts (across the length): first parts from this column's list,
+  // at most half the length, so that mirrored pairs are tried once.
+  if (T.DravoMaximo >= Y) {
+    const std::vector<uint16_t> &Lista = D.ListaX[static_cast<size_t>(iY)];
+    int32_t Limite = D.IndX[static_cast<size_t>(X / 2)];
+    for (size_t iLista = 1; Lista[iLista] != FinLista && Lista[iLista] <= Limite; ++iLista) {
+      int32_t K = Lista[iLista];
+      const TCeldaMoc &Primera = D.Celda(K, iY);
+      int64_t Resto = std::max<int64_t>(0, int64_t(X) - D.PuntosX[K] - Kerf + Primera.SobLargo);
+      // Overlapping pieces (a negative kerf) can leave a rest as long as the
+      // cell itself: its cell is this one or one not filled yet.
+      if (Resto >= X)
+        continue;
+      int32_t J = D.IndX[static_cast<size_t>(Resto)];
+      if (J == 0)
+        continue;
+      int32_t Sobra = X - D.PuntosX[K] - Kerf - D.PuntosX[J] + D.Celda(J, iY).SobLargo;
+      Probar(1, K, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra,
+             M.ReducirSob(Primera.SobAncho, D.Celda(J, iY).SobAncho));
+    }
+  }
+  // Horizontal cuts (across the width), from the finished cells of this row.
+  if (T.DravoMaximo >= X) {
+    const std::vector<uint16_t> &Lista = D.ListaY[static_cast<size_t>(iX)];
+    int32_t Limite = D.IndY[static_cast<size_t>(Y / 2)];
+    for (size_t iLista = 1; Lista[iLista] != FinLista && Lista[iLista] <= Limite; ++iLista) {
+      int32_t K = Lista[iLista];
+      const TCeldaMoc &Primera = D.Celda(iX, K);
+      int64_t Resto = std::max<int64_t>(0, int64_t(Y) - D.PuntosY[K] - Kerf + Primera.SobAncho);
+      if (Resto >= Y)
+        continue;
+      int32_t J = D.IndY[static_cast<size_t>(Resto)];
+      if (J == 0)
+        continue;
+      int32_t Sobra = Y - D.PuntosY[K] - Kerf - D.PuntosY[J] + D.Celda(iX, J).SobAncho;
+      Probar(-1, K, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra,
+             M.ReducirSob(Primera.SobLargo, D.Celda(iX, J).SobLargo));
+    }
+  }
+
+  if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9)
+    Agregar(D.ListaX[static_cast<size_t>(iY)], D.CantListaX[static_cast<size_t>(iY)], iX);
+  if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y)))
+    Agregar(D.ListaY[static_cast<size_t>(iX)], D.CantListaY[static_cast<size_t>(iX)], iY);
+}
+
+// --- Choice and rebuild -------------------------------------------------------------------------------
+
+int64_t TMochila::AreaPiezasCelda(const TDescCalc &D, int32_t iX, int32_t iY) const {
+  const TCeldaMoc &C = D.Celda(iX, iY);
+  int32_t Kerf = Tecnos.DistanciaPiezas;
+  if (C.Direccion == 1) {
+    int32_t K = C.Primera;
+    int32_t J = D.IndX[static_cast<size_t>(D.PuntosX[iX] - D.PuntosX[K] - Kerf + D.Celda(K, iY).SobLargo)];
+    return AreaPiezasCelda(D, K, iY) + AreaPiezasCelda(D, J, iY);
+  }
+  if (C.Direccion == -1) {
+    int32_t K = C.Primera;
+    int32_t J = D.IndY[static_cast<size_t>(D.PuntosY[iY] - D.PuntosY[K] - Kerf + D.Celda(iX, K).SobAncho)];
+    return AreaPiezasCelda(D, iX, K) + AreaPiezasCelda(D, iX, J);
+  }
+  return C.Primera > 0 ? (*D.Cands)[static_cast<size_t>(C.Primera - 1)]->AreaPiezas() : 0;
+}
+
+void TMochila::ElegirMaterial(const TDescCalc &D, const ADouble &Y, int32_t Fase, int32_t &iMaterial,
+                              double &Valor) const {
+  Valor = SinValor;
+  iMaterial = 0;
+  double MejorAprov = 0;
+  for (int32_t iMat = 1; iMat <= GetCantMats(); ++iMat) {
+    int32_t iX = D.IndX[static_cast<size_t>(LargoMat[iMat])], iY = D.IndY[static_cast<size_t>(AnchoMat[iMat])];
+    double V = ValorarFase(D.Celda(iX, iY).Valor, Fase, iMat, Y);
+    double Area = static_cast<double>(D.PuntosX[iX]) * D.PuntosY[iY];
+    double Aprov = Area > 0 ? static_cast<double>(AreaPiezasCelda(D, iX, iY)) / Area : 0;
+    if (V < Valor - 1e-9 || (EQ(V, Valor, 1e-9) && Aprov > MejorAprov + 1e-9)) {
+      Valor = V;
+      MejorAprov = Aprov;
+      iMaterial = iMat;
+    }
+  }
+}
+
+void TMochila::AsignarRedravo(const TRedravo &R, TDravo *Nodo) const {
+  const TPuzle &P = *R.Ubi->Puzle;
+  const TUbicacionPieza &U = R.Ubi->Ubicaciones.front();
+  bool Barras = Vix->GetEsBarras();
+  int32_t Largo = R.Largo - R.SobLargo - 2 * P.Margen;
+  int32_t Ancho = R.Ancho - R.SobAncho - (Barras ? 0 : 2 * P.Margen);
+  int32_t Cols, Filas;
+  MotorUbi::DistriRect(Largo, Ancho, U.Largo, U.Ancho, U.PasoX, U.PasoY, Cols, Filas);
+  TPieza *Pieza = Piezas[static_cast<size_t>(P.Piezas[static_cast<size_t>(U.Figura)])];
+  Nodo->InternalData(ddFinal, 0, Cols, Filas, static_cast<float>(Vix->UserDim(U.PasoX)),
+                     static_cast<float>(Vix->UserDim(U.PasoY)), Pieza, U.Angulo == 90, nullptr,
+                     static_cast<float>(Vix->UserDim(P.Margen)));
+}
+
+void TMochila::ReconstruirCelda(const TDescCalc &D, int32_t iX, int32_t iY, TDravo *Nodo) const {
+  const TCeldaMoc &C = D.Celda(iX, iY);
+  int32_t Kerf = Tecnos.DistanciaPiezas;
+  if (C.Direccion == 0) {
+    if (C.Primera > 0)
+      AsignarRedravo(*(*D.Cands)[static_cast<size_t>(C.Primera - 1)], Nodo);
+    return;
+  }
+  int32_t K = C.Primera;
+  int32_t Posicion, iX1 = iX, iY1 = iY, iX2 = iX, iY2 = iY;
+  if (C.Direccion == 1) {
+    int32_t Sobra = D.Celda(K, iY).SobLargo;
+    Posicion = D.PuntosX[K] - Sobra;
+    iX1 = K;
+    iX2 = D.IndX[static_cast<size_t>(D.PuntosX[iX] - D.PuntosX[K] - Kerf + Sobra)];
+  } else {
+    int32_t Sobra = D.Celda(iX, K).SobAncho;
+    Posicion = D.PuntosY[K] - Sobra;
+    iY1 = K;
+    iY2 = D.IndY[static_cast<size_t>(D.PuntosY[iY] - D.PuntosY[K] - Kerf + Sobra)];
+  }
+  Nodo->InternalData(C.Direccion, static_cast<float>(Vix->UserDim(Posicion)), 0, 0, 0, 0, nullptr, false, nullptr, 0);
+  auto Izq = std::make_unique<TDravo>(Nodo->GetPatron());
+  auto Der = std::make_unique<TDravo>(Nodo->GetPatron());
+  TDravo *PIzq = Izq.get(), *PDer = Der.get();
+  Nodo->SetHijos(std::move(Izq), std::move(Der));
+  ReconstruirCelda(D, iX1, iY1, PIzq);
+  ReconstruirCelda(D, iX2, iY2, PDer);
+}
+
+// --- The pricing call ------------------------------------------------------------------------------
+
+void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron, double &Valor, int32_t Fase,
+                              bool /*Rellenar*/) {
+  Patron.reset();
+  Valor = SinValor;
+  ValorarPuzles(Y);
+  APRedravo Cands;
+  PrepararCandidatos(Cands);
+  TDescCalc D;
+  D.Mochila = this;
+  D.Progreso = Progreso;
+  D.Cands = &Cands;
+  PuntosReticulados(Cands, D.PuntosX, D.PuntosY, true);
+  PrepararTabla(D, Cands);
+  TCalcParal::Calcular(D);
+
+  int32_t iMaterial;
+  ElegirMaterial(D, Y, Fase, iMaterial, Valor);
+  if (iMaterial == 0)
+    return;
+  Patron = std::make_unique<TPatron>(Vix, Materiales[static_cast<size_t>(iMaterial)]);
+  ReconstruirCelda(D, D.IndX[static_cast<size_t>(LargoMat[iMaterial])],
+                   D.IndY[static_cast<size_t>(AnchoMat[iMaterial])], Patron->GetRaiz());
+  Patron->InvalidarCaches();
+  // Filling the spaces with free shapes needs shapes that can be placed;
+  // rectangles only leave nothing to fill.
+}

@@ -1,0 +1,608 @@
+// MotorVix.cpp - the optimiser driver: preparation, the five phases and the
+// summing-up.
+#include "optimiser/MotorVix.h"
+
+#include "model/Calculo.h"
+#include "model/Dravo.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Rtl.h"
+#include "model/Salida.h"
+#include "model/VixExcepciones.h"
+#include "model/VixUtils.h"
+#include "model/Vixorio.h"
+#include "optimiser/Mochila.h"
+#include "optimiser/Simplex.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+// Largest number of patterns kept for reuse after leaving the basis.
+constexpr size_t MaximoBuffer = 1000;
+
+std::string DosDigitos(int64_t N) { return N < 10 ? "0" + std::to_string(N) : std::to_string(N); }
+
+// The date and the time of day as the history writes them: dd/mm/yyyy hh:mm:ss.
+std::string FechaHora(std::chrono::system_clock::time_point T) {
+  std::time_t C = std::chrono::system_clock::to_time_t(T);
+  std::tm L{};
+  localtime_r(&C, &L);
+  char Buf[32];
+  std::snprintf(Buf, sizeof Buf, "%02d/%02d/%04d %02d:%02d:%02d", L.tm_mday, L.tm_mon + 1, L.tm_year + 1900,
+                L.tm_hour, L.tm_min, L.tm_sec);
+  return Buf;
+}
+
+bool Opcion(TVix *V, TOpcionCalculo O) { return V->GetCalculo()->GetOpcion(O); }
+
+} // namespace
+
+TMotorVix::TMotorVix(TVix *AVix) : TMotorCalc(AVix), TProgresoCalculo(AVix, GetBanderaTerminado(), nullptr) {}
+
+TMotorVix::~TMotorVix() = default;
+
+// --- Computed patterns ----------------------------------------------------------------------------
+
+void TMotorVix::SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P) {
+  TMotorCalc::Vix->GetPatrones()->Sustituir(Base + i, std::move(P));
+}
+
+std::unique_ptr<TPatron> TMotorVix::ExtraerPatron(int32_t i) {
+  TPatrones *Pats = TMotorCalc::Vix->GetPatrones();
+  TPatron *P = Pats->GetItem(Base + i);
+  if (!P)
+    return nullptr;
+  auto Copia = std::make_unique<TPatron>(*P);
+  Pats->Sustituir(Base + i, nullptr);
+  return Copia;
+}
+
+// --- Preparation (main thread) ------------------------------------------------------------------------
+
+void TMotorVix::Inicializar() {
+  TVix *V = TMotorCalc::Vix;
+  {
+    TLoteCambios Lote(V);
+    Base = 0;
+    V->SetRedondeo(rExacto);
+    TPatrones *Pats = V->GetPatrones();
+    bool Teo = Opcion(V, ocFaseTeo), Mantener = Opcion(V, ocMantenerPatrones);
+    if (Teo && !Mantener) {
+      Pats->Limpiar();
+    } else if (Mantener) {
+      Pats->Purgar();
+      Base = Pats->Contador();
+      for (int32_t iPatron = 1; iPatron <= Pats->Contador(); ++iPatron) {
+        TPatron *P = Pats->GetItem(iPatron);
+        int32_t E = P->GetRepExacta();
+        P->FijarRepeticiones(E, E, E, E, E);
+      }
+      V->ActualizarTotales();
+    } else {
+      for (int32_t iPatron = 1; iPatron <= Pats->Contador(); ++iPatron) {
+        TPatron *P = Pats->GetItem(iPatron);
+        if (!P)
+          continue;
+        P->FijarActivo(GT(P->GetRepTeorica(), 0));
+        if (Opcion(V, ocFaseRed))
+          P->FijarRepeticiones(P->GetRepTeorica(), 0, 0, 0, 0);
+      }
+      Pats->Purgar();
+      V->ActualizarTotales();
+    }
+    Pats->SetIDActual(0);
+    V->NotificarCambio();
+  }
+  PrepararVista();
+  TProgresoCalculo::Vista = TMotorCalc::Vista;
+}
+
+// --- Phases (calculation thread) ------------------------------------------------------------------------
+
+void TMotorVix::Ejecutar() {
+  TVix *V = TMotorCalc::Vix;
+  try {
+    Comenzar();
+    V->SetRedondeo(rExacto);
+    Mochila = std::make_unique<TMochila>(V, this);
+    try {
+      FaseUbicaciones();
+      FaseTeorica();
+      FaseRedondeo();
+      FaseCompletamiento();
+    } catch (...) {
+      Mochila.reset();
+      throw;
+    }
+    Mochila.reset();
+    FaseFinalizacion();
+    if (Guardada)
+      std::rethrow_exception(Guardada);
+    if (Faltantes > 0)
+      RaiseFaltantePiezas(Faltantes);
+  } catch (...) {
+    AnteFallo(MensajeExcepcion(std::current_exception()));
+    throw;
+  }
+}
+
+void TMotorVix::AnteFallo(const std::string &Mensaje) {
+  TVix *V = TMotorCalc::Vix;
+  V->EventoHis(Mensaje);
+  V->GetPatrones()->Purgar();
+  if (Fase == fcTeorica) {
+    RepeticionesEnteras();
+    V->SetRedondeo(rExacto);
+  }
+}
+
+void TMotorVix::Comenzar() {
+  TVix *V = TMotorCalc::Vix;
+  V->SetHis({});
+  Inicio = std::chrono::system_clock::now();
+  V->MensajeHis("Fecha y Hora", FechaHora(Inicio));
+  V->MensajeHis("", "");
+  V->EventoHis("Cálculo iniciado");
+  SetLimiteRed(V->GetCalculo()->GetCotaRed());
+  SetLimiteComp(V->GetCalculo()->GetCotaComp());
+  for (int32_t iPieza = 1; iPieza <= V->GetPiezas()->Contador(); ++iPieza)
+    V->GetPieza(iPieza)->Tag = 0;
+  for (int32_t iMat = 1; iMat <= V->GetMateriales()->Contador(); ++iMat)
+    V->GetMaterial(iMat)->Tag = 0;
+  Escala = 1.0;
+  SetNivelAcel(-1);
+  Objetivo = 0;
+}
+
+void TMotorVix::FaseUbicaciones() {
+  TVix *V = TMotorCalc::Vix;
+  if (Opcion(V, ocFaseTeo) || Opcion(V, ocFaseComp)) {
+    IniFase(fcUbicaciones);
+    Mochila->CalcularPuzles();
+    FinFase();
+  }
+  V->MensajeHis("Piezas", std::to_string(Mochila->GetCantPiezas()));
+  V->MensajeHis("Materiales", std::to_string(Mochila->GetCantMats()));
+  V->MensajeHis("Puzles", std::to_string(Mochila->GetCantPuzles()));
+  V->MensajeHis("Ubicaciones", std::to_string(Mochila->GetCantRedravos()));
+}
+
+void TMotorVix::FaseTeorica() {
+  TVix *V = TMotorCalc::Vix;
+  IniFase(fcTeorica);
+  InicioTeo = std::chrono::steady_clock::now();
+  V->SetRedondeo(rTeorico);
+  if (Opcion(V, ocFaseTeo)) {
+    Teorica();
+  } else {
+    V->MensajeHis("No calculado", "");
+    if (GetContadorPatrones() > 0)
+      V->MensajeHis("Se utilizó la existente", "");
+  }
+  FinFase();
+  V->MensajeHis("Aprovechamiento", V->FormatPorc(TProgresoCalculo::GetAprov()));
+  V->MensajeHis("Variantes analizadas", std::to_string(Variantes));
+}
+
+AInt32 TMotorVix::Columna(TPatron *P, int32_t iHolgura) const {
+  int32_t nP = Mochila->GetCantPiezas();
+  AInt32 Col(static_cast<size_t>(nP + Mochila->GetCantMats() + 1), 0);
+  if (!P) {
+    Col[static_cast<size_t>(nP + iHolgura)] = 1;
+    return Col;
+  }
+  for (int32_t iPieza = 1; iPieza <= nP; ++iPieza)
+    Col[static_cast<size_t>(iPieza)] = P->GetMulPieza(Mochila->Piezas[static_cast<size_t>(iPieza)]->GetID());
+  Col[static_cast<size_t>(nP + P->GetMaterial()->Tag)] = 1;
+  return Col;
+}
+
+void TMotorVix::CrearSimplex() {
+  int32_t nP = Mochila->GetCantPiezas(), nM = Mochila->GetCantMats(), m = nP + nM;
+  AInt32 b(static_cast<size_t>(m + 1), 0);
+  ADouble c(static_cast<size_t>(m + 1), 0.0);
+  for (int32_t iPieza = 1; iPieza <= nP; ++iPieza) {
+    b[static_cast<size_t>(iPieza)] = Mochila->Faltan[static_cast<size_t>(iPieza)];
+    c[static_cast<size_t>(iPieza)] = 1.0;
+  }
+  for (int32_t iMat = 1; iMat <= nM; ++iMat)
+    b[static_cast<size_t>(nP + iMat)] = Mochila->Disponibles[static_cast<size_t>(iMat)];
+  Simplex = std::make_unique<TSimplex>(m, b, c, nM);
+}
+
+void TMotorVix::CostosFase(int32_t FaseLP) {
+  int32_t m = Simplex->GetCantFilas();
+  ADouble c(static_cast<size_t>(m + 1), 0.0);
+  for (int32_t iFila = 1; iFila <= m; ++iFila) {
+    switch (Simplex->GetBasica(iFila)) {
+    case vbArtificial: c[static_cast<size_t>(iFila)] = FaseLP == 1 ? 1.0 : CostoGrande; break;
+    case vbPatron:
+      if (FaseLP == 2)
+        if (TPatron *P = GetPatronCalculado(iFila))
+          c[static_cast<size_t>(iFila)] = P->GetMaterial()->GetCostoCalculo(Escala);
+      break;
+    case vbHolgura: break;
+    }
+  }
+  Simplex->ActualizaCbBi(c);
+}
+
+void TMotorVix::RefrescarRepeticiones() {
+  for (int32_t iFila = 1; iFila <= Simplex->GetCantFilas(); ++iFila)
+    if (TPatron *P = GetPatronCalculado(iFila))
+      P->SetRepeticion(Variant(Simplex->GetMulVariable(iFila)));
+}
+
+void TMotorVix::ReconstruirSimplex() {
+  int32_t FaseLP = Simplex->GetFase();
+  CrearSimplex();
+  Simplex->SetLibreSiempre(true);
+  for (int32_t iFila = 1; iFila <= Simplex->GetCantFilas(); ++iFila) {
+    std::unique_ptr<TPatron> Copia = ExtraerPatron(iFila);
+    if (!Copia)
+      continue;
+    int32_t Fila;
+    if (Simplex->Actualiza(Columna(Copia.get(), 0), 0, Fila, 0))
+      SetPatronCalculado(Fila, std::move(Copia));
+  }
+  RefrescarRepeticiones();
+  CostosFase(FaseLP);
+  Simplex->SetLibreSiempre(false);
+  Simplex->SetLibreUnaVez(true);
+  Simplex->SetFase(FaseLP);
+}
+
+void TMotorVix::InstantaneaReducir() {
+  if (!Opcion(TMotorCalc::Vix, ocReducirPatrones))
+    return;
+  double Total = 0;
+  int32_t Ceros = 0;
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
+    if (TPatron *P = GetPatronCalculado(i)) {
+      Total += P->GetRepTeorica();
+      if (Mochila->RedondeaCero(P) || P->GetRepTeorica() < 0.5)
+        ++Ceros;
+    }
+  int64_t Techo = static_cast<int64_t>(std::ceil(Total - 1e-9));
+  if (TechoInstantanea >= 0 && Techo == TechoInstantanea && Ceros < CerosInstantanea)
+    return;
+  Instantanea.clear();
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
+    if (TPatron *P = GetPatronCalculado(i))
+      Instantanea.push_back(std::make_unique<TPatron>(*P));
+  TechoInstantanea = Techo;
+  CerosInstantanea = Ceros;
+}
+
+bool TMotorVix::ActualizarPrograma(const AInt32 &Col, double Precio, int32_t &Fila, int32_t iHolgura) {
+  return Simplex->Actualiza(Col, Precio, Fila, iHolgura);
+}
+
+void TMotorVix::BuclePrecios() {
+  TVix *V = TMotorCalc::Vix;
+  TCalculo *C = V->GetCalculo();
+  int32_t nP = Mochila->GetCantPiezas(), nM = Mochila->GetCantMats();
+  bool Rellenar = Opcion(V, ocRellenarPatrones) && Opcion(V, ocRellenarAlVuelo);
+  ADouble Y;
+  bool Mejoro;
+  do {
+    Mejoro = false;
+    if (Simplex->GetFase() == 2 && C->GetCriteOpt() == coMinimizarConsumo && EQ(Objetivo / AreaPedido, 1, 1e-9)) {
+      SetNivelAcel(0);
+      Nivel = NivelFinal;
+      return;
+    }
+    if (Opcion(V, ocLimitarTiempoTeo)) {
+      auto Minutos = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - InicioTeo);
+      if (Minutos.count() >= C->GetTiempoTeoMins()) {
+        SetNivelAcel(0);
+        Nivel = NivelFinal;
+        V->EventoHis("Cancelada Solución Teórica por tiempo límite");
+        return;
+      }
+    }
+    Simplex->Multiplicadores(Y);
+    std::unique_ptr<TPatron> Candidato;
+    double Precio = 1.7e308;
+    bool Nuevo = false;
+    if (!Simplex->GetLibreUnaVez())
+      for (size_t iBuf = Buffer.size(); iBuf-- > 0;) {
+        double P = Mochila->ValorarPatron(Buffer[iBuf].get(), Simplex->GetFase(), Y);
+        if (LT(P, 0)) {
+          Candidato = std::move(Buffer[iBuf]);
+          Buffer.erase(Buffer.begin() + static_cast<std::ptrdiff_t>(iBuf));
+          Precio = P;
+          break;
+        }
+      }
+    if (!Candidato) {
+      Mochila->CalcularPatron(Y, Candidato, Precio, Simplex->GetFase(), Rellenar);
+      Nuevo = true;
+    }
+    bool Mejora = Candidato && LT(Precio, 0);
+    int32_t iHolgura = 0;
+    if (!Mejora) {
+      Candidato.reset();
+      Nuevo = false;
+      for (int32_t iMat = 1; iMat <= nM; ++iMat)
+        if (GT(Y[static_cast<size_t>(nP + iMat)], 0)) {
+          iHolgura = iMat;
+          Precio = -Y[static_cast<size_t>(nP + iMat)];
+          Mejora = true;
+          break;
+        }
+    }
+    if (Mejora) {
+      int32_t Fila = 0;
+      if (ActualizarPrograma(Columna(Candidato.get(), iHolgura), Precio, Fila, iHolgura)) {
+        if (Opcion(V, ocBufferPatrones))
+          if (auto Sale = ExtraerPatron(Fila)) {
+            if (Buffer.size() > MaximoBuffer)
+              Buffer.erase(Buffer.begin());
+            Buffer.push_back(std::move(Sale));
+          }
+        SetPatronCalculado(Fila, std::move(Candidato));
+        RefrescarRepeticiones();
+        Objetivo = Simplex->ValorOptimo();
+        PatronGenerado(Nuevo);
+        InstantaneaReducir();
+        Mejoro = true;
+      }
+    }
+    Candidato.reset();
+    IncrementarProgreso(0);
+  } while (Mejoro);
+}
+
+void TMotorVix::Teorica() {
+  TVix *V = TMotorCalc::Vix;
+  TCalculo *C = V->GetCalculo();
+  int32_t nP = Mochila->GetCantPiezas(), m = nP + Mochila->GetCantMats();
+  V->GetPatrones()->SetContador(V->GetPatrones()->Contador() + m + 1);
+  AreaPedido = 0;
+  for (int32_t iPieza = 1; iPieza <= nP; ++iPieza)
+    AreaPedido += Mochila->Piezas[static_cast<size_t>(iPieza)]->GetAreaMed() * Mochila->Faltan[static_cast<size_t>(iPieza)];
+  Escala = 1000 / Mochila->CostoMax;
+  AreaPedido *= Escala;
+  CostoGrande = 10000 * Mochila->CostoMax * Escala;
+  CrearSimplex();
+  Objetivo = Simplex->ValorOptimo();
+  Buffer.clear();
+  Nivel = C->GetNivelInicial() - 1;
+  NivelFinal = C->GetNivelFinal();
+  SetAcelInicial(C->GetAceleracion());
+  V->EventoHis(Rtl::Fmt("Aceleración: %d  Auto acelerar cada %d segs: %s", C->GetAceleracion(), C->GetAutoAcelSegs(),
+                        Opcion(V, ocAutoAcelerar) ? "si" : "no"));
+  Instantanea.clear();
+  TechoInstantanea = -1;
+  try {
+    do {
+      ++Nivel;
+      IniProceso(static_cast<TProcesoCalculo>(
+          (Simplex->GetFase() == 1 ? pcCumplimentandoPedidoNivel1 : pcOptimizandoNivel1) + Nivel - 1));
+      SetNivelAcel(GetAcelInicial());
+      int32_t Reintentos = 0;
+      do {
+        std::exception_ptr Fallo;
+        try {
+          BuclePrecios();
+          Reintentos = 0;
+        } catch (const ECalculoForzado &) {
+          SetForced(false);
+          SetNivelAcel(0);
+        } catch (const ECalculoAbortado &) {
+          throw;
+        } catch (const ESimplex &) {
+          if (++Reintentos > ReintentosSimplex)
+            Fallo = std::current_exception();
+          else {
+            ReconstruirSimplex();
+            SetNivelAcel(GetNivelAcel() + 1);
+          }
+        } catch (...) {
+          Fallo = std::current_exception();
+        }
+        if (Fallo) {
+          SetNivelAcel(0);
+          Nivel = NivelFinal;
+          Simplex->SetFase(2);
+          if (!Guardada)
+            Guardada = Fallo;
+        }
+        SetNivelAcel(GetNivelAcel() - 1);
+      } while (GetNivelAcel() >= 0);
+      if (Simplex->GetFase() == 1 && (Nivel == NivelFinal || EQ(Objetivo, 0, 1e-7))) {
+        CostosFase(2);
+        Objetivo = Simplex->ValorOptimo();
+        AreaAnidada = Mochila->AreaAnidada;
+        Simplex->SetFase(2);
+        Nivel = C->GetNivelInicial() - 1;
+      }
+      FinProceso();
+    } while (!(Nivel == NivelFinal && Simplex->GetFase() == 2));
+  } catch (...) {
+    V->GetPatrones()->Purgar();
+    Simplex.reset();
+    Buffer.clear();
+    throw;
+  }
+  V->GetPatrones()->Purgar();
+  Simplex.reset();
+  Buffer.clear();
+}
+
+void TMotorVix::RepeticionesEnteras() {
+  // A pattern whose theoretical repetition is 0 keeps no whole repetition:
+  // a new pattern's exact repetition of 1 would otherwise cut it once.
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i) {
+    TPatron *P = GetPatronCalculado(i);
+    if (!P)
+      continue;
+    double T = P->GetRepTeorica();
+    if (EQ(T, 0, 1e-9)) {
+      P->FijarRepeticiones(T, 0, 0, 0, 0);
+      continue;
+    }
+    int32_t Trivial = static_cast<int32_t>(Rtl::Round(T));
+    if (EQ(T, std::round(T), 1e-9)) {
+      P->FijarRepeticiones(T, Trivial, Trivial, Trivial, Trivial);
+      continue;
+    }
+    int32_t Defecto = std::max<int32_t>(0, static_cast<int32_t>(Rtl::Trunc(T)));
+    P->FijarRepeticiones(T, Defecto, Defecto + 1, Defecto, Trivial);
+  }
+  TMotorCalc::Vix->ActualizarTotales();
+}
+
+void TMotorVix::FaseRedondeo() {
+  TVix *V = TMotorCalc::Vix;
+  IniFase(fcRedondeo);
+  TPatrones *Pats = V->GetPatrones();
+  if (!Instantanea.empty()) {
+    while (Pats->Contador() > Base)
+      Pats->Eliminar(Pats->Contador());
+    for (auto &P : Instantanea)
+      Pats->Agregar(std::move(P));
+    Instantanea.clear();
+  }
+  if (Opcion(V, ocFaseTeo) || Opcion(V, ocFaseRed)) {
+    RepeticionesEnteras();
+    if (GetContadorPatrones() > 1)
+      Pats->Ordenar(Base + 1, 0, [](TItem *A, TItem *B) {
+        return static_cast<TPatron *>(A)->RepeticionActual() > static_cast<TPatron *>(B)->RepeticionActual();
+      });
+  }
+  if (Opcion(V, ocFaseRed) && GetContadorPatrones() > 0) {
+    Mochila->Redondear();
+    for (int32_t i = 1; i <= GetContadorPatrones(); ++i) {
+      TPatron *P = GetPatronCalculado(i);
+      P->FijarRepeticion(rExacto, P->GetRepDefecto());
+    }
+    V->ActualizarTotales();
+  } else {
+    V->MensajeHis("No calculado", "");
+  }
+  V->SetRedondeo(rExacto);
+  FinFase();
+}
+
+void TMotorVix::FaseCompletamiento() {
+  TVix *V = TMotorCalc::Vix;
+  IniFase(fcCompletamiento);
+  Objetivo = 0;
+  Escala = 1.0;
+  Nivel = 1;
+  SetNivelAcel(0);
+  if (!Opcion(V, ocFaseComp)) {
+    V->MensajeHis("No calculado", "");
+    FinFase();
+    return;
+  }
+  TPatrones *Pats = V->GetPatrones();
+  if (GetContadorPatrones() > 1)
+    Pats->Ordenar(Base + 1, 0, [](TItem *A, TItem *B) {
+      return static_cast<TPatron *>(A)->RepeticionActual() < static_cast<TPatron *>(B)->RepeticionActual();
+    });
+  auto Agregar = [&](std::unique_ptr<TPatron> P) {
+    TPatron *Nuevo = Pats->Agregar(std::move(P));
+    Nuevo->MaximaRepeticion();
+    PatronGenerado(true);
+  };
+  IniProceso(pcAnalizandoSobrante);
+  try {
+    int32_t Cantidad = GetContadorPatrones();
+    for (int32_t i = 1; i <= Cantidad;) {
+      TPatron *P = GetPatronCalculado(i);
+      if (!P || P->GetMaterial()->GetRealVsDisp().ComoDouble() >= 0 || P->GetRepExacta() <= 0) {
+        ++i;
+        continue;
+      }
+      auto Copia = std::make_unique<TPatron>(*P);
+      if (!Mochila->Completar(Copia, true)) {
+        ++i;
+        continue;
+      }
+      Copia->FijarRepeticiones(0, 0, 0, 0, 0);
+      P->SetRepeticion(Variant(int32_t(0)));
+      Agregar(std::move(Copia));
+      P->MaximaRepeticion();
+    }
+  } catch (const ECalculoForzado &) {
+    SetForced(false);
+  }
+  FinProceso();
+  IniProceso(pcCompletandoSolucionEntera);
+  try {
+    std::unique_ptr<TPatron> P;
+    while (Mochila->Completar(P, false))
+      Agregar(std::move(P));
+  } catch (const ECalculoForzado &) {
+    SetForced(false);
+  }
+  FinProceso();
+  FinFase();
+}
+
+void TMotorVix::FaseFinalizacion() {
+  TVix *V = TMotorCalc::Vix;
+  V->MensajeHis("Aprovechamiento", V->FormatPorc(V->GetAprov()));
+  V->MensajeHis("Variantes analizadas", std::to_string(Variantes));
+  IniFase(fcFinalizacion);
+  IniProceso(pcComprobandoFaltante);
+  TPiezas *Piezas = V->GetPiezas();
+  IniciarProgreso(Piezas->Contador());
+  Faltantes = 0;
+  for (int32_t iPieza = 1; iPieza <= Piezas->Contador(); ++iPieza) {
+    TPieza *P = Piezas->GetItem(iPieza);
+    if (P->Tag != 0 && P->GetRealVsOrden().ComoDouble() < 0)
+      ++Faltantes;
+    IncrementarProgreso(0);
+  }
+  FinProceso();
+  FinalizarProgreso();
+  IniProceso(pcOrdenandoPatrones);
+  if (GetContadorPatrones() > 1)
+    V->GetPatrones()->Ordenar(Base + 1, 0, [](TItem *IA, TItem *IB) {
+      auto *A = static_cast<TPatron *>(IA), *B = static_cast<TPatron *>(IB);
+      bool EA = A->GetRepExacta() > 0, EB = B->GetRepExacta() > 0;
+      if (EA != EB)
+        return EA;
+      if (A->GetFormula() != B->GetFormula())
+        return A->GetFormula() < B->GetFormula();
+      bool TA = GT(A->GetRepTeorica(), 0), TB = GT(B->GetRepTeorica(), 0);
+      if (TA != TB)
+        return TA;
+      return A->GetAprov() > B->GetAprov();
+    });
+  FinProceso();
+  // Tidying the cut trees and their remnants belongs to the tree tidying;
+  // the process still runs its progress so that the window shows it.
+  IniProceso(pcAjustandoPatrones);
+  IniciarProgreso(GetContadorPatrones());
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
+    IncrementarProgreso(0);
+  FinProceso();
+  FinalizarProgreso();
+  FinFase();
+}
+
+// --- Summing-up (main thread) --------------------------------------------------------------------------
+
+void TMotorVix::Resumir() {
+  TVix *V = TMotorCalc::Vix;
+  V->MensajeHis("", "");
+  V->EventoHis("Cálculo concluido");
+  V->MensajeHis("", "");
+  auto Segundos =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - Inicio).count();
+  if (Inicio.time_since_epoch().count() == 0)
+    Segundos = 0;
+  V->MensajeHis("Duración (hh:mm:ss)",
+                DosDigitos(Segundos / 3600) + ":" + DosDigitos(Segundos / 60 % 60) + ":" + DosDigitos(Segundos % 60));
+  V->QuitarFiltro();
+  if (V->GetPatrones()->Contador() > Base)
+    V->GetPatrones()->SetIDActual(Base + 1);
+}

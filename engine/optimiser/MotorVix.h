@@ -1,0 +1,88 @@
+// MotorVix.h - TMotorVix, the calculation thread of the bar and sheet
+// optimiser.
+//
+// Phases, in order: placement of blocks (fcUbicaciones), the theoretical
+// solution by column generation over the knapsack and the pattern linear
+// programme (fcTeorica), rounding of repetitions (fcRedondeo), completion of
+// missing pieces (fcCompletamiento), finishing (fcFinalizacion). Patterns are
+// written straight into the job's collection after its first Base patterns;
+// the job's history records the run.
+#pragma once
+
+#include "model/VixTypes.h"
+#include "optimiser/MotorCalc.h"
+#include "optimiser/ProgresoCalculo.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class TMochila;
+class TSimplex;
+class TPatron;
+
+class TMotorVix : public TMotorCalc, public TProgresoCalculo {
+public:
+  explicit TMotorVix(TVix *AVix);
+  ~TMotorVix() override;
+
+  // Consecutive failures of the linear programme at one acceleration that
+  // are retried by rebuilding it; one more is a failure like any other.
+  static constexpr int32_t ReintentosSimplex = 3;
+
+  void SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P);
+  std::unique_ptr<TPatron> ExtraerPatron(int32_t i);
+
+  // Integer repetitions of the computed patterns from their theoretical
+  // ones: rounded down (never below 0), rounded up one more, exact the
+  // rounded-down, trivial the nearest; all the nearest for a whole value; all
+  // 0 for a theoretical repetition of 0.
+  void RepeticionesEnteras();
+
+  std::chrono::system_clock::time_point Inicio{};
+  std::chrono::steady_clock::time_point InicioTeo{};
+
+protected:
+  void Inicializar() override;
+  void Ejecutar() override;
+  void Resumir() override;
+
+private:
+  // Steps of Ejecutar, in order.
+  void Comenzar();
+  void FaseUbicaciones();
+  void FaseTeorica();
+  void Teorica();
+  void FaseRedondeo();
+  void FaseCompletamiento();
+  void FaseFinalizacion();
+  void AnteFallo(const std::string &Mensaje);
+
+  // Theoretical phase helpers.
+  void CrearSimplex();
+  void BuclePrecios();
+  void ReconstruirSimplex();
+  void RefrescarRepeticiones();
+  void CostosFase(int32_t Fase);
+  void InstantaneaReducir();
+  AInt32 Columna(TPatron *P, int32_t iHolgura) const;
+
+protected:
+  // Offers a column to the linear programme (its Actualiza).
+  virtual bool ActualizarPrograma(const AInt32 &Col, double Precio, int32_t &Fila, int32_t iHolgura);
+
+private:
+
+  std::unique_ptr<TMochila> Mochila;
+  std::unique_ptr<TSimplex> Simplex;
+  std::vector<std::unique_ptr<TPatron>> Buffer;
+  std::vector<std::unique_ptr<TPatron>> Instantanea;
+  int64_t TechoInstantanea = -1;
+  int32_t CerosInstantanea = 0;
+  double AreaPedido = 0;
+  double CostoGrande = 0;
+  int32_t NivelFinal = 1;
+  int32_t Faltantes = 0;
+  std::exception_ptr Guardada;
+};

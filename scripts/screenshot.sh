@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the main window with the sample job open, under a
+# virtual X server, into build/screenshot.png. Uses a throw-away
+# configuration folder so the user's settings stay untouched. Not for CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+dravo_install_deps
+
+BUILD=build/release
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVO_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)" --target dravo dravo_muestra
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+"$BUILD/bin/dravo_muestra" "$TMP/muestra.vix"
+OUT="$PWD/build/screenshot.png"
+rm -f "$OUT"
+XDG_CONFIG_HOME="$TMP/config" XDG_DATA_HOME="$TMP/data" DRAVO_CAPTURA="$OUT" QT_QPA_PLATFORM=xcb \
+  timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/dravo" "$TMP/muestra.vix"
+test -s "$OUT"
+echo "Screenshot: $OUT"

@@ -1,0 +1,123 @@
+// FrmCalcTest.cpp - the progress windows of a calculation and what they do at its end.
+#include "shell/Arranque.h"
+#include "shell/FrmCalc.h"
+#include "shell/MDIChild.h"
+#include "shell/MainForm.h"
+
+#include "model/Calculo.h"
+#include "model/Inicio.h"
+#include "model/Material.h"
+#include "model/Pieza.h"
+#include "model/Vixorio.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class FrmCalcTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir Carpeta;
+private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
+    IniciarMotor();
+  }
+  void elapsedTimeCountsTicks();
+  void powerOffChoiceSavesAndLocksExit();
+  void powerOffWaitsForTheLastCalculation();
+  void optimisingShowsTheWindowUntilItEnds();
+};
+
+void FrmCalcTest::elapsedTimeCountsTicks() {
+  TVix V;
+  TFrmCalc F(&V, nullptr);
+  F.InitForm(nullptr);
+  for (int I = 0; I < 3661; ++I)
+    F.Timer1Timer();
+  QCOMPARE(F.TextoTiempo(), QString("01:01:01"));
+  F.SetTaskBarHint(QString(200, 'x'));
+  QCOMPARE(F.TaskBarHint().size(), 127);
+  F.CalculoConcluido();
+}
+
+void FrmCalcTest::powerOffChoiceSavesAndLocksExit() {
+  TVix V;
+  TFrmCalc F(&V, nullptr);
+  F.InitForm(nullptr);
+  F.ckbApagar->setChecked(true);
+  QVERIFY(F.ckbGuardar->isChecked());
+  QVERIFY(!F.ckbSalir->isEnabled());
+  QCOMPARE(TFrmCalc::ContadorApagar, 1);
+  F.ckbApagar->setChecked(false);
+  QVERIFY(F.ckbSalir->isEnabled());
+  QVERIFY(F.ckbGuardar->isChecked());
+  QCOMPARE(TFrmCalc::ContadorApagar, 0);
+}
+
+void FrmCalcTest::powerOffWaitsForTheLastCalculation() {
+  TServiciosQt Servicios; // the end is queued on Qt's event loop
+  QTemporaryDir D;
+  TVix A, B;
+  A.Guardar(D.filePath("a.vix").toStdString());
+  B.Guardar(D.filePath("b.vix").toStdString());
+  TFrmCalc FA(&A, nullptr), FB(&B, nullptr);
+  int Finales = 0;
+  bool ConApagado = false;
+  TFrmCalc::Terminar = [&](bool Apagar) {
+    ++Finales;
+    ConApagado = Apagar;
+  };
+  FA.InitForm(nullptr);
+  FB.InitForm(nullptr);
+  FA.ckbApagar->setChecked(true);
+  FB.ckbApagar->setChecked(true);
+  FA.CalculoConcluido();
+  QCoreApplication::processEvents();
+  QCOMPARE(Finales, 0); // the other calculation still runs
+  FB.CalculoConcluido();
+  QCOMPARE(Finales, 0); // not while the engine is still alive: queued
+  QCoreApplication::processEvents();
+  QCOMPARE(Finales, 1);
+  QVERIFY(ConApagado);
+  QCOMPARE(FB.windowTitle(), QString("Terminado"));
+  QCOMPARE(FB.btCancelar->text(), QString("&Cerrar"));
+  TFrmCalc::Terminar = nullptr;
+}
+
+void FrmCalcTest::optimisingShowsTheWindowUntilItEnds() {
+  TArranque Programa({});
+  Programa.Servicios().Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+  TMainForm &P = Programa.Principal();
+  int Apagados = 0;
+  P.ApagarSistema = [&] { ++Apagados; };
+  TMDIChild *H = P.AbrirDocumento(QString());
+  TVix &V = H->Vix();
+  TMaterial *M = V.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+  for (int I = 0; I < 2; ++I) {
+    TPieza *Pz = V.GetPiezas()->Agregar();
+    Pz->SetLargo(400 - 100 * I);
+    Pz->SetAncho(200);
+    Pz->SetCantidad(3);
+  }
+  V.Guardar(Carpeta.filePath("optimizar.vix").toStdString());
+  P.ActualizarAcciones();
+  QVERIFY(P.Accion("ASOptimizar")->isEnabled());
+  P.Accion("ASOptimizar")->trigger();
+  TFrmCalc *F = H->GetVentanaCalculo();
+  QVERIFY(F);
+  QVERIFY(dynamic_cast<TFrmCalcVix *>(F));
+  QVERIFY(F->isVisible());
+  // The user asks to power off when it ends: the job is saved, every job
+  // window closes, and only then the computer is asked to power off.
+  F->ckbApagar->setChecked(true);
+  QTRY_VERIFY_WITH_TIMEOUT(!P.isVisible(), 60000);
+  QCOMPARE(Apagados, 1);
+  QVERIFY(P.Ventanas().empty());
+}
+
+QTEST_MAIN(FrmCalcTest)
+#include "FrmCalcTest.moc"

@@ -1,0 +1,104 @@
+// CalcParalTest.cpp - the pricing workers: the same pattern for any number of
+// workers, and a cancel that ends the call with every worker stopped.
+#include "optimiser/CalcParal.h"
+
+#include "model/Dravo.h"
+#include "model/Patron.h"
+#include "model/VixExcepciones.h"
+#include "nesting/Geometria.h"
+#include "optimiser/Mochila.h"
+#include "engine/optimiser/TrabajosPrueba.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace prueba;
+
+namespace {
+
+std::string Arbol(const TDravo *N) {
+  if (N->GetEsDravo())
+    return "(" + std::to_string(N->GetDir()) + ":" + std::to_string(N->GetDim()) + " " + Arbol(N->GetIzq()) + " " +
+           Arbol(N->GetDer()) + ")";
+  if (N->GetEsPieza())
+    return "P" + std::to_string(N->GetPieza()->GetID()) + (N->GetRotar90() ? "r" : "") + "x" +
+           std::to_string(N->GetCX()) + "x" + std::to_string(N->GetCY());
+  return "S";
+}
+
+int32_t HilosDelProceso() {
+  int32_t N = 0;
+  for ([[maybe_unused]] const auto &E : std::filesystem::directory_iterator("/proc/self/task"))
+    ++N;
+  return N;
+}
+
+// Restores the process-wide worker count.
+struct TProcesadores {
+  explicit TProcesadores(int32_t N) : Antes(MotorUbi::Procesadores.load()) { MotorUbi::Procesadores = N; }
+  ~TProcesadores() { MotorUbi::Procesadores = Antes; }
+  int32_t Antes;
+};
+
+struct TResultado {
+  std::string Arbol;
+  double Valor;
+};
+
+TResultado Precio(uint32_t Semilla, int32_t Trabajadores) {
+  TProcesadores Guarda(Trabajadores);
+  std::mt19937 Azar(Semilla);
+  std::uniform_int_distribution<int32_t> Lado(40, 400), Kerf(0, 4), Cuantos(3, 8);
+  TVix V;
+  V.GetTecnologia()->SetDistanciaPiezas(static_cast<float>(Kerf(Azar)));
+  Material(V, 1220, 810);
+  Material(V, 900, 600);
+  int32_t N = Cuantos(Azar);
+  ADouble Y(static_cast<size_t>(N + 3), 0.0);
+  for (int32_t iPieza = 1; iPieza <= N; ++iPieza) {
+    int32_t L = Lado(Azar), A = Lado(Azar);
+    Pieza(V, static_cast<float>(L), static_cast<float>(A), 1 + static_cast<int32_t>(Azar() % 20));
+    Y[static_cast<size_t>(iPieza)] = L * A * (0.5 + (Azar() % 100) / 100.0);
+  }
+  TContexto Ctx(V, 2);
+  TMochila M(&V, &Ctx.Progreso);
+  M.CalcularPuzles();
+  std::unique_ptr<TPatron> P;
+  double Valor;
+  M.CalcularPatron(Y, P, Valor, 1, false);
+  return {P ? Arbol(P->GetRaiz()) : "", Valor};
+}
+
+TEST(CalcParal, TheSamePatternForAnyNumberOfWorkers) {
+  for (uint32_t Semilla = 1; Semilla <= 8; ++Semilla) {
+    TResultado Uno = Precio(Semilla, 1);
+    for (int32_t Trabajadores : {2, 8}) {
+      TResultado Otro = Precio(Semilla, Trabajadores);
+      EXPECT_EQ(Otro.Arbol, Uno.Arbol) << "seed " << Semilla << ", " << Trabajadores << " workers";
+      EXPECT_EQ(Otro.Valor, Uno.Valor) << "seed " << Semilla << ", " << Trabajadores << " workers";
+    }
+  }
+}
+
+TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
+  TProcesadores Guarda(8);
+  TVix V;
+  Material(V, 2440, 1220);
+  for (int32_t iPieza = 0; iPieza < 12; ++iPieza)
+    Pieza(V, static_cast<float>(97 + 31 * iPieza), static_cast<float>(53 + 17 * iPieza), 50);
+  TContexto Ctx(V, 3);
+  TMochila M(&V, &Ctx.Progreso);
+  M.CalcularPuzles();
+  ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
+  int32_t Antes = HilosDelProceso();
+  // The cancel is noticed at the reporting worker's first report.
+  Ctx.Terminado = true;
+  std::unique_ptr<TPatron> P;
+  double Valor = 0;
+  EXPECT_THROW(M.CalcularPatron(Y, P, Valor, 1, false), ECalculoAbortado);
+  EXPECT_FALSE(P);
+  EXPECT_EQ(HilosDelProceso(), Antes);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// MotorVixTest.cpp - whole calculations of small jobs, driven headless.
+#include "optimiser/MotorVix.h"
+
+#include "model/Patron.h"
+#include "model/Servicios.h"
+#include "model/VixExcepciones.h"
+#include "engine/optimiser/TrabajosPrueba.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace prueba;
+
+namespace {
+
+TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }
+
+void Calcular(TVix &V) {
+  Servicios().Mostrados.clear();
+  V.Optimizar(false);
+  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+}
+
+double SumaTeorica(TVix &V) {
+  double S = 0;
+  for (int32_t i = 1; i <= V.GetPatrones()->Contador(); ++i)
+    S += V.GetPatron(i)->GetRepTeorica();
+  return S;
+}
+
+int32_t SumaExacta(TVix &V) {
+  int32_t S = 0;
+  for (int32_t i = 1; i <= V.GetPatrones()->Contador(); ++i)
+    S += V.GetPatron(i)->GetRepExacta();
+  return S;
+}
+
+std::string SinHora(const std::string &Linea) { return Linea.size() > 11 && Linea[0] == '[' ? Linea.substr(11) : Linea; }
+
+int32_t Veces(const AString &H, const std::string &Linea) {
+  return static_cast<int32_t>(std::count_if(H.begin(), H.end(), [&](const std::string &L) { return SinHora(L) == Linea; }));
+}
+
+void TrabajoBarras(TVix &V, int32_t Barras) {
+  V.GetTecnologia()->SetTipoDravo(tcBarras);
+  Material(V, 10, 1, Barras);
+  Pieza(V, 3, 1, 5);
+  Pieza(V, 4, 1, 3);
+}
+
+TEST(MotorVix, BarOf10With3x5And4x3) {
+  TVix V;
+  TrabajoBarras(V, 0);
+  Calcular(V);
+  EXPECT_TRUE(Servicios().Mostrados.empty()) << Servicios().Mostrados.front();
+  EXPECT_NEAR(SumaTeorica(V), 2.75, 1e-9);
+  EXPECT_EQ(SumaExacta(V), 3);
+  EXPECT_EQ(V.GetRedondeo(), rExacto);
+  for (int32_t i = 1; i <= 2; ++i)
+    EXPECT_EQ(V.GetPieza(i)->GetRealVsOrden().ComoDouble(), 0) << "piece " << i;
+  const AString &H = V.GetHis();
+  ASSERT_GE(H.size(), 4u);
+  EXPECT_EQ(H[0].rfind("Fecha y Hora: ", 0), 0u);
+  EXPECT_EQ(SinHora(H[2]), "Cálculo iniciado");
+  EXPECT_EQ(Veces(H, "Fase Solución Teórica iniciada"), 1);
+  EXPECT_EQ(SinHora(H[H.size() - 3]), "Cálculo concluido");
+  EXPECT_EQ(H.back().rfind("Duración (hh:mm:ss): 00:00:", 0), 0u) << H.back();
+}
+
+TEST(MotorVix, AllPhasesOffIsNotCalculatedThreeTimes) {
+  TVix V;
+  TrabajoBarras(V, 0);
+  TCalculo *C = V.GetCalculo();
+  C->SetOpcion(ocFaseTeo, false);
+  C->SetOpcion(ocFaseRed, false);
+  C->SetOpcion(ocFaseComp, false);
+  Calcular(V);
+  EXPECT_EQ(Veces(V.GetHis(), "No calculado"), 3);
+  EXPECT_EQ(Veces(V.GetHis(), "Fase Finalización iniciada"), 1);
+  EXPECT_EQ(Veces(V.GetHis(), "Fase Ubicaciones iniciada"), 0);
+}
+
+TEST(MotorVix, TooLittleMaterialRaisesMissingPiecesAndSumsUp) {
+  TVix V;
+  TrabajoBarras(V, 2);
+  Calcular(V);
+  ASSERT_EQ(Servicios().Mostrados.size(), 1u);
+  const std::string &Error = Servicios().Mostrados.front();
+  EXPECT_EQ(Error.rfind("!No se cumplimentó el pedido de ", 0), 0u) << Error;
+  const AString &H = V.GetHis();
+  ASSERT_GE(H.size(), 5u);
+  EXPECT_EQ(SinHora(H[H.size() - 5]), Error.substr(1));
+  EXPECT_EQ(SinHora(H[H.size() - 3]), "Cálculo concluido");
+  EXPECT_LE(SumaExacta(V), 2);
+}
+
+TEST(MotorVix, ASecondLaunchWhileBusyDoesNothing) {
+  TVix V;
+  TrabajoBarras(V, 0);
+  V.Incluir(eCalculando);
+  V.Optimizar(false);
+  EXPECT_FALSE(V.Tiene(eOptimizando));
+  V.Excluir(eCalculando);
+}
+
+} // namespace
+
+namespace {
+
+// A driver whose linear programme always fails.
+class TMotorSimplexFalla : public TMotorVix {
+public:
+  using TMotorVix::TMotorVix;
+  static inline std::atomic<int32_t> Llamadas{0};
+
+protected:
+  bool ActualizarPrograma(const AInt32 &, double, int32_t &, int32_t) override {
+    ++Llamadas;
+    throw ESimplex();
+  }
+};
+
+TEST(MotorVix, RepeatedSimplexFailuresRetryThreeTimesThenFail) {
+  TVix V;
+  TrabajoBarras(V, 0);
+  V.GetCalculo()->SetNivelFinal(1);
+  TMotorSimplexFalla::Llamadas = 0;
+  Servicios().Mostrados.clear();
+  TMotorCalc::Vixoar(std::make_unique<TMotorSimplexFalla>(&V), false);
+  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+  // One failing pass and three retries at the same acceleration; then the
+  // failure ends the theoretical phase, the later phases run and it is raised.
+  EXPECT_EQ(TMotorSimplexFalla::Llamadas.load(), 1 + TMotorVix::ReintentosSimplex);
+  EXPECT_EQ(Servicios().Mostrados.size(), 1u);
+  EXPECT_EQ(Veces(V.GetHis(), "Fase Finalización iniciada"), 1);
+  EXPECT_EQ(SinHora(V.GetHis()[V.GetHis().size() - 3]), "Cálculo concluido");
+}
+
+TEST(MotorVix, IntegerRepetitionsFromTheoreticalOnes) {
+  TVix V;
+  TMaterial *M = Material(V, 10, 10);
+  struct {
+    const char *Caso;
+    double Teorica;
+    int32_t Exacta, Exceso, Defecto, Trivial;
+  } Casos[] = {
+      {"a theoretical 0 keeps no copy, not the new pattern's 1", 0, 0, 0, 0, 0},
+      {"fractional", 2.5, 2, 3, 2, 2},
+      {"fractional above the half", 1.75, 1, 2, 1, 2},
+      {"whole", 3, 3, 3, 3, 3},
+  };
+  for (const auto &C : Casos) {
+    TPatron *P = V.GetPatrones()->Agregar(std::make_unique<TPatron>(&V, M));
+    P->FijarRepeticion(rTeorico, C.Teorica);
+  }
+  TMotorVix Motor(&V);
+  Motor.RepeticionesEnteras();
+  for (int32_t i = 1; i <= 4; ++i) {
+    const auto &C = Casos[i - 1];
+    TPatron *P = V.GetPatron(i);
+    EXPECT_EQ(P->GetRepExacta(), C.Exacta) << C.Caso;
+    EXPECT_EQ(P->GetRepExceso(), C.Exceso) << C.Caso;
+    EXPECT_EQ(P->GetRepDefecto(), C.Defecto) << C.Caso;
+    EXPECT_EQ(P->GetRepTrivial(), C.Trivial) << C.Caso;
+  }
+}
+
+} // namespace
