@@ -578,12 +578,19 @@ void TMotorVix::FaseFinalizacion() {
       return A->GetAprov() > B->GetAprov();
     });
   FinProceso();
-  // Tidying the cut trees and their remnants belongs to the tree tidying;
-  // the process still runs its progress so that the window shows it.
   IniProceso(pcAjustandoPatrones);
   IniciarProgreso(GetContadorPatrones());
-  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
+  bool AjustarDravos = V->GetSalida()->GetOpcion(osAjustarDravos);
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i) {
+    if (TPatron *P = GetPatronCalculado(i)) {
+      TDravo &Raiz = *P->GetRaiz();
+      TCambioDravo Cambio(Raiz);
+      if (AjustarDravos)
+        Raiz.DoAjustarDravos();
+      Raiz.DoAjustarSobrante(false);
+    }
     IncrementarProgreso(0);
+  }
   FinProceso();
   FinalizarProgreso();
   FinFase();
