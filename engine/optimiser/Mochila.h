@@ -134,7 +134,7 @@ public:
 
   // Largest table of one pricing call, in bytes; a larger one is refused with
   // ECalculo rather than left to fail inside the allocator.
-  static inline int64_t MaximoBytesTabla = int64_t(6) << 30;
+  static inline int64_t MaximoBytesTabla = int64_t(4) << 30;
 
   // --- Rounding (Redondeo.cpp) ------------------------------------------------------------
   // Improves the rounded-down and rounded-up repetitions of the computed

@@ -30,7 +30,7 @@ std::string FechaHora(std::chrono::system_clock::time_point T) {
   std::time_t C = std::chrono::system_clock::to_time_t(T);
   std::tm L{};
   localtime_r(&C, &L);
-  char Buf[32];
+  char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%02d/%02d/%04d %02d:%02d:%02d", L.tm_mday, L.tm_mon + 1, L.tm_year + 1900,
                 L.tm_hour, L.tm_min, L.tm_sec);
   return Buf;
