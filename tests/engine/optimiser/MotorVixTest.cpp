@@ -202,3 +202,17 @@ TEST(MotorVix, ACancelEndsTheCalculationAndIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MotorVix, NothingToCalculateIsReportedAndRecorded) {
+  TVix V;
+  Material(V, 1000, 500);
+  Calcular(V);
+  ASSERT_EQ(Servicios().Mostrados.size(), 1u);
+  EXPECT_EQ(Servicios().Mostrados.front(), "!No hay piezas para calcular\r\no todas tienen cantidades nulas");
+  EXPECT_EQ(Veces(V.GetHis(), "No hay piezas para calcular\r\no todas tienen cantidades nulas"), 1);
+  EXPECT_EQ(Veces(V.GetHis(), "Cálculo concluido"), 1);
+}
+
+} // namespace
