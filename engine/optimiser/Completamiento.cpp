@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace {
+// Working tree and search of one Completar call.
 
 struct TNodoComp {
   const TRedravo *Redravo = nullptr;
@@ -26,6 +26,7 @@ struct TNodoComp {
   int32_t Altura = 0;
   std::unique_ptr<TNodoComp> Hijo1, Hijo2;
   bool Fijo = false;
+  TDravo *Origen = nullptr; // the node of the given pattern, for a Fijo node
 
   std::unique_ptr<TNodoComp> Copia() const {
     auto C = std::make_unique<TNodoComp>();
@@ -37,6 +38,7 @@ struct TNodoComp {
     C->Ancho = Ancho;
     C->Altura = Altura;
     C->Fijo = Fijo;
+    C->Origen = Origen;
     if (Hijo1)
       C->Hijo1 = Hijo1->Copia();
     if (Hijo2)
@@ -83,6 +85,14 @@ public:
     Libres.push_back({N, DirPadre, Nivel});
     AreaLibre += static_cast<int64_t>(N->Largo) * N->Ancho;
   }
+
+  // Starts the piece counters from the pieces already in a given pattern.
+  void ContarExistentes(TPatron &P) {
+    for (TPieza *Pieza : P.GetPiezas())
+      if (Pieza->Tag > 0 && PorPieza[static_cast<size_t>(Pieza->Tag)]++ == 0)
+        ++Distintas;
+  }
+  int32_t NivelesLimite() const { return NivelesPermitidos; }
 
   int32_t MinUtil = 1;
   std::unique_ptr<TNodoComp> Mejor;
@@ -290,14 +300,14 @@ private:
   bool Barras = false;
 };
 
-std::unique_ptr<TNodoComp> NodoLibre(int32_t L, int32_t A) {
+static std::unique_ptr<TNodoComp> NodoLibre(int32_t L, int32_t A) {
   auto N = std::make_unique<TNodoComp>();
   N->Largo = L;
   N->Ancho = A;
   return N;
 }
 
-} // namespace
+
 
 namespace {
 
@@ -318,6 +328,81 @@ void EscribirNodo(const TMochila &M, const TNodoComp &N, TDravo *Nodo,
 }
 
 } // namespace
+
+namespace {
+
+// The given tree in internal units: cuts and filled leaves are kept as they
+// are, remnant leaves are free.
+std::unique_ptr<TNodoComp> CopiarArbol(const TVix &V, TDravo &D) {
+  auto N = std::make_unique<TNodoComp>();
+  const TDravo::TDD &R = D.GetDD();
+  N->Largo = V.InternalDim(R.X2 - R.X1);
+  N->Ancho = V.InternalDim(R.Y2 - R.Y1);
+  N->Altura = V.InternalDim(R.Y1);
+  N->Origen = &D;
+  if (D.GetEsDravo()) {
+    N->Fijo = true;
+    N->Direccion = D.GetDir();
+    N->Posicion = V.InternalDim(D.GetDim());
+    N->Hijo1 = CopiarArbol(V, *D.GetIzq());
+    N->Hijo2 = CopiarArbol(V, *D.GetDer());
+  } else {
+    N->Fijo = !D.GetEsSobrante();
+  }
+  return N;
+}
+
+} // namespace
+
+// Free leaves of the given tree, within the cut levels and cuts allowed.
+static void ListarLibres(TBusquedaComp &B, TNodoComp &N, int32_t DirPadre, int32_t Nivel, int32_t &Cortes,
+                         const TTecnos &T) {
+  if (N.Direccion != 0) {
+    int32_t Propio = Nivel + (N.Direccion != DirPadre ? 1 : 0);
+    ++Cortes;
+    if (Propio > B.NivelesLimite() || Cortes >= T.DravosPatron)
+      return;
+    ListarLibres(B, *N.Hijo1, N.Direccion, Propio, Cortes, T);
+    ListarLibres(B, *N.Hijo2, N.Direccion, Propio, Cortes, T);
+    return;
+  }
+  if (!N.Fijo)
+    B.Listar(&N, DirPadre, Nivel);
+}
+
+bool TMochila::AnalizarSobrante(TPatron &Patron, TBusquedaComp &B) {
+  TDravo &Raiz = *Patron.GetRaiz();
+  {
+    TCambioDravo Cambio(Raiz);
+    Raiz.CortarSobrante(true);
+    Raiz.OrdenarSobrante();
+    Raiz.UnirSobrante(false);
+  }
+  auto Trabajo = CopiarArbol(*Vix, Raiz);
+  B.ContarExistentes(Patron);
+  B.NuevoMaterial();
+  // Only a tree that places something is kept.
+  B.UsadaMejor = 1;
+  int32_t Cortes = 0;
+  ListarLibres(B, *Trabajo, 0, 0, Cortes, Tecnos);
+  B.Desde(std::move(Trabajo), Cortes);
+  if (!B.Mejor)
+    return false;
+  TCambioDravo Cambio(Raiz);
+  EscribirSobreOrigen(*B.Mejor);
+  return true;
+}
+
+void TMochila::EscribirSobreOrigen(const TNodoComp &N) {
+  if (N.Fijo) {
+    if (N.Direccion != 0) {
+      EscribirSobreOrigen(*N.Hijo1);
+      EscribirSobreOrigen(*N.Hijo2);
+    }
+    return;
+  }
+  EscribirNodo(*this, N, N.Origen, [this](const TRedravo &R, TDravo *Nodo) { AsignarRedravo(R, Nodo); });
+}
 
 bool TMochila::Completar(std::unique_ptr<TPatron> &Patron, bool Analizar) {
   ActualizarDispMat();
@@ -352,13 +437,10 @@ bool TMochila::Completar(std::unique_ptr<TPatron> &Patron, bool Analizar) {
       static_cast<int64_t>(Cands.size()) - 1);
   if (Cands.empty())
     return false;
-  // The remnants of an existing pattern are searched through its tidied cut
-  // tree, which needs the tree tidying; until then nothing is placed there.
-  if (Analizar)
-    return false;
-
   TBusquedaComp B(*this, Cands);
   B.MinUtil = std::max<int64_t>(1, static_cast<int64_t>(Tecnos.DistanciaPiezas) + (Menor == SinLimite ? 0 : Menor));
+  if (Analizar)
+    return AnalizarSobrante(*Patron, B);
   Redravos = Cands;
   AInt32 PuntosX, PuntosY;
   PuntosReticulados(Cands, PuntosX, PuntosY, false);

@@ -35,6 +35,8 @@ class TPatron;
 class TDravo;
 class TProgresoCalculo;
 struct TDescCalc;
+struct TNodoComp;
+class TBusquedaComp;
 
 enum TTipoPuzle : uint8_t { tpPiezaStd, tpPieza, tpForma, tpUser, tpUbi, tpFormas };
 
@@ -132,7 +134,7 @@ public:
 
   // Largest table of one pricing call, in bytes; a larger one is refused with
   // ECalculo rather than left to fail inside the allocator.
-  static inline int64_t MaximoBytesTabla = int64_t(6) << 30;
+  static inline int64_t MaximoBytesTabla = int64_t(4) << 30;
 
   // --- Rounding (Redondeo.cpp) ------------------------------------------------------------
   // Improves the rounded-down and rounded-up repetitions of the computed
@@ -204,6 +206,10 @@ private:
   void ReconstruirCelda(const TDescCalc &D, int32_t iX, int32_t iY, TDravo *Nodo) const;
   void AsignarRedravo(const TRedravo &R, TDravo *Nodo) const;
   int64_t AreaPiezasCelda(const TDescCalc &D, int32_t iX, int32_t iY) const;
+
+  // Completion steps (Completamiento.cpp).
+  bool AnalizarSobrante(TPatron &Patron, TBusquedaComp &B);
+  void EscribirSobreOrigen(const TNodoComp &N);
 
   friend class TCalcParal;
 };

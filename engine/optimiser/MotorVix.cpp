@@ -30,7 +30,7 @@ std::string FechaHora(std::chrono::system_clock::time_point T) {
   std::time_t C = std::chrono::system_clock::to_time_t(T);
   std::tm L{};
   localtime_r(&C, &L);
-  char Buf[32];
+  char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%02d/%02d/%04d %02d:%02d:%02d", L.tm_mday, L.tm_mon + 1, L.tm_year + 1900,
                 L.tm_hour, L.tm_min, L.tm_sec);
   return Buf;
@@ -578,12 +578,19 @@ void TMotorVix::FaseFinalizacion() {
       return A->GetAprov() > B->GetAprov();
     });
   FinProceso();
-  // Tidying the cut trees and their remnants belongs to the tree tidying;
-  // the process still runs its progress so that the window shows it.
   IniProceso(pcAjustandoPatrones);
   IniciarProgreso(GetContadorPatrones());
-  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
+  bool AjustarDravos = V->GetSalida()->GetOpcion(osAjustarDravos);
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i) {
+    if (TPatron *P = GetPatronCalculado(i)) {
+      TDravo &Raiz = *P->GetRaiz();
+      TCambioDravo Cambio(Raiz);
+      if (AjustarDravos)
+        Raiz.DoAjustarDravos();
+      Raiz.DoAjustarSobrante(false);
+    }
     IncrementarProgreso(0);
+  }
   FinProceso();
   FinalizarProgreso();
   FinFase();

@@ -41,6 +41,21 @@ struct TProcesadores {
   int32_t Antes;
 };
 
+// Every cut lies inside its node and every block inside its leaf.
+void ComprobarArbol(const TDravo *N, std::string &Fallo) {
+  const double Tol = 1e-6;
+  if (N->GetEsDravo()) {
+    double Tamano = N->GetDir() == ddVertical ? N->GetLargo() : N->GetAncho();
+    if (N->GetDim() > Tamano + Tol)
+      Fallo += "cut beyond its node; ";
+    ComprobarArbol(N->GetIzq(), Fallo);
+    ComprobarArbol(N->GetDer(), Fallo);
+    return;
+  }
+  if (N->GetEsPieza() && (N->GetLX() > N->GetLargo() + Tol || N->GetLY() > N->GetAncho() + Tol))
+    Fallo += "block larger than its leaf; ";
+}
+
 struct TResultado {
   std::string Arbol;
   double Valor;
@@ -67,6 +82,10 @@ TResultado Precio(uint32_t Semilla, int32_t Trabajadores) {
   std::unique_ptr<TPatron> P;
   double Valor;
   M.CalcularPatron(Y, P, Valor, 1, false);
+  std::string Fallo;
+  if (P)
+    ComprobarArbol(P->GetRaiz(), Fallo);
+  EXPECT_EQ(Fallo, "") << "seed " << Semilla;
   return {P ? Arbol(P->GetRaiz()) : "", Valor};
 }
 

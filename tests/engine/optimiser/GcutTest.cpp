@@ -53,8 +53,9 @@ double Resolver(const std::string &Archivo) {
   // Phase 1 prices a pattern at minus its pieces' value.
   M.CalcularPatron(Y, P, Valor, 1, false);
   EXPECT_TRUE(P) << Archivo;
-  if (P)
+  if (P) {
     EXPECT_NEAR(M.ValorarPatron(P.get(), 1, Y), Valor, 1e-6) << Archivo << ": the tree holds what the cell says";
+  }
   return -Valor;
 }
 

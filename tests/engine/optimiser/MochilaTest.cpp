@@ -225,3 +225,50 @@ TEST(MochilaPatron, ATableTooLargeForMemoryIsACalculationError) {
   TMochila::MaximoBytesTabla = Antes;
   EXPECT_FALSE(P);
 }
+
+TEST(MochilaPatron, NoCutLongerThanTheLongestCut) {
+  // A longest cut of 400 on a 1000 x 500 sheet allows no cut across either
+  // side: the 2 x 2 grid of pieces stands as one block.
+  TVix V;
+  V.GetTecnologia()->SetDravoMaximo(400);
+  Material(V, 1000, 500);
+  Pieza(V, 500, 250, 100);
+  TContexto Ctx(V);
+  TMochila M(&V, &Ctx.Progreso);
+  M.CalcularPuzles();
+  std::unique_ptr<TPatron> P;
+  double Valor;
+  M.CalcularPatron(Duales(M, {1.0}), P, Valor, 1, false);
+  ASSERT_TRUE(P);
+  EXPECT_NEAR(Valor, -4, 1e-9);
+  EXPECT_TRUE(P->GetRaiz()->GetEsPieza());
+  EXPECT_EQ(P->GetRaiz()->GetCX() * P->GetRaiz()->GetCY(), 4);
+}
+
+TEST(MochilaPatron, ALimitOfDistinctPiecesPerPattern) {
+  // A 600 x 500 piece worth 3 beside two 400 x 250 worth 1 each fills the
+  // sheet (5); with one kind of piece per pattern four of the small ones win.
+  struct {
+    const char *Caso;
+    int32_t Limite;
+    double Valor;
+    int32_t DeA, DeB;
+  } Casos[] = {{"no limit: mixed", 0, -5, 1, 2}, {"one kind only", 1, -4, 0, 4}};
+  for (const auto &C : Casos) {
+    TVix V;
+    V.GetTecnologia()->SetPiezasPatron(C.Limite);
+    Material(V, 1000, 500);
+    TPieza *A = Pieza(V, 600, 500, 100, false);
+    TPieza *B = Pieza(V, 400, 250, 100, false);
+    TContexto Ctx(V);
+    TMochila M(&V, &Ctx.Progreso);
+    M.CalcularPuzles();
+    std::unique_ptr<TPatron> P;
+    double Valor;
+    M.CalcularPatron(Duales(M, {3.0, 1.0}), P, Valor, 1, false);
+    ASSERT_TRUE(P) << C.Caso;
+    EXPECT_NEAR(Valor, C.Valor, 1e-9) << C.Caso;
+    EXPECT_EQ(P->GetMulPieza(A->GetID()), C.DeA) << C.Caso;
+    EXPECT_EQ(P->GetMulPieza(B->GetID()), C.DeB) << C.Caso;
+  }
+}

@@ -166,3 +166,53 @@ TEST(MotorVix, IntegerRepetitionsFromTheoreticalOnes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MotorVix, SheetJobEndsWithNothingMissing) {
+  TVix V;
+  V.GetTecnologia()->SetDistanciaPiezas(4);
+  Material(V, 2440, 1220);
+  Pieza(V, 800, 600, 7);
+  Pieza(V, 500, 300, 11);
+  Pieza(V, 1200, 400, 3);
+  Pieza(V, 350, 350, 9);
+  Calcular(V);
+  EXPECT_TRUE(Servicios().Mostrados.empty()) << Servicios().Mostrados.front();
+  for (int32_t i = 1; i <= 4; ++i)
+    EXPECT_GE(V.GetPieza(i)->GetRealVsOrden().ComoDouble(), 0) << "piece " << i;
+  EXPECT_GT(V.GetPatrones()->Contador(), 0);
+  EXPECT_EQ(V.GetPatrones()->GetIDActual(), 1);
+}
+
+TEST(MotorVix, ACancelEndsTheCalculationAndIsReported) {
+  TVix V;
+  TrabajoBarras(V, 0);
+  Servicios().Mostrados.clear();
+  auto M = std::make_unique<TMotorVix>(&V);
+  // Asked before the thread starts: the first check point raises.
+  M->Terminate();
+  TMotorCalc::Vixoar(std::move(M), false);
+  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+  EXPECT_EQ(Servicios().Mostrados, std::deque<std::string>{"!Cancelado por el usuario"});
+  const AString &H = V.GetHis();
+  ASSERT_GE(H.size(), 5u);
+  EXPECT_EQ(SinHora(H[H.size() - 5]), "Cancelado por el usuario");
+  EXPECT_EQ(V.GetRedondeo(), rExacto);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MotorVix, NothingToCalculateIsReportedAndRecorded) {
+  TVix V;
+  Material(V, 1000, 500);
+  Calcular(V);
+  ASSERT_EQ(Servicios().Mostrados.size(), 1u);
+  EXPECT_EQ(Servicios().Mostrados.front(), "!No hay piezas para calcular\r\no todas tienen cantidades nulas");
+  EXPECT_EQ(Veces(V.GetHis(), "No hay piezas para calcular\r\no todas tienen cantidades nulas"), 1);
+  EXPECT_EQ(Veces(V.GetHis(), "Cálculo concluido"), 1);
+}
+
+} // namespace
