@@ -118,8 +118,9 @@ TEST_F(Progreso, AccelerationByPhase) {
     EXPECT_EQ(P.GetLimiteRed(), C.LimiteRed) << C.Caso;
     EXPECT_EQ(P.GetLimiteComp(), C.LimiteComp) << C.Caso;
     ASSERT_EQ(V.GetHis().size(), C.Linea ? 1u : 0u) << C.Caso;
-    if (C.Linea)
+    if (C.Linea) {
       EXPECT_EQ(SinHora(V.GetHis()[0]), "Acelerado dinámicamente a: " + std::to_string(C.L)) << C.Caso;
+    }
   }
 }
 
