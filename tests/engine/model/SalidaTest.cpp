@@ -9,6 +9,8 @@
 #include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 
+#include "Registros.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,23 +19,7 @@
 
 namespace {
 
-constexpr int32_t VersionActual = 727;
-
-std::string Bytes(const std::function<void(TWriter &)> &Escribir) {
-  TWriter W;
-  Escribir(W);
-  return W.TomarDatos();
-}
-
-std::string Registro(const TObjeto &O) {
-  return Bytes([&](TWriter &W) { O.Write(W); });
-}
-
-void Leer(TObjeto &O, const std::string &Datos, int32_t Version) {
-  TReader R(Datos);
-  O.Read(R, Version);
-  EXPECT_TRUE(R.FinDeDatos()) << "version " << Version;
-}
+using namespace registros;
 
 // A job that counts the resets of its pattern filter.
 class TVixFiltro : public TVix {

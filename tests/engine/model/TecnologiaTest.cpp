@@ -9,6 +9,8 @@
 #include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 
+#include "Registros.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,25 +26,7 @@ void ConMaterial(TVix &Vix) {
   M->SetAncho(500);
 }
 
-constexpr int32_t VersionActual = 727;
-
-// The bytes of a record built value by value.
-std::string Bytes(const std::function<void(TWriter &)> &Escribir) {
-  TWriter W;
-  Escribir(W);
-  return W.TomarDatos();
-}
-
-std::string Registro(const TObjeto &O) {
-  return Bytes([&](TWriter &W) { O.Write(W); });
-}
-
-// Reads a record and checks that it was consumed to the last byte.
-void Leer(TObjeto &O, const std::string &Datos, int32_t Version) {
-  TReader R(Datos);
-  O.Read(R, Version);
-  EXPECT_TRUE(R.FinDeDatos()) << "version " << Version;
-}
+using namespace registros;
 
 // The five values every version begins with.
 void Cabecera(TWriter &W, int32_t Tipo = tcPlanchas) {
