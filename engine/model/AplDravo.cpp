@@ -26,7 +26,11 @@ void TCerrarBiblioteca::operator()(void *Handle) const {
     dlclose(Handle);
 }
 
-TAplDravo::TAplDravo() { AplDravo = this; }
+TAplDravo::TAplDravo() {
+  AplDravo = this;
+  // Scripts reach the application through APL and call its script plug-ins.
+  TTeskal::FAplicacion = this;
+}
 
 TAplDravo::~TAplDravo() {
   Descargar(false);

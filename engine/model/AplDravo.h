@@ -211,6 +211,10 @@ public:
   // Menu plug-in I (from 0); EIndiceLista outside the list.
   const TPlugIn &GetPlugIn(int32_t I) const;
   int32_t ContadorTeskalPlugIns() const { return static_cast<int32_t>(TeskalPlugIns.size()); }
+  // Script plug-in I (from 0), none outside the list.
+  TTeskalPlugIn *GetTeskalPlugIn(int32_t I) const {
+    return I >= 0 && I < ContadorTeskalPlugIns() ? TeskalPlugIns[static_cast<size_t>(I)].get() : nullptr;
+  }
   // The script plug-in of a file name as scripts write it (".so" added when it
   // has no extension, ".dll" read as ".so"; letter case ignored), none when absent.
   TTeskalPlugIn *BuscarTeskalPlugIn(const std::string &Nombre) const;

@@ -2,6 +2,7 @@
 #include "model/Dravo.h"
 
 #include "model/Cadenas.h"
+#include "model/Etiqueta.h"
 #include "model/Flujo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -422,6 +423,8 @@ std::string TDravo::GetRefPiezas() const {
   }
   return R;
 }
+
+std::string TDravo::Referencia() const { return TEtiqueta(const_cast<TDravo *>(this)).GetTexto(); }
 
 // --- Labels -------------------------------------------------------------------------------------------
 

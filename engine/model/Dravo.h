@@ -118,6 +118,8 @@ public:
   std::string GetListaOrigen() const;
   std::string GetListaPiezas() const;
   std::string GetRefPiezas() const;
+  // The text of the node's label (TEtiqueta::GetTexto).
+  std::string Referencia() const override;
 
   // --- Labels -----------------------------------------------------------------------------------
   std::string GetFormatoEtiqueta() const;
@@ -204,6 +206,7 @@ public:
   // Cuts only; the absolute value. EAccionInvalida when a node below would
   // get a negative size.
   void SetDim(float Value);
+  // The absolute value; like every length setter it ignores changes below 1e-9.
   void SetIX(float Value);
   void SetIY(float Value);
   // Piece blocks only (else EAccionInvalida); the absolute value.
@@ -214,7 +217,8 @@ public:
   void PropagarEtiqueta();
 
   // Workers: no tests, no bracket, no notification. The optimiser and the
-  // tidying call them directly.
+  // tidying call them directly; a node of the wrong kind (a cut given to
+  // DoCutVertical, a leaf to DoExtend) is left as it is.
   void DoCutVertical(double Dim);
   void DoCutHorizontal(double Dim);
   void DoJointChildren();

@@ -38,9 +38,7 @@ private:
   bool Tenia;
 };
 
-int32_t ContarNodos(const TDravo *N) {
-  return N ? 1 + ContarNodos(N->GetIzq()) + ContarNodos(N->GetDer()) : 0;
-}
+int32_t ContarNodos(const TDravo *N) { return N ? 1 + ContarNodos(N->GetIzq()) + ContarNodos(N->GetDer()) : 0; }
 
 // The number of steps one tidying may take. A legitimate run of a tree of n
 // nodes restarts its passes O(n) times per join and reorders like an insertion

@@ -386,4 +386,6 @@ private:
   TRedondeo Redondeo = rExacto;
 
   void LiberarCola(bool Notificar);
+  // The common walk of both filter forms.
+  void AplicarFiltro(bool SoloVisibles, const std::function<bool(TPatron *)> &Decidir);
 };

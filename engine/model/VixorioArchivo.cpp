@@ -148,10 +148,14 @@ void TVix::Read(TReader &R, int32_t) {
     LeerLista(R, *UbisVix, V);
     LeerLista(R, *Piezas, V);
     LeerLista(R, *Patrones, V);
+    int32_t PatronActual = 1;
     for (TCole *C : {static_cast<TCole *>(UbisVix.get()), static_cast<TCole *>(Piezas.get()),
                      static_cast<TCole *>(Materiales.get()), static_cast<TCole *>(Cintas.get()),
-                     static_cast<TCole *>(Grupos.get()), static_cast<TCole *>(Patrones.get())})
-      C->SetIDActual(std::max(1, R.ReadInteger()));
+                     static_cast<TCole *>(Grupos.get()), static_cast<TCole *>(Patrones.get())}) {
+      int32_t Id = std::max(1, R.ReadInteger());
+      C->SetIDActual(Id);
+      PatronActual = Id;
+    }
     Plantilla = R.ReadString();
     if (GetEsPlantilla())
       Plantilla.clear();
@@ -170,6 +174,9 @@ void TVix::Read(TReader &R, int32_t) {
       I = P + 2;
     }
     QuitarFiltro();
+    // The current pattern must be a visible one; which are visible is known
+    // only now, after the filter, not from the visibility the file stored.
+    Patrones->SetIDActual(PatronActual);
   } catch (const ETryOldVersion &) {
     throw;
   } catch (const EVersionMasNueva &) {

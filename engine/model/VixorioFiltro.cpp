@@ -30,9 +30,7 @@ void TVix::QuitarFiltro() {
   FiltrarPatrones([this](TPatron *P) { return QuitarFiltroFunc(P); });
 }
 
-void TVix::FiltrarPatrones(const std::function<bool(TPatron *)> &Func) {
-  if (Tiene(eCalculando))
-    return;
+void TVix::AplicarFiltro(bool SoloVisibles, const std::function<bool(TPatron *)> &Decidir) {
   TLoteCambios Lote(this);
   struct TFin {
     TVix *V;
@@ -40,25 +38,39 @@ void TVix::FiltrarPatrones(const std::function<bool(TPatron *)> &Func) {
   } Fin{this};
   Patrones->NotificarCambio();
   ContadorNulos = ContadorVisibles = 0;
-  for (int32_t I = 1; I <= Patrones->Contador(); ++I) {
-    TPatron *P = Patrones->GetItem(I);
-    if (!P)
-      continue;
+  auto Tratar = [&](TPatron *P) {
     P->SetIndFiltro(0);
-    if (P->NuloOK()) {
-      bool Visible = Func(P);
-      P->FijarActivo(Visible);
-      if (Visible) {
-        P->SetIndFiltro(++ContadorVisibles);
-        P->NotificarCambio();
-      }
-    } else {
+    if (!P->NuloOK()) {
       P->FijarActivo(false);
       ++ContadorNulos;
+      return;
     }
+    bool Visible = Decidir(P);
+    P->FijarActivo(Visible);
+    if (Visible) {
+      P->SetIndFiltro(++ContadorVisibles);
+      P->NotificarCambio();
+    }
+  };
+  if (SoloVisibles) {
+    // Patterns hidden before stay hidden; the walk moves on before P may hide.
+    for (TPatron *P = PrimerPatron(), *Sig = nullptr; P; P = Sig) {
+      Sig = P->Proximo();
+      Tratar(P);
+    }
+  } else {
+    for (int32_t I = 1; I <= Patrones->Contador(); ++I)
+      if (TPatron *P = Patrones->GetItem(I))
+        Tratar(P);
   }
   IndsFiltroViejos = false;
   Patrones->SetIDActual(Patrones->GetIDActual());
+}
+
+void TVix::FiltrarPatrones(const std::function<bool(TPatron *)> &Func) {
+  if (Tiene(eCalculando))
+    return;
+  AplicarFiltro(false, Func);
 }
 
 namespace {
@@ -96,20 +108,7 @@ void TVix::FiltrarPatrones(const AInt32 &IDs, TFiltroCondicionMaterial CondMater
                            uint8_t CombinacionesAnd, int32_t Code, const std::string &Text) {
   if (Tiene(eOptimizando))
     return;
-  TLoteCambios Lote(this);
-  struct TFin {
-    TVix *V;
-    ~TFin() { V->ActualizarTotales(); }
-  } Fin{this};
-  Patrones->NotificarCambio();
-  ContadorNulos = ContadorVisibles = 0;
-  for (TPatron *P = PrimerPatron(); P; P = P->Proximo()) {
-    P->SetIndFiltro(0);
-    if (!P->NuloOK()) {
-      P->FijarActivo(false);
-      ++ContadorNulos;
-      continue;
-    }
+  AplicarFiltro(true, [&](TPatron *P) {
     bool Material = true;
     if (CondMaterial != fcmNoConsiderar) {
       TMaterial *M = P->GetMaterial();
@@ -152,15 +151,8 @@ void TVix::FiltrarPatrones(const AInt32 &IDs, TFiltroCondicionMaterial CondMater
     bool R = Material;
     R = (CombinacionesAnd & fcaPiezas) ? R && Piezas : R || Piezas;
     R = (CombinacionesAnd & fcaCampo) ? R && Campo : R || Campo;
-    bool Visible = (IDs.empty() || std::find(IDs.begin(), IDs.end(), P->GetID()) != IDs.end()) && R;
-    P->FijarActivo(Visible);
-    if (Visible) {
-      P->SetIndFiltro(++ContadorVisibles);
-      P->NotificarCambio();
-    }
-  }
-  IndsFiltroViejos = false;
-  Patrones->SetIDActual(Patrones->GetIDActual());
+    return (IDs.empty() || std::find(IDs.begin(), IDs.end(), P->GetID()) != IDs.end()) && R;
+  });
 }
 
 void TVix::ActualizarIndsFiltro() {

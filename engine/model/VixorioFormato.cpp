@@ -204,5 +204,7 @@ void TVix::DoConvertirUnidades(double F) {
     Materiales->GetItem(I)->Escalar(F);
   for (int32_t I = 1; I <= Piezas->Contador(); ++I)
     Piezas->GetItem(I)->Escalar(F);
-  // Patterns and placements scale their own lengths as they land.
+  for (int32_t I = 1; I <= Patrones->Contador(); ++I)
+    Patrones->GetItem(I)->Escalar(F);
+  // Free-shape placements scale their own lengths as they land.
 }

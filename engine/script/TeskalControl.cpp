@@ -2,6 +2,7 @@
 //
 // Each handler decides which of its arguments run, in which order and how
 // often; a skipped argument is stepped over by its length without running.
+#include "model/AplDravo.h"
 #include "script/TeskalFunciones.h"
 
 #include "script/Teskal.h"
@@ -191,10 +192,17 @@ void Apl(TTeskal &T, Variant &R) {
   R = Variant::Objeto(TTeskal::FAplicacion);
 }
 
-// (PLUGIN name): the program registers no script plug-ins with the engine
-// alone, so every name is unknown.
-void Plugin(TTeskal &T, Variant &) {
+// (PLUGIN name): a reference to the script plug-in of that library, called
+// with APLICA.
+void Plugin(TTeskal &T, Variant &R) {
   std::string Nombre = T.ArgTexto();
+  if (auto *Apl = dynamic_cast<TAplDravo *>(TTeskal::FAplicacion))
+    if (TTeskalPlugIn *P = Apl->BuscarTeskalPlugIn(Nombre))
+      for (int32_t I = 0; I < Apl->ContadorTeskalPlugIns(); ++I)
+        if (Apl->GetTeskalPlugIn(I) == P) {
+          R = Variant::FunTeskal('E', I);
+          return;
+        }
   if (!std::filesystem::path(Nombre).has_extension())
     Nombre += ".dll";
   throw EVix(Rtl::Fmt(RSTeskalPluginNoEncontrado.Texto(), Nombre));

@@ -9,6 +9,7 @@
 // value-stack limit the evaluator watches the native stack of the running
 // thread (ComprobarPilaNativa) and raises the same "Stack Overflow" before the
 // thread's stack can run out.
+#include "model/AplDravo.h"
 #include "script/Teskal.h"
 
 #include "script/TeskalArchivo.h"
@@ -479,6 +480,11 @@ std::string TTeskal::GetFunctionName(char Kind, int32_t Index) const {
     return std::string(Esp ? "LEE_" : "GET_") + Texto::Mayusculas(NombreProp(Index));
   case llSetter:
     return std::string(Esp ? "PON_" : "SET_") + Texto::Mayusculas(NombreProp(Index));
+  case 'E':
+    if (auto *Apl = dynamic_cast<TAplDravo *>(FAplicacion))
+      if (TTeskalPlugIn *P = Apl->GetTeskalPlugIn(Index))
+        return Texto::Mayusculas(P->FileName);
+    return std::string(1, Kind) + Rtl::IntToStr(Index);
   default:
     return std::string(1, Kind) + Rtl::IntToStr(Index);
   }
@@ -635,6 +641,19 @@ void TTeskal::LlamarReferencia(const Variant &Fn, Variant &R) {
   case llGetter: LeerPropiedad(Indice, R); break;
   case llSetter: EscribirPropiedad(Indice, R); break;
   case llUsuario: FuncionUser(Indice, R); break;
+  case 'E': {
+    // A script plug-in takes a value and an integer, and runs in the main thread.
+    auto *Apl = dynamic_cast<TAplDravo *>(FAplicacion);
+    TTeskalPlugIn *P = Apl ? Apl->GetTeskalPlugIn(Indice) : nullptr;
+    if (!P || !P->Execute)
+      throw EVariantTypeCastError();
+    Variant Valor = Arg();
+    int32_t Codigo = ArgEntero();
+    Variant Resultado;
+    Host().Sincronizar([&] { P->Execute(Codigo, &Valor, &Resultado); });
+    R = Resultado;
+    break;
+  }
   default: throw EVariantTypeCastError();
   }
   FPilaLlamadas.pop_back();

@@ -5,6 +5,7 @@
 // TeskalTablas.cpp; this file only binds them.
 #include "script/TeskalFunciones.h"
 
+#include "script/TeskalClientes.h"
 #include "script/TeskalNombres.h"
 
 #include <array>
@@ -146,9 +147,13 @@ const TRegistro Registro[] = {
     {Entra, {"ENTRA", "INPUT"}},
     {DlgArchivo, {"DLGARCHIVO", "FILEDLG"}},
     {DlgCarpeta, {"DLGCARPETA", "FOLDERDLG"}},
+    // label formats (TeskalClientes.cpp)
+    {Align, {"ALIGN"}},
+    {Font, {"FONT"}},
+    {Smart, {"SMART"}},
 };
 
-// Index to handler; the job, spreadsheet, geometry and label built-ins answer
+// Index to handler; the job, spreadsheet and geometry built-ins answer
 // NoDisponible until their subsystems are linked in.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};

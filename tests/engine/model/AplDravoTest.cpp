@@ -1,5 +1,6 @@
 // AplDravoTest.cpp - the application object: events, properties, jobs and plug-in loading.
 #include "model/AplDravo.h"
+#include "script/Teskal.h"
 
 #include "model/Cadenas.h"
 #include "model/Material.h"
@@ -364,6 +365,21 @@ TEST_F(FixtureAplicacion, OtherCodesAndFormsAreInvalid) {
   EXPECT_THROW(Apl->GetAProp(75, 1), EPropInvalida);
   EXPECT_THROW(Apl->GetMProp(77, 1, 1), EPropInvalida);
   EXPECT_THROW(Apl->SetProp(81, Variant::Objeto(Apl.get())), EVariantTypeCastError) << "not a job";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FixtureAplicacion, ScriptsCallScriptPlugInsThroughApply) {
+  Apl->LoadPlugIns(0);
+  ASSERT_EQ(Apl->ContadorTeskalPlugIns(), 1);
+  std::string Nombre = Apl->GetTeskalPlugIn(0)->FileName;
+  Nombre = Nombre.substr(0, Nombre.rfind('.')); // as scripts write it, without extension
+  TTeskal T;
+  Variant R = T.Run("(APLICA (PLUGIN \"" + Nombre + "\") 20 2)", false);
+  EXPECT_EQ(R.ComoInt(), 42);
+  EXPECT_THROW(T.Run("(PLUGIN \"no_existe\")", false), EVix);
 }
 
 } // namespace

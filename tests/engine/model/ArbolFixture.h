@@ -85,8 +85,8 @@ struct TTrabajo {
 // placements and B<piece ID>:<CX>x<CY> for blocks, with margins when set.
 inline std::string Texto(const TDravo *N) {
   if (N->GetEsDravo())
-    return std::string(N->GetDir() > 0 ? "V" : "H") + Rtl::FloatToStr(N->GetDim()) + "(" + Texto(N->GetIzq()) +
-           "," + Texto(N->GetDer()) + ")";
+    return std::string(N->GetDir() > 0 ? "V" : "H") + Rtl::FloatToStr(N->GetDim()) + "(" + Texto(N->GetIzq()) + "," +
+           Texto(N->GetDer()) + ")";
   std::string M = N->GetMargenNodo() != 0 ? "m" + Rtl::FloatToStr(N->GetMargenNodo()) : "";
   if (N->GetEsPieza())
     return "B" + std::to_string(N->GetIDPiezaRot()) + ":" + std::to_string(N->GetCX()) + "x" +
@@ -101,8 +101,7 @@ struct TTotales {
 };
 
 inline TTotales Totales(TVix &V) {
-  return {V.GetTotalMats().ComoDouble(), V.GetAreaTotal(),
-          V.GetAreaAprov(),              V.GetTotalPiezas().ComoDouble(),
+  return {V.GetTotalMats().ComoDouble(),  V.GetAreaTotal(), V.GetAreaAprov(), V.GetTotalPiezas().ComoDouble(),
           V.GetCantDravos().ComoDouble(), V.GetLongDravos()};
 }
 

@@ -68,10 +68,10 @@ TEST(DravoAjuste, JoiningRemnants) {
 TEST(DravoAjuste, CuttingSpareOff) {
   struct {
     const char *Caso;
-    float Corte;  // the block's leaf is the first child of a vertical cut there; 0: the root
+    float Corte; // the block's leaf is the first child of a vertical cut there; 0: the root
     int32_t CY;
-    float CM;      // longest cut, 0 for none
-    float Reuti;   // reusable width (length 250), 0 for reuse disabled
+    float CM;    // longest cut, 0 for none
+    float Reuti; // reusable width (length 250), 0 for reuse disabled
     bool Flag;
     const char *Esperado;
   } Casos[] = {
@@ -136,8 +136,8 @@ TEST(DravoAjuste, OrderingRemnantsPutsTheLargerSecond) {
     TTrabajo T(4);
     TPieza *P = T.Pieza(496, 346), *Q = T.Pieza(496, 500);
     // First a remnant 500 x 500; second a cut holding a 496 x 150 remnant, or a block.
-    auto Segundo = ConCorte ? T.Corte(ddHorizontal, 346, T.Bloque(P, 1, 1, 500, 350), T.Resto())
-                            : T.Bloque(Q, 1, 1, 500, 504);
+    auto Segundo =
+        ConCorte ? T.Corte(ddHorizontal, 346, T.Bloque(P, 1, 1, 500, 350), T.Resto()) : T.Bloque(Q, 1, 1, 500, 504);
     T.Arbol(T.Corte(ddVertical, 500, T.Resto(), std::move(Segundo)));
     T.Raiz()->OrdenarSobrante();
     EXPECT_TRUE(T.Raiz()->GetDer()->GetEsSobrante()) << ConCorte;
@@ -160,7 +160,8 @@ TEST(DravoAjuste, RotationsThatSaveCuts) {
     TTrabajo T(0, [&](TTecnologia &Tec) { Tec.SetLongitudAgarre(C.Agarre); });
     TPieza *P1 = T.Pieza(100, 100), *P2 = T.Pieza(250, 300);
     TPieza *P3 = C.Iguales ? P1 : T.Pieza(100, 100), *P4 = C.Iguales ? P2 : T.Pieza(250, 300);
-    T.Arbol(T.Corte(ddVertical, 500, T.Corte(ddHorizontal, 200, T.Bloque(P1, 5, 2, 100, 100), T.Bloque(P2, 2, 1, 250, 300)),
+    T.Arbol(T.Corte(ddVertical, 500,
+                    T.Corte(ddHorizontal, 200, T.Bloque(P1, 5, 2, 100, 100), T.Bloque(P2, 2, 1, 250, 300)),
                     T.Corte(ddHorizontal, 200, T.Bloque(P3, 5, 2, 100, 100), T.Bloque(P4, 2, 1, 250, 300))));
     T.Raiz()->DoAjustarDravos();
     EXPECT_EQ(Texto(T.Raiz()), C.Esperado) << C.Caso;
@@ -252,9 +253,15 @@ TEST(DravoAjuste, RandomTreesKeepTheirPieces) {
       TDravo *H = Hojas[Azar(static_cast<uint32_t>(Hojas.size()))];
       try {
         switch (Azar(4)) {
-        case 0: H->CutVertical(Azar(2) ? 0 : 10.0 + Azar(400)); break;
-        case 1: H->CutHorizontal(Azar(2) ? 0 : 10.0 + Azar(200)); break;
-        default: H->DistribuirPieza(static_cast<int32_t>(Azar(3) + 1) * (Azar(2) ? 1 : -1)); break;
+        case 0:
+          H->CutVertical(Azar(2) ? 0 : 10.0 + Azar(400));
+          break;
+        case 1:
+          H->CutHorizontal(Azar(2) ? 0 : 10.0 + Azar(200));
+          break;
+        default:
+          H->DistribuirPieza(static_cast<int32_t>(Azar(3) + 1) * (Azar(2) ? 1 : -1));
+          break;
         }
       } catch (const EVix &) {
         // A refused edit changes nothing.
@@ -271,8 +278,12 @@ TEST(DravoAjuste, RandomTreesKeepTheirPieces) {
     // The public wrappers, then the orders in which the calculation's
     // completion, its finishing phase and the filling call the workers.
     switch (Caso % 5) {
-    case 0: T.Raiz()->AjustarDravos(); break;
-    case 1: T.Raiz()->AjustarSobrante(0); break;
+    case 0:
+      T.Raiz()->AjustarDravos();
+      break;
+    case 1:
+      T.Raiz()->AjustarSobrante(0);
+      break;
     case 2:
       T.Raiz()->CortarSobrante(true);
       T.Raiz()->OrdenarSobrante();

@@ -317,19 +317,22 @@ TEST(DravoEdicion, OneAnnouncementPerEdit) {
       {"JointChildren", [](TTrabajo &T) { T.Raiz()->JointChildren(); }},
       {"SwitchChildren", [](TTrabajo &T) { T.Raiz()->SwitchChildren(); }},
       {"Diminish over the block's spare", [](TTrabajo &T) { T.Raiz()->Diminish(); }},
-      {"Extend", [](TTrabajo &T) {
+      {"Extend",
+       [](TTrabajo &T) {
          T.Raiz()->GetDer()->DoCutVertical(100);
          T.Ajustes = T.Avisos = 0;
          T.Raiz()->Extend();
        }},
-      {"Rotate and its remnant's cut", [](TTrabajo &T) {
+      {"Rotate and its remnant's cut",
+       [](TTrabajo &T) {
          T.Raiz()->DoClear();
          T.Raiz()->DoCutHorizontal(200);
          T.Raiz()->GetIzq()->DoCutVertical(300);
          T.Ajustes = T.Avisos = 0;
          T.Raiz()->Rotate();
        }},
-      {"RotateToHor", [](TTrabajo &T) {
+      {"RotateToHor",
+       [](TTrabajo &T) {
          T.Raiz()->GetDer()->DoCutHorizontal(200);
          T.Raiz()->GetIzq()->DoClear();
          T.Ajustes = T.Avisos = 0;
@@ -346,7 +349,8 @@ TEST(DravoEdicion, OneAnnouncementPerEdit) {
       {"SetIX", [](TTrabajo &T) { T.Raiz()->GetIzq()->SetIX(105); }},
       {"SetCX", [](TTrabajo &T) { T.Raiz()->GetIzq()->SetCX(3); }},
       {"SetFormatoEtiqueta", [](TTrabajo &T) { T.Raiz()->SetFormatoEtiqueta("#LAR"); }},
-      {"PropagarEtiqueta over nested brackets", [](TTrabajo &T) {
+      {"PropagarEtiqueta over nested brackets",
+       [](TTrabajo &T) {
          T.Raiz()->SetFormatoEtiqueta("#LAR");
          T.Ajustes = T.Avisos = 0;
          T.Raiz()->PropagarEtiqueta();
@@ -418,11 +422,16 @@ TEST(DravoTotales, ByHandThroughEveryRoundingKind) {
   const TRep RA{2.5, 2, 3, 2, 1}, RB{1.5, 2, 2, 1, 0}, RC{0.4, 1, 1, 0, 0};
   auto Rep = [](const TRep &R, TRedondeo K) {
     switch (K) {
-    case rTeorico: return R.Teo;
-    case rExceso: return double(R.Exceso);
-    case rDefecto: return double(R.Defecto);
-    case rTrivial: return double(R.Trivial);
-    default: return double(R.Exacta);
+    case rTeorico:
+      return R.Teo;
+    case rExceso:
+      return double(R.Exceso);
+    case rDefecto:
+      return double(R.Defecto);
+    case rTrivial:
+      return double(R.Trivial);
+    default:
+      return double(R.Exacta);
     }
   };
   for (TRedondeo K : {rExacto, rDefecto, rExceso, rTeorico, rTrivial}) {
@@ -482,6 +491,48 @@ TEST(DravoTotales, ByHandThroughEveryRoundingKind) {
       EXPECT_NEAR(Incremental.LongDravos, Fresco.LongDravos, 1e-6) << Caso;
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DravoEdicion, DiminishingGivesBackSpare) {
+  // A block 204 long in the first 900: 696 to give back, more than half the root's 1000.
+  struct {
+    const char *Caso;
+    float CM;
+    bool Ajustando, Puede;
+  } Casos[] = {
+      {"the whole spare", 0, false, true},
+      {"while tidying, less than half the cut's node only", 0, true, false},
+      {"the cut across the second child grows within the longest cut", 800, false, true},
+      {"beyond the longest cut", 600, false, false},
+  };
+  for (const auto &C : Casos) {
+    TTrabajo T(4, [&](TTecnologia &Tec) { Tec.SetDravoMaximo(C.CM); });
+    TPieza *P = T.Pieza(100, 50);
+    // The second child (96 long) holds a horizontal cut, which grows with it to 792.
+    T.Arbol(T.Corte(ddVertical, 900, T.Bloque(P, 2, 3, 104, 54), T.Corte(ddHorizontal, 200, T.Resto(), T.Resto())));
+    if (C.Ajustando)
+      T.V.Incluir(eAjustando);
+    EXPECT_EQ(T.Raiz()->CanReduceSI(), C.Puede) << C.Caso;
+    T.V.Excluir(eAjustando);
+    if (C.Puede) {
+      ASSERT_TRUE(T.Raiz()->Diminish()) << C.Caso;
+      EXPECT_FLOAT_EQ(T.Raiz()->GetDim(), 204) << C.Caso;
+    }
+  }
+
+  // Moving back empties a remnant deep in the first child: its parent takes the other child.
+  TTrabajo T(4);
+  TPieza *P = T.Pieza(500, 100), *Q = T.Pieza(500, 100);
+  T.Arbol(T.Corte(
+      ddVertical, 600,
+      T.Corte(ddHorizontal, 250, T.Bloque(P, 1, 1, 0, 0), T.Corte(ddVertical, 500, T.Bloque(Q, 1, 1, 0, 0), T.Resto())),
+      T.Resto()));
+  ASSERT_TRUE(T.Raiz()->Diminish());
+  EXPECT_EQ(Texto(T.Raiz()), "V504(H250(B1:1x1,B2:1x1),R)");
 }
 
 } // namespace
