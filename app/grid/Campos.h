@@ -130,7 +130,7 @@ public:
   void SetCategorizar(bool Valor);
   // Data rows; setting n gives max(2, n + 1) grid rows, so 0 reads 1.
   int32_t GetContadorFilas() const { return Filas - 1; }
-  void SetContadorFilas(int32_t N);
+  virtual void SetContadorFilas(int32_t N);
   int32_t Filas = 2;   // grid rows with the title row
   int32_t LeftCol = 0; // first non-fixed column on screen
   int32_t AnchoLinea = 1;

@@ -1,0 +1,370 @@
+// MiGrid.cpp - the data grid widget.
+#include "grid/MiGrid.h"
+
+#include "grid/MiInplaceEdit.h"
+
+#include "model/Servicios.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QString Q(const std::string &S) { return QString::fromStdString(S); }
+} // namespace
+
+// --- TModeloGrid ----------------------------------------------------------------------
+
+TModeloGrid::TModeloGrid(TMiGrid *G) : QAbstractTableModel(G), Grid(G) {}
+
+int TModeloGrid::rowCount(const QModelIndex &P) const { return P.isValid() ? 0 : Grid->GetContadorFilas(); }
+
+int TModeloGrid::columnCount(const QModelIndex &P) const { return P.isValid() ? 0 : Grid->ContadorVisibles(); }
+
+QVariant TModeloGrid::data(const QModelIndex &I, int Rol) const {
+  if (!I.isValid() || (Rol != Qt::DisplayRole && Rol != Qt::EditRole))
+    return {};
+  return Q(Grid->LeerCelda(I.column(), I.row() + 1));
+}
+
+QVariant TModeloGrid::headerData(int Seccion, Qt::Orientation O, int Rol) const {
+  if (O != Qt::Horizontal || Rol != Qt::DisplayRole)
+    return {};
+  return Q(Grid->LeerCelda(Seccion, 0));
+}
+
+Qt::ItemFlags TModeloGrid::flags(const QModelIndex &I) const {
+  if (!I.isValid())
+    return Qt::NoItemFlags;
+  // Editable also when read-only: Enter opens a read-only editor there.
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void TModeloGrid::Reiniciar() {
+  beginResetModel();
+  endResetModel();
+}
+
+void TModeloGrid::FilaCambiada(int Fila) {
+  if (Fila < 0 || Fila >= rowCount() || columnCount() == 0)
+    return;
+  emit dataChanged(index(Fila, 0), index(Fila, columnCount() - 1));
+}
+
+void TModeloGrid::TodoCambiado() {
+  if (rowCount() == 0 || columnCount() == 0)
+    return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+// --- TVistaGrid ------------------------------------------------------------------------
+
+TVistaGrid::TVistaGrid(TMiGrid *G) : TBaseGrid(G), Grid(G) {
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                  QAbstractItemView::EditKeyPressed);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(17);
+  horizontalHeader()->setHighlightSections(true);
+}
+
+void TVistaGrid::keyPressEvent(QKeyEvent *E) {
+  bool Editando = state() == QAbstractItemView::EditingState;
+  if (!Editando && (E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter)) {
+    Grid->AbrirEdicion();
+    E->accept();
+    return;
+  }
+  if (!Editando && E->matches(QKeySequence::Copy)) {
+    Grid->CopiarSeleccion();
+    E->accept();
+    return;
+  }
+  if (!Editando && E->key() == Qt::Key_Down && !(E->modifiers() & Qt::ShiftModifier) &&
+      Grid->Row() == Grid->GetContadorFilas() && Grid->AlQuererAdicionar) {
+    // The owner appends an item and raises the row count: the cursor lands on it.
+    Grid->AlQuererAdicionar();
+  }
+  if (!Editando && !E->text().isEmpty() && E->text().at(0).isPrint() && Grid->EsSoloLectura(Grid->Col())) {
+    E->accept(); // typing into a read-only cell does nothing
+    return;
+  }
+  TBaseGrid::keyPressEvent(E);
+}
+
+void TVistaGrid::mouseReleaseEvent(QMouseEvent *E) {
+  TBaseGrid::mouseReleaseEvent(E);
+  if (state() == QAbstractItemView::EditingState || E->button() != Qt::LeftButton)
+    return;
+  QModelIndex I = indexAt(E->position().toPoint());
+  if (!I.isValid())
+    return;
+  TReglasGrid::TClicFijo R{};
+  if (!Grid->ClicFijo(I.column(), I.row() + 1, E->modifiers() & Qt::ShiftModifier, R))
+    return;
+  if (R.MoverAncla || Grid->Ancla < 1)
+    Grid->Ancla = R.AnclaFila;
+  int32_t Top = std::min(Grid->Ancla, R.Fila), Bottom = std::max(Grid->Ancla, R.Fila);
+  Grid->SetSeleccion({0, Top, Grid->ContadorVisibles() - 1, Bottom});
+}
+
+void TVistaGrid::paintEvent(QPaintEvent *E) {
+  if (Grid->AlActualizar)
+    Grid->AlActualizar();
+  TBaseGrid::paintEvent(E);
+}
+
+void TVistaGrid::closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Pista) {
+  bool Mover = Pista == QAbstractItemDelegate::SubmitModelCache && Grid->UltimaConfirmacion;
+  TBaseGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+  if (!Mover)
+    return;
+  TRangoCeldas S = Grid->Seleccion();
+  if (S.Left != S.Right || S.Top != S.Bottom)
+    return; // a range closes the editor and stays
+  int32_t C = Grid->Col(), F = Grid->Row();
+  Grid->MoverTrasEnter(C, F);
+  Grid->SetCelda(C, F);
+}
+
+void TVistaGrid::Cerrar() {
+  if (state() != QAbstractItemView::EditingState)
+    return;
+  if (QWidget *Editor = indexWidget(currentIndex()))
+    closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void TVistaGrid::scrollContentsBy(int DX, int DY) {
+  TBaseGrid::scrollContentsBy(DX, DY);
+  if (HintGrids().Visible())
+    HintGrids().OcultarHint();
+  Grid->LeftCol = std::max(Grid->ColumnasFijas(), horizontalScrollBar()->value());
+  Grid->ActualizarAnchosCabecera();
+  Grid->Cabecera->update();
+}
+
+// --- TCabeceraGrid -----------------------------------------------------------------------
+
+TCabeceraGrid::TCabeceraGrid(TMiGrid *G) : QWidget(G), Grid(G) {}
+
+QSize TCabeceraGrid::sizeHint() const { return {100, fontMetrics().height() + 6}; }
+
+void TCabeceraGrid::paintEvent(QPaintEvent *) {
+  QPainter P(this);
+  P.fillRect(rect(), palette().button());
+  TVistaGrid *V = Grid->VistaTabla;
+  int X0 = V->viewport()->x();
+  for (const TMiHeaderSection &S : Grid->Secciones()) {
+    int Izq = V->columnViewportPosition(S.PrimeraColumna);
+    int Der = V->columnViewportPosition(S.UltimaColumna) + V->columnWidth(S.UltimaColumna);
+    QRect R(X0 + Izq, 0, Der - Izq, height() - 1);
+    P.setPen(palette().color(QPalette::Mid));
+    P.drawRect(R);
+    int Alinear = S.Alineacion < 0 ? Qt::AlignLeft : S.Alineacion > 0 ? Qt::AlignRight : Qt::AlignHCenter;
+    P.setPen(palette().color(QPalette::ButtonText));
+    P.drawText(R.adjusted(3, 0, -3, 0), Alinear | Qt::AlignVCenter, Q(S.Texto));
+  }
+}
+
+// --- TMiGrid ---------------------------------------------------------------------------
+
+TMiGrid::TMiGrid(QWidget *Padre) : QWidget(Padre) {
+  Modelo = new TModeloGrid(this);
+  VistaTabla = new TVistaGrid(this);
+  VistaTabla->setModel(Modelo);
+  Cabecera = new TCabeceraGrid(this);
+  Cabecera->hide();
+  Delegado = new TMiInplaceEdit(this);
+  VistaTabla->setItemDelegate(Delegado);
+  auto *L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  L->setSpacing(0);
+  L->addWidget(Cabecera);
+  L->addWidget(VistaTabla);
+  setFocusProxy(VistaTabla);
+
+  Delegado->Tipo = [this](const QModelIndex &I) {
+    switch (TipoEditor(I.column())) {
+    case teEllipsis:
+      return TMiInplaceEdit::tEllipsis;
+    case teLista:
+      return TMiInplaceEdit::tLista;
+    default:
+      return TMiInplaceEdit::tNormal;
+    }
+  };
+  Delegado->Lista = [this](const QModelIndex &I) { return ListaEditor(I.column()); };
+  Delegado->SoloLectura = [this](const QModelIndex &I) { return EsSoloLectura(I.column()); };
+  Delegado->AlPulsarEllipsis = [this](const QModelIndex &I) {
+    if (TCampo *C = CampoVisible(I.column()); C && AlPulsarEllipsis)
+      AlPulsarEllipsis(Row(), *C);
+  };
+  Delegado->Confirmar = [this](const QModelIndex &I, const QString &T) { return ConfirmarTexto(I, T); };
+
+  AlCambiarColumnas = [this] { ColumnasCambiadas(); };
+  AlAnchoColumna = [this](int32_t Columna, int32_t Ancho) {
+    if (AplicandoAnchos)
+      return;
+    AplicandoAnchos = true;
+    VistaTabla->setColumnWidth(Columna, Ancho);
+    AplicandoAnchos = false;
+    Cabecera->update();
+  };
+  connect(VistaTabla->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int I, int, int Nuevo) {
+    if (AplicandoAnchos)
+      return;
+    AplicandoAnchos = true;
+    if (TCampo *C = CampoVisible(I))
+      C->SetAncho(Nuevo);
+    AplicandoAnchos = false;
+    Cabecera->update();
+  });
+  connect(VistaTabla->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { SeleccionCambiada(); });
+  connect(VistaTabla->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { SeleccionCambiada(); });
+  ColumnasCambiadas();
+}
+
+TMiGrid::~TMiGrid() {
+  // The rules outlive the widgets for a moment: they must no longer call them.
+  AlCambiarColumnas = nullptr;
+  AlAnchoColumna = nullptr;
+}
+
+void TMiGrid::ColumnasCambiadas() {
+  if (!VistaTabla)
+    return;
+  int32_t C = Col(), F = Row();
+  Modelo->Reiniciar();
+  AplicandoAnchos = true;
+  for (int32_t I = 0; I < ContadorVisibles(); ++I)
+    VistaTabla->setColumnWidth(I, CampoVisible(I)->GetAncho());
+  AplicandoAnchos = false;
+  Cabecera->setVisible(GetCategorizar());
+  Cabecera->update();
+  SetCelda(C, F);
+}
+
+void TMiGrid::SetContadorFilas(int32_t N) {
+  int32_t Antes = GetContadorFilas();
+  TReglasGrid::SetContadorFilas(N);
+  if (Antes == GetContadorFilas()) {
+    Modelo->TodoCambiado();
+    return;
+  }
+  int32_t C = Col(), F = Row();
+  Modelo->Reiniciar();
+  SetCelda(C, F);
+}
+
+int32_t TMiGrid::Row() const {
+  QModelIndex I = VistaTabla->currentIndex();
+  return I.isValid() ? I.row() + 1 : 1;
+}
+
+int32_t TMiGrid::Col() const {
+  QModelIndex I = VistaTabla->currentIndex();
+  return I.isValid() ? I.column() : ColumnasFijas();
+}
+
+void TMiGrid::SetRow(int32_t Fila) { SetCelda(Col(), Fila); }
+
+void TMiGrid::SetCelda(int32_t Columna, int32_t Fila) {
+  if (Modelo->rowCount() == 0 || Modelo->columnCount() == 0)
+    return;
+  Fila = std::clamp(Fila, 1, GetContadorFilas());
+  Columna = std::clamp(Columna, 0, ContadorVisibles() - 1);
+  QModelIndex I = Modelo->index(Fila - 1, Columna);
+  VistaTabla->selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect);
+  VistaTabla->scrollTo(I);
+}
+
+TRangoCeldas TMiGrid::Seleccion() const {
+  QModelIndexList L = VistaTabla->selectionModel()->selectedIndexes();
+  if (L.isEmpty())
+    return {Col(), Row(), Col(), Row()};
+  TRangoCeldas R{L[0].column(), L[0].row() + 1, L[0].column(), L[0].row() + 1};
+  for (const QModelIndex &I : L) {
+    R.Left = std::min(R.Left, I.column());
+    R.Right = std::max(R.Right, I.column());
+    R.Top = std::min(R.Top, I.row() + 1);
+    R.Bottom = std::max(R.Bottom, I.row() + 1);
+  }
+  return R;
+}
+
+void TMiGrid::SetSeleccion(const TRangoCeldas &R) {
+  if (Modelo->rowCount() == 0 || Modelo->columnCount() == 0)
+    return;
+  auto Celda = [this](int32_t C, int32_t F) {
+    return Modelo->index(std::clamp(F, 1, GetContadorFilas()) - 1, std::clamp(C, 0, ContadorVisibles() - 1));
+  };
+  QItemSelection S(Celda(R.Left, R.Top), Celda(R.Right, R.Bottom));
+  VistaTabla->selectionModel()->setCurrentIndex(Celda(std::max(R.Left, ColumnasFijas()), R.Bottom),
+                                                QItemSelectionModel::NoUpdate);
+  VistaTabla->selectionModel()->select(S, QItemSelectionModel::ClearAndSelect);
+}
+
+void TMiGrid::RefrescarFila(int32_t Fila) { Modelo->FilaCambiada(Fila - 1); }
+
+void TMiGrid::Refrescar() { Modelo->TodoCambiado(); }
+
+bool TMiGrid::EnEdicion() const { return VistaTabla->state() == QAbstractItemView::EditingState; }
+
+void TMiGrid::AbrirEdicion() {
+  QModelIndex I = VistaTabla->currentIndex();
+  if (I.isValid())
+    VistaTabla->edit(I);
+}
+
+void TMiGrid::CerrarEdicion() { VistaTabla->Cerrar(); }
+
+void TMiGrid::CopiarSeleccion() { QApplication::clipboard()->setText(Q(CopiarTexto(Seleccion()))); }
+
+bool TMiGrid::ConfirmarTexto(const QModelIndex &I, const QString &Texto) {
+  if (Confirmando)
+    return false;
+  Confirmando = true;
+  TRangoCeldas R = Seleccion();
+  // The cell being edited belongs to the range written, whatever the selection says.
+  if (I.column() < R.Left || I.column() > R.Right || I.row() + 1 < R.Top || I.row() + 1 > R.Bottom)
+    R = {I.column(), I.row() + 1, I.column(), I.row() + 1};
+  std::string Error;
+  bool Bien = ConfirmarRango(R, Texto.toStdString(), Error);
+  Confirmando = false;
+  UltimaConfirmacion = Bien;
+  Modelo->TodoCambiado();
+  if (Bien)
+    return true;
+  if (AlMostrarError)
+    AlMostrarError(Error);
+  else
+    Host().MsgError(Error);
+  // Back on the cell with what the user typed, fully selected: the move is refused.
+  QPersistentModelIndex P(I);
+  QTimer::singleShot(0, this, [this, P, Texto] {
+    if (!P.isValid())
+      return;
+    Delegado->TextoPendiente = Texto;
+    Delegado->HayPendiente = true;
+    VistaTabla->selectionModel()->setCurrentIndex(P, QItemSelectionModel::ClearAndSelect);
+    VistaTabla->edit(P);
+  });
+  return false;
+}
+
+void TMiGrid::SeleccionCambiada() {
+  TRangoCeldas S = Seleccion();
+  bool Cambio = S.Top != SeleccionPrevia.Top || S.Bottom != SeleccionPrevia.Bottom;
+  SeleccionPrevia = S;
+  if (Cambio && AlCambiarSeleccion)
+    AlCambiarSeleccion();
+}

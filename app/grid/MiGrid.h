@@ -1,0 +1,122 @@
+// MiGrid.h - TMiGrid, the program's virtual data grid: a category header over
+// a table view whose rows are a bare count and whose cells are read from and
+// written to the owner through the events of TReglasGrid.
+#pragma once
+
+#include "grid/Campos.h"
+#include "shell/MiDclGlobals.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QItemSelection;
+class TCole;
+class TMiGrid;
+class TMiInplaceEdit;
+class TMiInspector;
+
+// The item model the view draws: every cell goes through the grid's rules.
+class TModeloGrid : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TModeloGrid(TMiGrid *Grid);
+  int rowCount(const QModelIndex &Padre = {}) const override;
+  int columnCount(const QModelIndex &Padre = {}) const override;
+  QVariant data(const QModelIndex &I, int Rol) const override;
+  QVariant headerData(int Seccion, Qt::Orientation O, int Rol) const override;
+  Qt::ItemFlags flags(const QModelIndex &I) const override;
+  void Reiniciar();
+  void FilaCambiada(int Fila);
+  void TodoCambiado();
+
+private:
+  TMiGrid *Grid;
+};
+
+// The table itself: keys, clicks on the fixed column, Enter moves.
+class TVistaGrid : public TBaseGrid {
+  Q_OBJECT
+public:
+  explicit TVistaGrid(TMiGrid *Grid);
+  // Closes an open editor without committing.
+  void Cerrar();
+
+protected:
+  void keyPressEvent(QKeyEvent *E) override;
+  void mouseReleaseEvent(QMouseEvent *E) override;
+  void paintEvent(QPaintEvent *E) override;
+  void closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Pista) override;
+  void scrollContentsBy(int DX, int DY) override;
+
+private:
+  TMiGrid *Grid;
+  friend class TMiGrid;
+};
+
+// The strip of category sections above the columns.
+class TCabeceraGrid : public QWidget {
+  Q_OBJECT
+public:
+  explicit TCabeceraGrid(TMiGrid *Grid);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *E) override;
+
+private:
+  TMiGrid *Grid;
+};
+
+class TMiGrid : public QWidget, public TReglasGrid {
+  Q_OBJECT
+public:
+  explicit TMiGrid(QWidget *Padre = nullptr);
+  ~TMiGrid() override;
+
+  void SetContadorFilas(int32_t N) override;
+  // Current cell in grid numbering (row 1 = first data row).
+  int32_t Row() const;
+  int32_t Col() const;
+  void SetRow(int32_t Fila);
+  void SetCelda(int32_t Columna, int32_t Fila);
+  // The selection's bounding rectangle, or the current cell without one.
+  TRangoCeldas Seleccion() const;
+  void SetSeleccion(const TRangoCeldas &R);
+  void RefrescarFila(int32_t Fila);
+  void Refrescar();
+  bool EnEdicion() const;
+  // Opens the editor on the current cell, as Enter or a double-click does.
+  void AbrirEdicion();
+  void CerrarEdicion();
+  // Selected cells to the clipboard as tab-separated rows.
+  void CopiarSeleccion();
+
+  TVistaGrid *Vista() const { return VistaTabla; }
+  TMiInplaceEdit *Editor() const { return Delegado; }
+
+  // Events besides those of the rules.
+  std::function<void(int32_t Fila, TCampo &Campo)> AlPulsarEllipsis;
+  TEventoNotificarGrid AlCambiarSeleccion, AlQuererAdicionar, AlActualizar;
+  // How a failed commit is shown; the application's message box when unset.
+  std::function<void(const std::string &)> AlMostrarError;
+
+  // Owner slots the grid never reads.
+  TMiInspector *InspectorAsociado = nullptr;
+  TCole *ColeccionAsociada = nullptr;
+
+private:
+  friend class TModeloGrid;
+  friend class TVistaGrid;
+  friend class TCabeceraGrid;
+  bool ConfirmarTexto(const QModelIndex &I, const QString &Texto);
+  void ColumnasCambiadas();
+  void SeleccionCambiada();
+
+  TModeloGrid *Modelo = nullptr;
+  TVistaGrid *VistaTabla = nullptr;
+  TCabeceraGrid *Cabecera = nullptr;
+  TMiInplaceEdit *Delegado = nullptr;
+  TRangoCeldas SeleccionPrevia{-1, -1, -1, -1};
+  int32_t Ancla = -1;
+  bool Confirmando = false, UltimaConfirmacion = true, AplicandoAnchos = false;
+};

@@ -1,0 +1,83 @@
+// MiInplaceEdit.cpp - the in-place cell editor.
+#include "grid/MiInplaceEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+QString Q(const std::string &S) { return QString::fromStdString(S); }
+} // namespace
+
+QWidget *TMiInplaceEdit::createEditor(QWidget *Padre, const QStyleOptionViewItem &, const QModelIndex &I) const {
+  TTipo T = Tipo ? Tipo(I) : tNormal;
+  bool Lectura = SoloLectura && SoloLectura(I);
+  if (T == tLista && !Lectura) {
+    auto *Combo = new QComboBox(Padre);
+    Combo->setEditable(true);
+    Combo->setMaxVisibleItems(20);
+    Combo->setInsertPolicy(QComboBox::NoInsert);
+    // Picking from the list writes at once.
+    connect(Combo, &QComboBox::activated, this, [this, Combo] {
+      auto *Self = const_cast<TMiInplaceEdit *>(this);
+      emit Self->commitData(Combo);
+    });
+    return Combo;
+  }
+  auto *Linea = new TBaseEdit(Padre);
+  Linea->setReadOnly(Lectura);
+  if (T == tEllipsis && !Lectura) {
+    QAction *Boton = Linea->addAction(QIcon(), QLineEdit::TrailingPosition);
+    Boton->setText("...");
+    Boton->setObjectName("ellipsis");
+    QPersistentModelIndex P(I);
+    connect(Boton, &QAction::triggered, this, [this, P, Linea] {
+      auto *Self = const_cast<TMiInplaceEdit *>(this);
+      if (AlPulsarEllipsis)
+        AlPulsarEllipsis(P);
+      emit Self->closeEditor(Linea, QAbstractItemDelegate::NoHint);
+    });
+  }
+  return Linea;
+}
+
+void TMiInplaceEdit::setEditorData(QWidget *Editor, const QModelIndex &I) const {
+  auto *Self = const_cast<TMiInplaceEdit *>(this);
+  QString Texto = HayPendiente ? TextoPendiente : I.data(Qt::EditRole).toString();
+  bool Modificado = HayPendiente;
+  Self->HayPendiente = false;
+  if (auto *Combo = qobject_cast<QComboBox *>(Editor)) {
+    if (Combo->count() == 0 && Lista) // filled each time the editor opens
+      for (const std::string &V : Lista(I))
+        Combo->addItem(Q(V));
+    Combo->setEditText(Texto);
+    Combo->setProperty("original", Modificado ? QString() : Texto);
+    return;
+  }
+  if (auto *Linea = qobject_cast<QLineEdit *>(Editor)) {
+    if (Linea->hasFocus() && Linea->isModified())
+      return; // a refresh must not wipe what the user is typing
+    Linea->setText(Texto);
+    Linea->selectAll();
+    Linea->setModified(Modificado);
+  }
+}
+
+void TMiInplaceEdit::setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &I) const {
+  QString Texto;
+  if (auto *Combo = qobject_cast<QComboBox *>(Editor)) {
+    Texto = Combo->currentText();
+    if (Texto == Combo->property("original").toString())
+      return;
+    Combo->setProperty("original", Texto);
+  } else if (auto *Linea = qobject_cast<QLineEdit *>(Editor)) {
+    if (!Linea->isModified() || Linea->isReadOnly())
+      return;
+    Texto = Linea->text();
+    Linea->setModified(false);
+  } else {
+    return;
+  }
+  if (Confirmar)
+    Confirmar(I, Texto);
+}

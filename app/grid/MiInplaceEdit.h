@@ -1,0 +1,34 @@
+// MiInplaceEdit.h - the in-place cell editor shared by the data grid and the
+// inspector: a plain line, a line with an ellipsis button, or an editable
+// pick list; what it writes goes to its owner, never into the item model.
+#pragma once
+
+#include "shell/MiDclGlobals.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TMiInplaceEdit : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  enum TTipo { tNormal, tEllipsis, tLista };
+  explicit TMiInplaceEdit(QObject *Padre) : QStyledItemDelegate(Padre) {}
+
+  // Filled by the owning control.
+  std::function<TTipo(const QModelIndex &)> Tipo;
+  std::function<std::vector<std::string>(const QModelIndex &)> Lista;
+  std::function<bool(const QModelIndex &)> SoloLectura;
+  std::function<void(const QModelIndex &)> AlPulsarEllipsis;
+  // Commits a modified text; false refuses (the owner reopens the editor).
+  std::function<bool(const QModelIndex &, const QString &)> Confirmar;
+  // A text to put in the next editor instead of the cell's (a failed commit's).
+  QString TextoPendiente;
+  bool HayPendiente = false;
+
+  QWidget *createEditor(QWidget *Padre, const QStyleOptionViewItem &Opcion, const QModelIndex &I) const override;
+  void setEditorData(QWidget *Editor, const QModelIndex &I) const override;
+  void setModelData(QWidget *Editor, QAbstractItemModel *Modelo, const QModelIndex &I) const override;
+};
