@@ -192,6 +192,9 @@ TMiInspector::TMiInspector(QWidget *Padre) : QWidget(Padre) {
 }
 
 TMiInspector::~TMiInspector() {
+  Delegado->Confirmar = nullptr;
+  Delegado->AlPulsarEllipsis = nullptr;
+  CajaSelector->disconnect(this);
   AlCambiarFila = nullptr;
   AlCambiarFilas = nullptr;
   AlInvalidar = nullptr;

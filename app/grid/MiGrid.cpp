@@ -56,6 +56,22 @@ void TModeloGrid::FilaCambiada(int Fila) {
   emit dataChanged(index(Fila, 0), index(Fila, columnCount() - 1));
 }
 
+void TModeloGrid::CambiarFilas(int Antes, int N, const std::function<void()> &Aplicar) {
+  // Rows inserted or removed, never a reset: a commit that appends an item
+  // runs inside the editor, which a reset would destroy under its own feet.
+  if (N > Antes) {
+    beginInsertRows({}, Antes, N - 1);
+    Aplicar();
+    endInsertRows();
+  } else if (N < Antes) {
+    beginRemoveRows({}, N, Antes - 1);
+    Aplicar();
+    endRemoveRows();
+  } else {
+    Aplicar();
+  }
+}
+
 void TModeloGrid::TodoCambiado() {
   if (rowCount() == 0 || columnCount() == 0)
     return;
@@ -234,7 +250,12 @@ TMiGrid::TMiGrid(QWidget *Padre) : QWidget(Padre) {
 }
 
 TMiGrid::~TMiGrid() {
-  // The rules outlive the widgets for a moment: they must no longer call them.
+  // The view and its editor die after this object's rules: nothing of theirs
+  // may reach the rules or the owner any more.
+  Delegado->Confirmar = nullptr;
+  Delegado->AlPulsarEllipsis = nullptr;
+  VistaTabla->selectionModel()->disconnect(this);
+  VistaTabla->horizontalHeader()->disconnect(this);
   AlCambiarColumnas = nullptr;
   AlAnchoColumna = nullptr;
 }
@@ -255,14 +276,9 @@ void TMiGrid::ColumnasCambiadas() {
 
 void TMiGrid::SetContadorFilas(int32_t N) {
   int32_t Antes = GetContadorFilas();
-  TReglasGrid::SetContadorFilas(N);
-  if (Antes == GetContadorFilas()) {
-    Modelo->TodoCambiado();
-    return;
-  }
-  int32_t C = Col(), F = Row();
-  Modelo->Reiniciar();
-  SetCelda(C, F);
+  int32_t Despues = std::max(2, N + 1) - 1;
+  Modelo->CambiarFilas(Antes, Despues, [this, N] { TReglasGrid::SetContadorFilas(N); });
+  Modelo->TodoCambiado();
 }
 
 int32_t TMiGrid::Row() const {

@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
+#include <functional>
+
 class QItemSelection;
 class TCole;
 class TMiGrid;
@@ -28,6 +30,8 @@ public:
   void Reiniciar();
   void FilaCambiada(int Fila);
   void TodoCambiado();
+  // Grows or shrinks the rows to N, keeping an open editor where it is.
+  void CambiarFilas(int Antes, int N, const std::function<void()> &Aplicar);
 
 private:
   TMiGrid *Grid;
