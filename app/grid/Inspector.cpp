@@ -199,6 +199,12 @@ TMiInspector::~TMiInspector() {
   AlCambiarFilas = nullptr;
   AlInvalidar = nullptr;
   AlCambiarSelector = nullptr;
+  // Children would be destroyed after the rules they read from: go first.
+  delete Rejilla;
+  Rejilla = nullptr;
+  delete Modelo;
+  delete CajaSelector;
+  CajaSelector = nullptr;
 }
 
 bool TMiInspector::GetSelectorVisible() const { return CajaSelector->isVisibleTo(this); }

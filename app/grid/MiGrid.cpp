@@ -88,10 +88,13 @@ TVistaGrid::TVistaGrid(TMiGrid *G) : TBaseGrid(G), Grid(G) {
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(17);
+  setMouseTracking(true);
   horizontalHeader()->setHighlightSections(true);
 }
 
 void TVistaGrid::keyPressEvent(QKeyEvent *E) {
+  if (!Grid)
+    return TBaseGrid::keyPressEvent(E);
   bool Editando = state() == QAbstractItemView::EditingState;
   if (!Editando && (E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter)) {
     Grid->AbrirEdicion();
@@ -117,7 +120,7 @@ void TVistaGrid::keyPressEvent(QKeyEvent *E) {
 
 void TVistaGrid::mouseReleaseEvent(QMouseEvent *E) {
   TBaseGrid::mouseReleaseEvent(E);
-  if (state() == QAbstractItemView::EditingState || E->button() != Qt::LeftButton)
+  if (!Grid || state() == QAbstractItemView::EditingState || E->button() != Qt::LeftButton)
     return;
   QModelIndex I = indexAt(E->position().toPoint());
   if (!I.isValid())
@@ -131,14 +134,47 @@ void TVistaGrid::mouseReleaseEvent(QMouseEvent *E) {
   Grid->SetSeleccion({0, Top, Grid->ContadorVisibles() - 1, Bottom});
 }
 
+void TVistaGrid::mouseMoveEvent(QMouseEvent *E) {
+  TBaseGrid::mouseMoveEvent(E);
+  if (!Grid)
+    return;
+  if (SaltarHint) {
+    SaltarHint = false; // the first move after a scroll
+    return;
+  }
+  if (E->buttons() != Qt::NoButton || HintGrids().Visible())
+    return;
+  QModelIndex I = indexAt(E->position().toPoint());
+  if (!I.isValid()) {
+    CeldaHint = QPersistentModelIndex();
+    return;
+  }
+  if (I == CeldaHint)
+    return;
+  CeldaHint = I;
+  QRect R = visualRect(I);
+  QString Texto = I.data().toString();
+  QFont F = font();
+  F.setBold(I == currentIndex() && I.column() == 0);
+  // Only a text wider than its cell brings the hint up.
+  if (QFontMetrics(F).horizontalAdvance(Texto) + 4 <= R.width())
+    return;
+  HintGrids().MostrarHint(viewport()->mapToGlobal(R.topLeft()), Texto, viewport());
+}
+
 void TVistaGrid::paintEvent(QPaintEvent *E) {
-  if (Grid->AlActualizar)
+  if (Grid && Grid->AlActualizar)
     Grid->AlActualizar();
   TBaseGrid::paintEvent(E);
 }
 
 void TVistaGrid::closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Pista) {
-  bool Mover = Pista == QAbstractItemDelegate::SubmitModelCache && Grid->UltimaConfirmacion;
+  if (!Grid)
+    return TBaseGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+  bool Mover = Pista == QAbstractItemDelegate::SubmitModelCache && Grid->Delegado->EnterPulsado &&
+               Grid->UltimaConfirmacion;
+  Grid->Delegado->EnterPulsado = false;
+  Grid->UltimaConfirmacion = true;
   TBaseGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
   if (!Mover)
     return;
@@ -159,8 +195,12 @@ void TVistaGrid::Cerrar() {
 
 void TVistaGrid::scrollContentsBy(int DX, int DY) {
   TBaseGrid::scrollContentsBy(DX, DY);
+  if (!Grid)
+    return;
   if (HintGrids().Visible())
     HintGrids().OcultarHint();
+  SaltarHint = true;
+  CeldaHint = QPersistentModelIndex();
   Grid->LeftCol = std::max(Grid->ColumnasFijas(), horizontalScrollBar()->value());
   Grid->ActualizarAnchosCabecera();
   Grid->Cabecera->update();
@@ -250,6 +290,8 @@ TMiGrid::TMiGrid(QWidget *Padre) : QWidget(Padre) {
 }
 
 TMiGrid::~TMiGrid() {
+  VistaTabla->Cerrar();
+  VistaTabla->Grid = nullptr; // the view outlives this object by a moment
   // The view and its editor die after this object's rules: nothing of theirs
   // may reach the rules or the owner any more.
   Delegado->Confirmar = nullptr;
@@ -258,6 +300,10 @@ TMiGrid::~TMiGrid() {
   VistaTabla->horizontalHeader()->disconnect(this);
   AlCambiarColumnas = nullptr;
   AlAnchoColumna = nullptr;
+  // Children would be destroyed after the rules they read from: go first.
+  delete VistaTabla;
+  delete Cabecera;
+  delete Modelo;
 }
 
 void TMiGrid::ColumnasCambiadas() {

@@ -48,12 +48,15 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *E) override;
   void mouseReleaseEvent(QMouseEvent *E) override;
+  void mouseMoveEvent(QMouseEvent *E) override;
   void paintEvent(QPaintEvent *E) override;
   void closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Pista) override;
   void scrollContentsBy(int DX, int DY) override;
 
 private:
   TMiGrid *Grid;
+  QPersistentModelIndex CeldaHint; // the cell of the last truncation hint
+  bool SaltarHint = false;
   friend class TMiGrid;
 };
 

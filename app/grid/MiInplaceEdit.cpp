@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -80,4 +81,15 @@ void TMiInplaceEdit::setModelData(QWidget *Editor, QAbstractItemModel *, const Q
   }
   if (Confirmar)
     Confirmar(I, Texto);
+}
+
+bool TMiInplaceEdit::eventFilter(QObject *Objeto, QEvent *Evento) {
+  // The view closes an editor the same way after Enter and after a move to
+  // another row; only Enter moves the cursor on by itself.
+  if (Evento->type() == QEvent::KeyPress) {
+    int Tecla = static_cast<QKeyEvent *>(Evento)->key();
+    if (Tecla == Qt::Key_Return || Tecla == Qt::Key_Enter)
+      EnterPulsado = true;
+  }
+  return QStyledItemDelegate::eventFilter(Objeto, Evento);
 }

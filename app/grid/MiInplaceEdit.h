@@ -27,8 +27,13 @@ public:
   // A text to put in the next editor instead of the cell's (a failed commit's).
   QString TextoPendiente;
   bool HayPendiente = false;
+  // Set when the editor closes because of Enter (not a move to another cell).
+  bool EnterPulsado = false;
 
   QWidget *createEditor(QWidget *Padre, const QStyleOptionViewItem &Opcion, const QModelIndex &I) const override;
   void setEditorData(QWidget *Editor, const QModelIndex &I) const override;
   void setModelData(QWidget *Editor, QAbstractItemModel *Modelo, const QModelIndex &I) const override;
+
+protected:
+  bool eventFilter(QObject *Objeto, QEvent *Evento) override;
 };
