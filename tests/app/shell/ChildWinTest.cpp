@@ -98,6 +98,7 @@ private slots:
   void editsAreRefusedDuringACalculation();
   void inspectorSelectionFollowsTheGrid();
   void copiedRowsPasteBackAsTheSameRows();
+  void sortingBySelectedColumnReordersTheRows();
 };
 
 void ChildWinTest::openedJobShowsItsPiecesAsRows() {
@@ -354,6 +355,36 @@ void ChildWinTest::copiedRowsPasteBackAsTheSameRows() {
       QVERIFY(G->ConfirmarRango({CL + C, F + 3, CL + C, F + 3}, Filas[F][C], Error));
     }
   QCOMPARE(G->CopiarTexto({CL, 3, CA, 4}), Texto);
+}
+
+void ChildWinTest::sortingBySelectedColumnReordersTheRows() {
+  TVix V;
+  TChildWin W(V);
+  for (float L : {300.0f, 100.0f, 400.0f, 200.0f}) {
+    TPieza *P = V.GetPiezas()->Agregar();
+    P->SetLargo(L);
+    P->SetCodigo(std::to_string(static_cast<int>(L)));
+  }
+  TMiGrid *G = W.sgPiezas;
+  int32_t CL = Columna(G, cLargo);
+  auto Largos = [&] {
+    std::vector<float> R;
+    for (int I = 1; I <= V.GetPiezas()->Contador(); ++I)
+      R.push_back(V.GetPieza(I)->GetLargo());
+    return R;
+  };
+  // Rows 2 to 3 selected: only they are sorted, descending.
+  G->SetSeleccion({CL, 2, CL, 3});
+  W.Ordenar(G, -1);
+  QCOMPARE(Largos(), (std::vector<float>{300, 400, 100, 200}));
+  // A single cell sorts the whole collection.
+  G->SetSeleccion({CL, 1, CL, 1});
+  W.Ordenar(G, 1);
+  QCOMPARE(Largos(), (std::vector<float>{100, 200, 300, 400}));
+  // The grid and the inspector name the items in their new places.
+  QCOMPARE(G->LeerCelda(CL, 1), V.Formato(cLargo, Variant(100.0), false));
+  QCOMPARE(W.InsPieza->Descripcion(1), V.GetPieza(1)->Referencia());
+  QCOMPARE(static_cast<void *>(W.InsPieza->GetObjeto(4)), static_cast<void *>(V.GetPieza(4)));
 }
 
 QTEST_MAIN(ChildWinTest)
