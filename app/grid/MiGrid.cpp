@@ -263,6 +263,9 @@ TMiGrid::TMiGrid(QWidget *Padre) : QWidget(Padre) {
       AlPulsarEllipsis(Row(), *C);
   };
   Delegado->Confirmar = [this](const QModelIndex &I, const QString &T) { return ConfirmarTexto(I, T); };
+  Delegado->Dibujar = [this](QPainter *P, const QStyleOptionViewItem &O, const QModelIndex &I) {
+    return DibujarCelda(P, O, I);
+  };
 
   AlCambiarColumnas = [this] { ColumnasCambiadas(); };
   AlAnchoColumna = [this](int32_t Columna, int32_t Ancho) {
@@ -423,7 +426,51 @@ bool TMiGrid::ConfirmarTexto(const QModelIndex &I, const QString &Texto) {
   return false;
 }
 
+bool TMiGrid::DibujarCelda(QPainter *P, const QStyleOptionViewItem &Opcion, const QModelIndex &I) {
+  TCampo *Campo = CampoVisible(I.column());
+  if (!Campo)
+    return true; // nothing is drawn without visible fields
+  int32_t Fila = I.row() + 1;
+  bool Fija = I.column() < ColumnasFijas();
+  bool Seleccionada = (Opcion.state & QStyle::State_Selected) != 0;
+  bool Actual = Fila == Row();
+  QColor Fondo = palette().color(QPalette::Base);
+  if (Fija)
+    Fondo = palette().color(QPalette::Button);
+  else if (Seleccionada)
+    Fondo = VistaTabla->hasFocus() || EnEdicion() ? ColorSeleccion : palette().color(QPalette::Button);
+  else if (Actual)
+    Fondo = ColorActual;
+  P->save();
+  P->fillRect(Opcion.rect, Fondo);
+  QFont F = Opcion.font;
+  F.setBold(Fija && Actual);
+  P->setFont(F);
+  P->setPen(ColorTexto);
+  std::string Texto = LeerCelda(I.column(), Fila);
+  bool Hecho = false;
+  if (AlDibujarCampo)
+    AlDibujarCampo(Fila, *Campo, Texto, Opcion.rect, *P, Seleccionada, Hecho);
+  if (!Hecho)
+    P->drawText(Opcion.rect.adjusted(2, 2, -1, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                QString::fromStdString(Texto));
+  // The focused cell of a field that can be written looks sunken.
+  if (!Fija && I == VistaTabla->currentIndex() && Campo->GetEstilo() != ecSoloLectura) {
+    QRect R = Opcion.rect.adjusted(0, 0, -1, -1);
+    P->setPen(palette().color(QPalette::Shadow));
+    P->drawLine(R.bottomLeft(), R.topLeft());
+    P->drawLine(R.topLeft(), R.topRight());
+    P->setPen(palette().color(QPalette::Light));
+    P->drawLine(R.bottomLeft(), R.bottomRight());
+    P->drawLine(R.bottomRight(), R.topRight());
+  }
+  P->restore();
+  return true;
+}
+
 void TMiGrid::SeleccionCambiada() {
+  // The previous current row changes its colour.
+  VistaTabla->viewport()->update();
   TRangoCeldas S = Seleccion();
   bool Cambio = S.Top != SeleccionPrevia.Top || S.Bottom != SeleccionPrevia.Bottom;
   SeleccionPrevia = S;

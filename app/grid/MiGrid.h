@@ -7,11 +7,14 @@
 #include "shell/MiDclGlobals.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 
 class QItemSelection;
+class QPainter;
+class QStyleOptionViewItem;
 class TCole;
 class TMiGrid;
 class TMiInplaceEdit;
@@ -101,7 +104,15 @@ public:
   TVistaGrid *Vista() const { return VistaTabla; }
   TMiInplaceEdit *Editor() const { return Delegado; }
 
+  // Colours of ordinary text, of selected cells and of the current row's other cells.
+  QColor ColorTexto{Qt::black}, ColorSeleccion{0xA6, 0xCA, 0xF0}, ColorActual{0xFF, 0xFF, 0xE1};
+
   // Events besides those of the rules.
+  // Every cell drawn, after its colours are set and before its text; Hecho
+  // skips the default text.
+  std::function<void(int32_t Fila, TCampo &Campo, std::string &Valor, const QRect &R, QPainter &Lienzo,
+                     bool Seleccionada, bool &Hecho)>
+      AlDibujarCampo;
   std::function<void(int32_t Fila, TCampo &Campo)> AlPulsarEllipsis;
   TEventoNotificarGrid AlCambiarSeleccion, AlQuererAdicionar, AlActualizar;
   // How a failed commit is shown; the application's message box when unset.
@@ -116,6 +127,7 @@ private:
   friend class TVistaGrid;
   friend class TCabeceraGrid;
   bool ConfirmarTexto(const QModelIndex &I, const QString &Texto);
+  bool DibujarCelda(QPainter *P, const QStyleOptionViewItem &Opcion, const QModelIndex &I);
   void ColumnasCambiadas();
   void SeleccionCambiada();
 

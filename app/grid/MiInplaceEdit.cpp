@@ -93,3 +93,9 @@ bool TMiInplaceEdit::eventFilter(QObject *Objeto, QEvent *Evento) {
   }
   return QStyledItemDelegate::eventFilter(Objeto, Evento);
 }
+
+void TMiInplaceEdit::paint(QPainter *P, const QStyleOptionViewItem &Opcion, const QModelIndex &I) const {
+  if (Dibujar && Dibujar(P, Opcion, I))
+    return;
+  QStyledItemDelegate::paint(P, Opcion, I);
+}

@@ -24,6 +24,8 @@ public:
   std::function<void(const QModelIndex &)> AlPulsarEllipsis;
   // Commits a modified text; false refuses (the owner reopens the editor).
   std::function<bool(const QModelIndex &, const QString &)> Confirmar;
+  // Draws a cell itself; false leaves it to the default drawing.
+  std::function<bool(QPainter *, const QStyleOptionViewItem &, const QModelIndex &)> Dibujar;
   // A text to put in the next editor instead of the cell's (a failed commit's).
   QString TextoPendiente;
   bool HayPendiente = false;
@@ -33,6 +35,7 @@ public:
   QWidget *createEditor(QWidget *Padre, const QStyleOptionViewItem &Opcion, const QModelIndex &I) const override;
   void setEditorData(QWidget *Editor, const QModelIndex &I) const override;
   void setModelData(QWidget *Editor, QAbstractItemModel *Modelo, const QModelIndex &I) const override;
+  void paint(QPainter *P, const QStyleOptionViewItem &Opcion, const QModelIndex &I) const override;
 
 protected:
   bool eventFilter(QObject *Objeto, QEvent *Evento) override;

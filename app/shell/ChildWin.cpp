@@ -17,6 +17,7 @@
 #include "script/Teskal.h"
 #include "script/TeskalNombres.h"
 
+#include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -50,6 +51,8 @@ TEstiloCampo EstiloColumna(TEstiloProp E) {
     return ecSimple;
   }
 }
+
+constexpr int32_t cCantidadPieza = 4;
 
 // Sheet indexes of the job window and the grid tags of the settings record.
 enum : int32_t { hPiezas = 0, hMateriales = 1 };
@@ -324,6 +327,47 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     }
   };
   Grid->AlLeerIDUsuario = Ins->AlLeerIDUsuario;
+  Grid->AlDibujarCampo = [this, Grid, Ins, Cole](int32_t Fila, TCampo &Campo, std::string &Valor, const QRect &R,
+                                                  QPainter &Lienzo, bool, bool &Hecho) {
+    if (Fila < 1 || Fila > Cole->Contador())
+      return;
+    TItem *Item = Cole->GetItem(Fila);
+    if (!Item->GetActivo())
+      Lienzo.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    TPropiedad *P = Campo.Indice() > 0 ? Ins->Propiedad(Campo.GetIDUsuario()) : nullptr;
+    int32_t Numero = P ? P->GetIDUsuario() & 0xFF : -1;
+    if (Numero == 1 || Numero == 7) {
+      DibujarCasilla(Grid, Valor, R, Lienzo, Hecho);
+      return;
+    }
+    if (Numero == 33 && Cole == Documento.GetPiezas()) {
+      // The quantity obtained against the one ordered.
+      try {
+        double Real = Item->GetProp(33).ComoDouble(), Orden = Item->GetProp(cCantidadPieza).ComoDouble();
+        if (Real < Orden - 1e-9)
+          Lienzo.setPen(Qt::red);
+        else if (Real > Orden + 1e-9)
+          Lienzo.setPen(Qt::blue);
+      } catch (const std::exception &) {
+      }
+    }
+  };
+}
+
+void TChildWin::DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho) {
+  bool Verdad = false;
+  if (!TryTextoABool(Valor, Verdad) || !Verdad) {
+    Valor.clear(); // a false cell is drawn empty
+    return;
+  }
+  QRect Caja(R.left() + 3, R.top() + (R.height() - 11) / 2, 11, 11);
+  Lienzo.save();
+  Lienzo.setPen(Grid->isEnabled() ? palette().color(QPalette::Text) : palette().color(QPalette::Mid));
+  Lienzo.drawRect(Caja);
+  Lienzo.drawLine(Caja.left() + 2, Caja.center().y(), Caja.center().x(), Caja.bottom() - 2);
+  Lienzo.drawLine(Caja.center().x(), Caja.bottom() - 2, Caja.right() - 2, Caja.top() + 2);
+  Lienzo.restore();
+  Hecho = true;
 }
 
 // --- Reading and writing -----------------------------------------------------------------

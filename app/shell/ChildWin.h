@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class QPainter;
+class QRect;
 class QTabWidget;
 class TCampo;
 class TCole;
@@ -67,6 +69,8 @@ private:
   // Refuses any edit while a calculation runs on the job.
   void ComprobarEdicion() const;
   std::string LeerPropiedad(TObjeto *Obj, TPropiedad &Prop);
+  // Boolean cells as check boxes: a false one empty, a true one ticked.
+  void DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho);
 
   TVix &Documento;
   bool Enlazado = true, Sincronizando = false;

@@ -99,6 +99,7 @@ private slots:
   void inspectorSelectionFollowsTheGrid();
   void copiedRowsPasteBackAsTheSameRows();
   void sortingBySelectedColumnReordersTheRows();
+  void cellsAreDrawnThroughTheOwnerWithCheckBoxes();
 };
 
 void ChildWinTest::openedJobShowsItsPiecesAsRows() {
@@ -385,6 +386,29 @@ void ChildWinTest::sortingBySelectedColumnReordersTheRows() {
   QCOMPARE(G->LeerCelda(CL, 1), V.Formato(cLargo, Variant(100.0), false));
   QCOMPARE(W.InsPieza->Descripcion(1), V.GetPieza(1)->Referencia());
   QCOMPARE(static_cast<void *>(W.InsPieza->GetObjeto(4)), static_cast<void *>(V.GetPieza(4)));
+}
+
+void ChildWinTest::cellsAreDrawnThroughTheOwnerWithCheckBoxes() {
+  TVix V;
+  TChildWin W(V);
+  V.Abrir(Muestra().toStdString());
+  W.resize(900, 400);
+  W.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&W));
+  TMiGrid *G = W.sgPiezas;
+  int32_t CActivo = Columna(G, 1);
+  QVERIFY(CActivo > 0);
+  int Celdas = 0, Casillas = 0;
+  auto Previo = G->AlDibujarCampo;
+  G->AlDibujarCampo = [&](int32_t F, TCampo &C, std::string &Valor, const QRect &R, QPainter &L, bool S, bool &H) {
+    ++Celdas;
+    Previo(F, C, Valor, R, L, S, H);
+    if (C.IndiceVisible() == CActivo && F <= 3 && H)
+      ++Casillas;
+  };
+  G->Vista()->viewport()->grab();
+  QVERIFY(Celdas > 0);
+  QCOMPARE(Casillas, 3); // three active pieces, three ticks
 }
 
 QTEST_MAIN(ChildWinTest)
