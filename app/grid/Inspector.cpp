@@ -165,9 +165,21 @@ TMiInspector::TMiInspector(QWidget *Padre) : QWidget(Padre) {
     case epLista:
     case epSiNo:
       return TMiInplaceEdit::tLista;
+    case epIterador:
+      return TMiInplaceEdit::tIterador;
     default:
       return TMiInplaceEdit::tNormal;
     }
+  };
+  Delegado->Iterador = [this](const QModelIndex &I, int &Pos, int &Max) {
+    TPropiedad *P = PropiedadEnFila(I.row());
+    if (!P || !HayUnico() || !AlIterar)
+      return false;
+    int32_t Posicion = 0, Maximo = 0;
+    AlIterar(GetObjeto(Primero()), *P, Posicion, Maximo);
+    Pos = Posicion;
+    Max = Maximo;
+    return true;
   };
   Delegado->Lista = [this](const QModelIndex &I) {
     TPropiedad *P = PropiedadEnFila(I.row());

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QSpinBox>
 #include <QLineEdit>
 
 namespace {
@@ -24,6 +25,25 @@ QWidget *TMiInplaceEdit::createEditor(QWidget *Padre, const QStyleOptionViewItem
       emit Self->commitData(Combo);
     });
     return Combo;
+  }
+  if (T == tIterador) {
+    // An up-down control: each step commits the new position at once, so the
+    // owner moves the object's iterator (another repetition, for example).
+    auto *Paso = new QSpinBox(Padre);
+    Paso->setRange(1, 32767);
+    int Pos = 0, Max = 0;
+    bool Activo = !Lectura && Iterador && Iterador(I, Pos, Max) && Pos >= 1 && Pos <= Max;
+    Paso->setEnabled(Activo);
+    if (Activo) {
+      Paso->setRange(1, Max);
+      Paso->setValue(Pos);
+    }
+    QPersistentModelIndex P(I);
+    connect(Paso, &QSpinBox::valueChanged, this, [this, P](int V) {
+      if (Confirmar && P.isValid())
+        Confirmar(P, QString::number(V));
+    });
+    return Paso;
   }
   auto *Linea = new TBaseEdit(Padre);
   Linea->setReadOnly(Lectura);
@@ -47,6 +67,8 @@ void TMiInplaceEdit::setEditorData(QWidget *Editor, const QModelIndex &I) const 
   QString Texto = HayPendiente ? TextoPendiente : I.data(Qt::EditRole).toString();
   bool Modificado = HayPendiente;
   Self->HayPendiente = false;
+  if (qobject_cast<QSpinBox *>(Editor))
+    return; // placed from the owner's iterator when created
   if (auto *Combo = qobject_cast<QComboBox *>(Editor)) {
     if (Combo->count() == 0 && Lista) // filled each time the editor opens
       for (const std::string &V : Lista(I))

@@ -14,7 +14,7 @@
 class TMiInplaceEdit : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  enum TTipo { tNormal, tEllipsis, tLista };
+  enum TTipo { tNormal, tEllipsis, tLista, tIterador };
   explicit TMiInplaceEdit(QObject *Padre) : QStyledItemDelegate(Padre) {}
 
   // Filled by the owning control.
@@ -24,6 +24,8 @@ public:
   std::function<void(const QModelIndex &)> AlPulsarEllipsis;
   // Commits a modified text; false refuses (the owner reopens the editor).
   std::function<bool(const QModelIndex &, const QString &)> Confirmar;
+  // Position and maximum of an iterator row; false leaves its control disabled.
+  std::function<bool(const QModelIndex &, int &Pos, int &Max)> Iterador;
   // Draws a cell itself; false leaves it to the default drawing.
   std::function<bool(QPainter *, const QStyleOptionViewItem &, const QModelIndex &)> Dibujar;
   // A text to put in the next editor instead of the cell's (a failed commit's).

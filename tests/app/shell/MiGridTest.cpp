@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <map>
@@ -59,6 +60,7 @@ private slots:
   void aClickOnTheFixedColumnSelectsTheWholeRow();
   void downOnTheLastRowAsksToAppend();
   void inspectorCommitsAndFoldsContainers();
+  void iteratorRowsStepThroughTheOwner();
 };
 
 void MiGridTest::enterCommitsAndMovesRightButAMoveToAnotherRowDoesNot() {
@@ -200,6 +202,52 @@ void MiGridTest::inspectorCommitsAndFoldsContainers() {
   Ins.ElegirItem(1);
   QVERIFY(Ins.HayUnico());
   QCOMPARE(Ins.Selector()->currentIndex(), 1);
+}
+
+void MiGridTest::iteratorRowsStepThroughTheOwner() {
+  TMiInspector Ins;
+  int Objetos[2] = {0, 0};
+  Ins.SetContadorObjetos(2);
+  Ins.SetObjeto(1, reinterpret_cast<TObjeto *>(&Objetos[0]));
+  Ins.SetObjeto(2, reinterpret_cast<TObjeto *>(&Objetos[1]));
+  int32_t Posicion = 3;
+  std::vector<std::string> Escritos;
+  Ins.AlIterar = [&](TObjeto *, TPropiedad &, int32_t &Pos, int32_t &Max) {
+    Pos = Posicion;
+    Max = 10;
+  };
+  Ins.AlEscribirProp = [&](TObjeto *, TPropiedad &, const std::string &V) {
+    Escritos.push_back(V);
+    Posicion = std::stoi(V);
+  };
+  Ins.AgregarPropiedad("Repetición", 14, epIterador);
+  Ins.resize(250, 200);
+  Ins.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Ins));
+  Ins.SeleccionarRango(1, 0);
+  Ins.Refrescar();
+  QCOMPARE(Ins.TextoValor(0), QString("3 de 10"));
+  Ins.AbrirEdicion(0);
+  auto *Paso = Ins.Grid()->findChild<QSpinBox *>();
+  QVERIFY(Paso);
+  QVERIFY(Paso->isEnabled());
+  QCOMPARE(Paso->value(), 3);
+  QCOMPARE(Paso->maximum(), 10);
+  Paso->setValue(4);
+  QCOMPARE(Escritos, (std::vector<std::string>{"4"}));
+  QCOMPARE(Ins.TextoValor(0), QString("4 de 10"));
+  // With two objects selected the control stays disabled.
+  Ins.Grid()->setFocus();
+  QTest::keyClick(Paso, Qt::Key_Escape);
+  Ins.SeleccionarRango(1, 2);
+  Ins.Refrescar();
+  Ins.AbrirEdicion(0);
+  QSpinBox *Otro = nullptr;
+  for (QSpinBox *S : Ins.Grid()->findChildren<QSpinBox *>())
+    if (S->isVisible())
+      Otro = S;
+  QVERIFY(Otro);
+  QVERIFY(!Otro->isEnabled());
 }
 
 QTEST_MAIN(MiGridTest)
