@@ -208,19 +208,56 @@ void TVistaGrid::scrollContentsBy(int DX, int DY) {
 
 // --- TCabeceraGrid -----------------------------------------------------------------------
 
-TCabeceraGrid::TCabeceraGrid(TMiGrid *G) : QWidget(G), Grid(G) {}
+TCabeceraGrid::TCabeceraGrid(TMiGrid *G) : QWidget(G), Grid(G) { setMouseTracking(true); }
 
 QSize TCabeceraGrid::sizeHint() const { return {100, fontMetrics().height() + 6}; }
+
+QRect TCabeceraGrid::RectSeccion(int I) const {
+  const TMiHeaderSection &S = Grid->Secciones()[static_cast<size_t>(I)];
+  TVistaGrid *V = Grid->VistaTabla;
+  int X0 = V->viewport()->x();
+  int Izq = V->columnViewportPosition(S.PrimeraColumna);
+  int Der = V->columnViewportPosition(S.UltimaColumna) + V->columnWidth(S.UltimaColumna);
+  return QRect(X0 + Izq, 0, Der - Izq, height() - 1);
+}
+
+int TCabeceraGrid::SeccionEnBorde(int X) const {
+  for (int I = 0; I < static_cast<int>(Grid->Secciones().size()); ++I)
+    if (std::abs(RectSeccion(I).right() - X) <= 3)
+      return I;
+  return -1;
+}
+
+void TCabeceraGrid::mouseMoveEvent(QMouseEvent *E) {
+  int X = E->position().toPoint().x();
+  if (Arrastrando < 0) {
+    setCursor(SeccionEnBorde(X) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    return;
+  }
+  // The section's columns on screen share the new width evenly.
+  const TMiHeaderSection &S = Grid->Secciones()[static_cast<size_t>(Arrastrando)];
+  int32_t Primera = S.PrimeraColumna;
+  if (Grid->LeftCol > Primera && Primera >= Grid->ColumnasFijas())
+    Primera = Grid->LeftCol;
+  TVistaGrid *V = Grid->VistaTabla;
+  int IzquierdaCelda = V->viewport()->x() + V->columnViewportPosition(Primera);
+  Grid->RedimensionarSeccion(Arrastrando, X, IzquierdaCelda);
+  update();
+}
+
+void TCabeceraGrid::mousePressEvent(QMouseEvent *E) {
+  if (E->button() == Qt::LeftButton)
+    Arrastrando = SeccionEnBorde(E->position().toPoint().x());
+}
+
+void TCabeceraGrid::mouseReleaseEvent(QMouseEvent *) { Arrastrando = -1; }
 
 void TCabeceraGrid::paintEvent(QPaintEvent *) {
   QPainter P(this);
   P.fillRect(rect(), palette().button());
-  TVistaGrid *V = Grid->VistaTabla;
-  int X0 = V->viewport()->x();
-  for (const TMiHeaderSection &S : Grid->Secciones()) {
-    int Izq = V->columnViewportPosition(S.PrimeraColumna);
-    int Der = V->columnViewportPosition(S.UltimaColumna) + V->columnWidth(S.UltimaColumna);
-    QRect R(X0 + Izq, 0, Der - Izq, height() - 1);
+  for (int I = 0; I < static_cast<int>(Grid->Secciones().size()); ++I) {
+    const TMiHeaderSection &S = Grid->Secciones()[static_cast<size_t>(I)];
+    QRect R = RectSeccion(I);
     P.setPen(palette().color(QPalette::Mid));
     P.drawRect(R);
     int Alinear = S.Alineacion < 0 ? Qt::AlignLeft : S.Alineacion > 0 ? Qt::AlignRight : Qt::AlignHCenter;

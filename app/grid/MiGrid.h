@@ -72,9 +72,16 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *E) override;
+  void mouseMoveEvent(QMouseEvent *E) override;
+  void mousePressEvent(QMouseEvent *E) override;
+  void mouseReleaseEvent(QMouseEvent *E) override;
 
 private:
+  // The section whose right border lies within 3 pixels of x, -1 when none.
+  int SeccionEnBorde(int X) const;
+  QRect RectSeccion(int S) const;
   TMiGrid *Grid;
+  int Arrastrando = -1;
 };
 
 class TMiGrid : public QWidget, public TReglasGrid {

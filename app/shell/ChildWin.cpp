@@ -54,6 +54,14 @@ TEstiloCampo EstiloColumna(TEstiloProp E) {
 
 constexpr int32_t cCantidadPieza = 4;
 
+// Grid and inspector follow each other's selection; this flag breaks the circle
+// and is cleared whatever happens.
+struct TSincronizando {
+  bool &Bandera;
+  explicit TSincronizando(bool &B) : Bandera(B) { Bandera = true; }
+  ~TSincronizando() { Bandera = false; }
+};
+
 // Sheet indexes of the job window and the grid tags of the settings record.
 enum : int32_t { hPiezas = 0, hMateriales = 1 };
 
@@ -253,22 +261,15 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
   Ins->AlSeleccionarObj = [this, Grid, Cole](TObjeto *Obj) {
     if (Sincronizando)
       return;
-    Sincronizando = true;
-    auto *Item = dynamic_cast<TItem *>(Obj);
-    try {
-      if (Item) {
-        if (Cole->GetIDActual() != Item->GetID())
-          Cole->SetIDActual(Item->GetID());
-        if (Grid->Row() != Item->GetID())
-          Grid->SetRow(Item->GetID());
-      } else if (Cole->GetIDActual() != 0) {
-        Cole->SetIDActual(0);
-      }
-    } catch (...) {
-      Sincronizando = false;
-      throw;
+    TSincronizando Guardia(Sincronizando);
+    if (auto *Item = dynamic_cast<TItem *>(Obj)) {
+      if (Cole->GetIDActual() != Item->GetID())
+        Cole->SetIDActual(Item->GetID());
+      if (Grid->Row() != Item->GetID())
+        Grid->SetRow(Item->GetID());
+    } else if (Cole->GetIDActual() != 0) {
+      Cole->SetIDActual(0);
     }
-    Sincronizando = false;
   };
 
   Grid->AlLeerCampo = [this, Grid, Ins, Cole](int32_t Fila, TCampo &Campo, std::string &Valor) {
@@ -422,10 +423,9 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
     // the current item again, which would notify without end.
     if (!Ins || Sincronizando || ID < 1 || (Ins->HayUnico() && Ins->Primero() == ID))
       return;
-    Sincronizando = true;
+    TSincronizando Guardia(Sincronizando);
     Ins->SeleccionarRango(ID, ID);
     Grid->SetRow(ID);
-    Sincronizando = false;
     return;
   }
   if (auto *Cole = dynamic_cast<TCole *>(Obj)) {

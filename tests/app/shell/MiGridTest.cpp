@@ -61,6 +61,7 @@ private slots:
   void downOnTheLastRowAsksToAppend();
   void inspectorCommitsAndFoldsContainers();
   void iteratorRowsStepThroughTheOwner();
+  void draggingACategoryBorderSharesTheWidth();
 };
 
 void MiGridTest::enterCommitsAndMovesRightButAMoveToAnotherRowDoesNot() {
@@ -248,6 +249,30 @@ void MiGridTest::iteratorRowsStepThroughTheOwner() {
       Otro = S;
   QVERIFY(Otro);
   QVERIFY(!Otro->isEnabled());
+}
+
+void MiGridTest::draggingACategoryBorderSharesTheWidth() {
+  TDueno D;
+  D.Grid.Campos[1]->SetCategoria("Formato");
+  D.Grid.SetCategorizar(true);
+  QVERIFY(QTest::qWaitForWindowExposed(&D.Grid));
+  QCOMPARE(D.Grid.Secciones().size(), size_t(1));
+  QTableView *V = D.Grid.Vista();
+  auto *Cabecera = D.Grid.findChild<TCabeceraGrid *>();
+  QVERIFY(Cabecera && Cabecera->isVisible());
+  int X0 = V->viewport()->x();
+  int Izq = X0 + V->columnViewportPosition(1);
+  int Der = X0 + V->columnViewportPosition(3) + V->columnWidth(3) - 1;
+  QTest::mousePress(Cabecera, Qt::LeftButton, {}, QPoint(Der, 5));
+  QMouseEvent Mover(QEvent::MouseMove, QPointF(Izq + 299, 5), Cabecera->mapToGlobal(QPointF(Izq + 299, 5)),
+                    Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(Cabecera, &Mover);
+  QTest::mouseRelease(Cabecera, Qt::LeftButton, {}, QPoint(Izq + 299, 5));
+  // Three columns share 300 pixels.
+  for (int C = 1; C <= 3; ++C) {
+    QCOMPARE(D.Grid.Campos[C]->GetAncho(), 100);
+    QCOMPARE(V->columnWidth(C), 100);
+  }
 }
 
 QTEST_MAIN(MiGridTest)
