@@ -147,6 +147,7 @@ TMiInspector::TMiInspector(QWidget *Padre) : QWidget(Padre) {
   Rejilla->setModel(Modelo);
   Rejilla->setColumnWidth(0, 120);
   Delegado = new TMiInplaceEdit(this);
+  Delegado->DescartarAlSalir = true;
   Rejilla->setItemDelegateForColumn(1, Delegado);
   auto *L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 #include "grid/MiInplaceEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QSpinBox>
@@ -106,6 +107,16 @@ void TMiInplaceEdit::setModelData(QWidget *Editor, QAbstractItemModel *, const Q
 }
 
 bool TMiInplaceEdit::eventFilter(QObject *Objeto, QEvent *Evento) {
+  if (Evento->type() == QEvent::FocusOut && DescartarAlSalir) {
+    auto *Editor = qobject_cast<QWidget *>(Objeto);
+    QWidget *Nuevo = QApplication::focusWidget();
+    QWidget *Vista = Editor ? Editor->parentWidget() : nullptr; // the view's viewport
+    bool AlGrid = Nuevo && Vista && (Nuevo == Vista || Nuevo == Vista->parentWidget() || Editor->isAncestorOf(Nuevo));
+    if (Editor && !AlGrid) {
+      emit closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+      return false;
+    }
+  }
   // The view closes an editor the same way after Enter and after a move to
   // another row; only Enter moves the cursor on by itself.
   if (Evento->type() == QEvent::KeyPress) {

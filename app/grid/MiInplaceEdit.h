@@ -31,6 +31,9 @@ public:
   // A text to put in the next editor instead of the cell's (a failed commit's).
   QString TextoPendiente;
   bool HayPendiente = false;
+  // The inspector's editor drops what was typed when the focus leaves for
+  // anything but its own grid; the data grid's commits as it goes.
+  bool DescartarAlSalir = false;
   // Set when the editor closes because of Enter (not a move to another cell).
   bool EnterPulsado = false;
 

@@ -62,6 +62,7 @@ private slots:
   void inspectorCommitsAndFoldsContainers();
   void iteratorRowsStepThroughTheOwner();
   void draggingACategoryBorderSharesTheWidth();
+  void inspectorDropsTypedTextWhenTheFocusLeaves();
 };
 
 void MiGridTest::enterCommitsAndMovesRightButAMoveToAnotherRowDoesNot() {
@@ -273,6 +274,32 @@ void MiGridTest::draggingACategoryBorderSharesTheWidth() {
     QCOMPARE(D.Grid.Campos[C]->GetAncho(), 100);
     QCOMPARE(V->columnWidth(C), 100);
   }
+}
+
+void MiGridTest::inspectorDropsTypedTextWhenTheFocusLeaves() {
+  QWidget Ventana;
+  auto *Ins = new TMiInspector(&Ventana);
+  auto *Otro = new QLineEdit(&Ventana);
+  Ins->setGeometry(0, 0, 250, 150);
+  Otro->setGeometry(0, 160, 250, 20);
+  int Objeto = 0;
+  int Escrituras = 0;
+  Ins->SetContadorObjetos(1);
+  Ins->SetObjeto(1, reinterpret_cast<TObjeto *>(&Objeto));
+  Ins->AlEscribirProp = [&](TObjeto *, TPropiedad &, const std::string &) { ++Escrituras; };
+  Ins->AgregarPropiedad("Largo", 2);
+  Ins->SeleccionarRango(1, 0);
+  Ventana.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Ventana));
+  Ventana.activateWindow();
+  Ins->AbrirEdicion(0);
+  auto *Editor = qobject_cast<QLineEdit *>(Foco());
+  QVERIFY(Editor);
+  QTest::keyClicks(Editor, "999");
+  Otro->setFocus();
+  QCoreApplication::processEvents();
+  QCOMPARE(Escrituras, 0);
+  QVERIFY(!Ins->Grid()->indexWidget(Ins->Grid()->model()->index(0, 1))); // the editor closed
 }
 
 QTEST_MAIN(MiGridTest)
