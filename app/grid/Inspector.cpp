@@ -6,6 +6,7 @@
 #include "model/Servicios.h"
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -14,6 +15,22 @@
 
 namespace {
 QString Q(const std::string &S) { return QString::fromStdString(S); }
+
+// The selector's drop-down marks the objects in the selected range with "»";
+// its edit field shows the description alone.
+class TLineasSelector : public QStyledItemDelegate {
+public:
+  TLineasSelector(TMiInspector *I) : QStyledItemDelegate(I), Inspector(I) {}
+  void initStyleOption(QStyleOptionViewItem *O, const QModelIndex &I) const override {
+    QStyledItemDelegate::initStyleOption(O, I);
+    int32_t N = I.row() + 1;
+    if (N <= Inspector->GetContadorObjetos() && N >= Inspector->Primero() && N <= Inspector->Ultimo())
+      O->text = QString::fromUtf8("» ") + O->text;
+  }
+
+private:
+  TMiInspector *Inspector;
+};
 } // namespace
 
 // --- TModeloInspector --------------------------------------------------------------------
@@ -79,6 +96,7 @@ TInspGrid::TInspGrid(TMiInspector *I) : TBaseGrid(I), Inspector(I) {
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(15 + 4);
   setShowGrid(false);
+  setMouseTracking(true);
   horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -116,7 +134,32 @@ void TInspGrid::keyPressEvent(QKeyEvent *E) {
   TBaseGrid::keyPressEvent(E);
 }
 
+bool TInspGrid::EnBorde(int X) const { return std::abs(X - columnWidth(0)) <= 3; }
+
+void TInspGrid::mouseMoveEvent(QMouseEvent *E) {
+  int X = E->position().toPoint().x();
+  if (ArrastrandoBorde) {
+    // The caption column keeps 30 pixels and leaves 10 to the values.
+    setColumnWidth(0, std::max(30, std::min(X, viewport()->width() - 10)));
+    return;
+  }
+  viewport()->setCursor(EnBorde(X) ? Qt::SplitHCursor : Qt::ArrowCursor);
+  TBaseGrid::mouseMoveEvent(E);
+}
+
+void TInspGrid::mouseReleaseEvent(QMouseEvent *E) {
+  if (ArrastrandoBorde) {
+    ArrastrandoBorde = false;
+    return;
+  }
+  TBaseGrid::mouseReleaseEvent(E);
+}
+
 void TInspGrid::mousePressEvent(QMouseEvent *E) {
+  if (E->button() == Qt::LeftButton && EnBorde(E->position().toPoint().x())) {
+    ArrastrandoBorde = true;
+    return;
+  }
   TBaseGrid::mousePressEvent(E);
   QModelIndex I = indexAt(E->position().toPoint());
   TPropiedad *P = Inspector->PropiedadEnFila(I.row());
@@ -142,6 +185,7 @@ void TInspGrid::resizeEvent(QResizeEvent *E) { TBaseGrid::resizeEvent(E); }
 
 TMiInspector::TMiInspector(QWidget *Padre) : QWidget(Padre) {
   CajaSelector = new QComboBox(this);
+  CajaSelector->setItemDelegate(new TLineasSelector(this));
   Rejilla = new TInspGrid(this);
   Modelo = new TModeloInspector(this);
   Rejilla->setModel(Modelo);
@@ -242,11 +286,7 @@ void TMiInspector::RellenarSelector() {
   QSignalBlocker B(CajaSelector);
   CajaSelector->clear();
   for (int32_t I = 1; I <= GetContadorObjetos(); ++I) {
-    bool EnRango = I >= Primero() && I <= Ultimo();
     CajaSelector->addItem(Q(Descripcion(I)));
-    // The drop-down marks the selected objects; the edit field shows the text only.
-    CajaSelector->setItemData(I - 1, EnRango ? QString("» ") + Q(Descripcion(I)) : Q(Descripcion(I)),
-                              Qt::ToolTipRole);
   }
   if (GetContadorObjetos() > 0)
     CajaSelector->addItem(Q(Resumen()));

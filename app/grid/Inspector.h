@@ -39,12 +39,17 @@ protected:
   void paintEvent(QPaintEvent *E) override;
   void keyPressEvent(QKeyEvent *E) override;
   void mousePressEvent(QMouseEvent *E) override;
+  void mouseMoveEvent(QMouseEvent *E) override;
+  void mouseReleaseEvent(QMouseEvent *E) override;
   void mouseDoubleClickEvent(QMouseEvent *E) override;
   void resizeEvent(QResizeEvent *E) override;
 
 private:
   void Enter();
+  // Within 3 pixels of the border between the caption and value columns.
+  bool EnBorde(int X) const;
   TMiInspector *Inspector;
+  bool ArrastrandoBorde = false;
 };
 
 class TMiInspector : public QWidget, public TReglasInspector {

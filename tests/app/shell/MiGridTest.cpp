@@ -63,6 +63,7 @@ private slots:
   void iteratorRowsStepThroughTheOwner();
   void draggingACategoryBorderSharesTheWidth();
   void inspectorDropsTypedTextWhenTheFocusLeaves();
+  void inspectorCaptionColumnDragsWithinItsLimits();
 };
 
 void MiGridTest::enterCommitsAndMovesRightButAMoveToAnotherRowDoesNot() {
@@ -300,6 +301,27 @@ void MiGridTest::inspectorDropsTypedTextWhenTheFocusLeaves() {
   QCoreApplication::processEvents();
   QCOMPARE(Escrituras, 0);
   QVERIFY(!Ins->Grid()->indexWidget(Ins->Grid()->model()->index(0, 1))); // the editor closed
+}
+
+void MiGridTest::inspectorCaptionColumnDragsWithinItsLimits() {
+  TMiInspector Ins;
+  Ins.AgregarPropiedad("Largo", 2);
+  Ins.resize(250, 150);
+  Ins.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Ins));
+  QWidget *V = Ins.Grid()->viewport();
+  auto Mover = [V](int X) {
+    QMouseEvent E(QEvent::MouseMove, QPointF(X, 5), V->mapToGlobal(QPointF(X, 5)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(V, &E);
+  };
+  QTest::mousePress(V, Qt::LeftButton, {}, QPoint(121, 5));
+  Mover(10);
+  QCOMPARE(Ins.Grid()->columnWidth(0), 30);
+  Mover(V->width());
+  QCOMPARE(Ins.Grid()->columnWidth(0), V->width() - 10);
+  Mover(80);
+  QTest::mouseRelease(V, Qt::LeftButton, {}, QPoint(80, 5));
+  QCOMPARE(Ins.Grid()->columnWidth(0), 80);
 }
 
 QTEST_MAIN(MiGridTest)
