@@ -1,6 +1,8 @@
 // MDIChild.cpp - the job window frame.
 #include "shell/MDIChild.h"
 
+#include "shell/ChildWin.h"
+
 #include "shell/FrmCalc.h"
 #include "shell/MainForm.h"
 #include "shell/MiStatusBar.h"
@@ -23,14 +25,19 @@ TMDIChild::TMDIChild(TMainForm *P, const QString &Titulo) : Principal(P), Docume
   QFont F = lbNombre->font();
   F.setPointSize(F.pointSize() + 6);
   lbNombre->setFont(F);
+  lbNombre->hide(); // the sheets take its place
+  Hojas = new TChildWin(*Documento, this);
   auto *L = new QVBoxLayout(this);
-  L->addWidget(lbNombre);
+  L->setContentsMargins(0, 0, 0, 0);
+  L->addWidget(Hojas);
   EnlazarEventos();
   Refrescar();
 }
 
 TMDIChild::~TMDIChild() {
   // The job outlives no window: its events must not call into a dead one.
+  // The sheets go first: the job is freed before the child widgets are.
+  Hojas->Desenlazar();
   Documento->AlModificar = nullptr;
   Documento->AlCargar = nullptr;
   Documento->AlGuardar = nullptr;
@@ -39,7 +46,10 @@ TMDIChild::~TMDIChild() {
 }
 
 void TMDIChild::EnlazarEventos() {
-  Documento->AlModificar = [this](TObjeto *) { Refrescar(); };
+  Documento->AlModificar = [this](TObjeto *Obj) {
+    Hojas->VixAlModificar(Obj);
+    Refrescar();
+  };
   Documento->AlCargar = [this] {
     Refrescar();
     if (!Documento->GetArchivo().empty() && !Documento->GetEsPlantilla())

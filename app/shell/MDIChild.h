@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class TChildWin;
 class TMainForm;
 class TFrmCalc;
 class TVix;
@@ -31,6 +32,8 @@ public:
   // optimiser's, else the nesting engine's), created or reused; owned here.
   TFrmCalc *VentanaCalculo(bool DelOptimizador);
   TFrmCalc *GetVentanaCalculo() const { return Progreso; }
+  // The sheets, grids and inspectors of the job.
+  TChildWin *Cuerpo() const { return Hojas; }
 
 protected:
   void closeEvent(QCloseEvent *E) override;
@@ -43,4 +46,5 @@ private:
   std::unique_ptr<TVix> Documento;
   QLabel *lbNombre;
   TFrmCalc *Progreso = nullptr;
+  TChildWin *Hojas = nullptr;
 };
