@@ -305,6 +305,8 @@ void CrearTrabajo(TVix &V, const TInstancia &I, const TAjustesTrabajo &A) {
     T->SetRotarPiezas(A.Rotar);
   if (A.Aceleracion >= 0)
     V.GetCalculo()->SetAceleracion(A.Aceleracion);
+  if (A.CotaRedondeo > 0)
+    V.GetCalculo()->SetCotaRed(A.CotaRedondeo);
 
   TMaterial *M = V.GetMateriales()->Agregar();
   M->SetLargo(static_cast<float>(I.Largo));

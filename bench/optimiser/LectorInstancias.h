@@ -64,6 +64,7 @@ struct TAjustesTrabajo {
   double Kerf = 0;       // distance between pieces (the saw's width)
   double Margen = 0;     // of every side of the material
   int32_t Aceleracion = -1; // -1 keeps the calculation's default
+  int32_t CotaRedondeo = 0; // the rounding's bound (100..10000); 0 keeps the default
 };
 
 // Fills an empty job with the instance: units decimal at the instance's

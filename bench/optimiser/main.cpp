@@ -66,12 +66,13 @@ struct TOpciones {
   if (!Error.empty())
     std::cerr << "dravo-bench: " << Error << "\n";
   std::cerr << "usage: dravo-bench [--format orlib|bpp|2bp] [--rotate] [--kerf N] [--threads N] [--accel N]\n"
-               "                   [--limit N] [--history] FILE...\n"
+               "                   [--round-bound N] [--limit N] [--history] FILE...\n"
                "  --format   the files' format (guessed from the text when absent)\n"
                "  --rotate   sheet pieces may turn 90 degrees\n"
                "  --kerf N   distance between pieces, in the file's units (0)\n"
                "  --threads  worker threads of the pricing (2)\n"
                "  --accel N  the calculation's acceleration, 0..10 (the default calculation's)\n"
+               "  --round-bound N  the rounding's search bound, 100..10000 (the default calculation's)\n"
                "  --limit N  the first N instances of every file (all)\n"
                "  --history  the calculation's history of every instance, to the error stream\n";
   std::exit(2);
@@ -107,6 +108,9 @@ TOpciones LeerOpciones(int argc, char **argv) {
       ++i;
     } else if (A == "--accel") {
       O.Ajustes.Aceleracion = std::min(10, static_cast<int32_t>(Numero(A, Siguiente)));
+      ++i;
+    } else if (A == "--round-bound") {
+      O.Ajustes.CotaRedondeo = std::max(1, static_cast<int32_t>(Numero(A, Siguiente)));
       ++i;
     } else if (A == "--limit") {
       O.Limite = static_cast<int32_t>(Numero(A, Siguiente));

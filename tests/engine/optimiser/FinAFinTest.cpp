@@ -143,38 +143,53 @@ struct TCaso {
   const char *Nombre;
 };
 
-class Falkenauer : public ::testing::TestWithParam<TCaso> {};
+void PrintTo(const TCaso &C, std::ostream *O) { *O << C.Archivo << " " << C.Nombre; }
 
-TEST_P(Falkenauer, NothingMissingWithinOneOfBestSameWith1And8Threads) {
-  banco::TInstancia I = Instancia(std::string("falkenauer/") + GetParam().Archivo, GetParam().Nombre);
-  ASSERT_GT(I.Mejor, 0);
-  TSolucion S[2];
-  const int32_t Hilos[2] = {1, 8};
-  for (int k = 0; k < 2; ++k) {
-    TVix V;
-    banco::CrearTrabajo(V, I);
-    S[k] = Resolver(V, Hilos[k]);
-    EXPECT_TRUE(S[k].Mensajes.empty()) << Hilos[k] << " threads: " << S[k].Mensajes.front();
-    EXPECT_EQ(S[k].Faltan, 0) << Hilos[k] << " threads";
-    EXPECT_LE(S[k].Usado, I.Mejor + 1) << Hilos[k] << " threads; best known " << I.Mejor;
-    EXPECT_GE(S[k].Usado, I.CotaArea()) << Hilos[k] << " threads: fewer bars than the pieces' length";
-  }
-  EXPECT_EQ(S[0].Usado, S[1].Usado);
-  EXPECT_EQ(S[0].Patrones, S[1].Patrones);
+std::string NombreCaso(const ::testing::TestParamInfo<TCaso> &Info) { return Info.param.Nombre; }
+
+TSolucion ResolverFalkenauer(const banco::TInstancia &I, int32_t Hilos) {
+  TVix V;
+  banco::TAjustesTrabajo A;
+  // The rounding's smallest search bound: the default one costs minutes
+  // under the sanitisers and, on both whole sets, gives the same bars
+  // (dravo-bench --round-bound 100 against the default, bench/README.md).
+  A.CotaRedondeo = 100;
+  banco::CrearTrabajo(V, I, A);
+  TSolucion S = Resolver(V, Hilos);
+  EXPECT_TRUE(S.Mensajes.empty()) << Hilos << " threads: " << S.Mensajes.front();
+  EXPECT_EQ(S.Faltan, 0) << Hilos << " threads";
+  EXPECT_LE(S.Usado, I.Mejor + 1) << Hilos << " threads; best known " << I.Mejor;
+  EXPECT_GE(S.Usado, I.CotaArea()) << Hilos << " threads: fewer bars than the pieces' length";
+  return S;
 }
 
-// Spread over each set, with u250_07 and u250_12, whose best known values
-// are one bar above what they can be done with.
+class Falkenauer : public ::testing::TestWithParam<TCaso> {};
+
+TEST_P(Falkenauer, NothingMissingWithinOneOfBest) {
+  banco::TInstancia I = Instancia(std::string("falkenauer/") + GetParam().Archivo, GetParam().Nombre);
+  ASSERT_GT(I.Mejor, 0);
+  ResolverFalkenauer(I, 8);
+}
+
+// A calculation under the sanitisers takes tens of seconds, so a part of
+// each set runs here: u250_07 and u250_12, whose best known values are one
+// bar above what they can be done with, and t60_00, one of the triplet
+// instances that end one bar above the optimum. The whole sets run in
+// dravo-bench, and every instance of them within one bar of its best known value.
 INSTANTIATE_TEST_SUITE_P(U250, Falkenauer,
-                         ::testing::Values(TCaso{"binpack2.txt", "u250_00"}, TCaso{"binpack2.txt", "u250_07"},
-                                           TCaso{"binpack2.txt", "u250_12"}, TCaso{"binpack2.txt", "u250_15"},
-                                           TCaso{"binpack2.txt", "u250_19"}),
-                         [](const auto &Info) { return std::string(Info.param.Nombre); });
-INSTANTIATE_TEST_SUITE_P(T60, Falkenauer,
-                         ::testing::Values(TCaso{"binpack5.txt", "t60_00"}, TCaso{"binpack5.txt", "t60_05"},
-                                           TCaso{"binpack5.txt", "t60_10"}, TCaso{"binpack5.txt", "t60_15"},
-                                           TCaso{"binpack5.txt", "t60_19"}),
-                         [](const auto &Info) { return std::string(Info.param.Nombre); });
+                         ::testing::Values(TCaso{"binpack2.txt", "u250_07"}, TCaso{"binpack2.txt", "u250_12"}),
+                         NombreCaso);
+INSTANTIATE_TEST_SUITE_P(T60, Falkenauer, ::testing::Values(TCaso{"binpack5.txt", "t60_00"}), NombreCaso);
+
+// The pricing's workers split the lattice's columns among them; the answer
+// must not depend on how many there are.
+TEST(FinAFinFalkenauer, SameSolutionWith1And8Threads) {
+  banco::TInstancia I = Instancia("falkenauer/binpack2.txt", "u250_00");
+  ASSERT_GT(I.Mejor, 0);
+  TSolucion Uno = ResolverFalkenauer(I, 1), Ocho = ResolverFalkenauer(I, 8);
+  EXPECT_EQ(Uno.Usado, Ocho.Usado);
+  EXPECT_EQ(Uno.Patrones, Ocho.Patrones);
+}
 
 // --- Sheets: Clautiaux, every tree inside its material ---------------------------------------
 
@@ -242,18 +257,22 @@ TEST(FinAFinClautiaux, SheetsCutEverythingAndEveryTreeFitsItsMaterial) {
   constexpr double Kerf = 4, Margen = 10;
   auto Lista = banco::LeerArchivo((CarpetaDatos() / "clautiaux" / "A_N11W500H1000I50-91.txt").string());
   ASSERT_EQ(Lista.size(), 1u);
-  const banco::TInstancia &I = Lista[0];
+  banco::TInstancia &I = Lista[0];
   ASSERT_FALSE(I.Barras);
+  ASSERT_EQ(I.Articulos.size(), 50u);
+  // The first 40 of its 50 sizes: the whole instance, even at the first level,
+  // takes a minute and a half under the sanitisers (dravo-bench runs it whole).
+  I.Articulos.resize(40);
   TVix V;
   banco::TAjustesTrabajo A;
   A.Kerf = Kerf;
   A.Margen = Margen;
-  banco::CrearTrabajo(V, I, A);
   // The sanitised build is slow: the first pricing level only, and the
   // rounding's smallest bound. What the default settings reach is the
   // benchmark's business.
+  A.CotaRedondeo = 100;
+  banco::CrearTrabajo(V, I, A);
   V.GetCalculo()->SetNivelFinal(1);
-  V.GetCalculo()->SetCotaRed(100);
   TSolucion S = Resolver(V, 8);
   EXPECT_TRUE(S.Mensajes.empty()) << S.Mensajes.front();
   EXPECT_EQ(S.Faltan, 0);
