@@ -5,6 +5,8 @@
 #include "grid/MiGrid.h"
 #include "shell/Globales.h"
 
+#include "model/Cinta.h"
+#include "model/Grupo.h"
 #include "model/Material.h"
 #include "model/Objeto.h"
 #include "model/Pieza.h"
@@ -63,7 +65,7 @@ struct TSincronizando {
 };
 
 // Sheet indexes of the job window and the grid tags of the settings record.
-enum : int32_t { hPiezas = 0, hMateriales = 1 };
+enum : int32_t { hPiezas = 0, hMateriales = 1, hCintas = 2, hGrupos = 3 };
 
 } // namespace
 
@@ -72,19 +74,32 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   pcVistas = new QTabWidget(Division);
   sgPiezas = new TMiGrid;
   sgMateriales = new TMiGrid;
+  sgCintas = new TMiGrid;
+  sgGrupos = new TMiGrid;
   sgPiezas->setObjectName("sgPiezas");
   sgMateriales->setObjectName("sgMateriales");
+  sgCintas->setObjectName("sgCintas");
+  sgGrupos->setObjectName("sgGrupos");
   pcVistas->addTab(sgPiezas, tr("Piezas"));
   pcVistas->addTab(sgMateriales, tr("Materiales"));
+  pcVistas->addTab(sgCintas, tr("Cintas"));
+  pcVistas->addTab(sgGrupos, tr("Grupos"));
 
   pnInspector = new QWidget(Division);
   pcInspector = new QTabWidget(pnInspector);
   InsPieza = new TMiInspector;
   InsMaterial = new TMiInspector;
+  InsCinta = new TMiInspector;
+  InsGrupo = new TMiInspector;
   InsPieza->setObjectName("InsPieza");
   InsMaterial->setObjectName("InsMaterial");
+  InsCinta->setObjectName("InsCinta");
+  InsGrupo->setObjectName("InsGrupo");
+  // In the order of the sheets: the inspector follows the sheet shown.
   pcInspector->addTab(InsPieza, tr("Pieza"));
   pcInspector->addTab(InsMaterial, tr("Material"));
+  pcInspector->addTab(InsCinta, tr("Cinta"));
+  pcInspector->addTab(InsGrupo, tr("Grupo"));
   auto *LI = new QVBoxLayout(pnInspector);
   LI->setContentsMargins(0, 0, 0, 0);
   LI->addWidget(pcInspector);
@@ -96,12 +111,20 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
 
   TPieza MuestraPieza(&Documento);
   TMaterial MuestraMaterial(&Documento);
+  TCinta MuestraCinta(&Documento);
+  TGrupo MuestraGrupo(&Documento);
   CrearFilasInspector(InsPieza, MuestraPieza);
   CrearFilasInspector(InsMaterial, MuestraMaterial);
+  CrearFilasInspector(InsCinta, MuestraCinta);
+  CrearFilasInspector(InsGrupo, MuestraGrupo);
   EnlazarGrid(InsPieza, sgPiezas, Documento.GetPiezas());
   EnlazarGrid(InsMaterial, sgMateriales, Documento.GetMateriales());
+  EnlazarGrid(InsCinta, sgCintas, Documento.GetCintas());
+  EnlazarGrid(InsGrupo, sgGrupos, Documento.GetGrupos());
   sgPiezas->Campos[0]->Tag = hPiezas;
   sgMateriales->Campos[0]->Tag = hMateriales;
+  sgCintas->Campos[0]->Tag = hCintas;
+  sgGrupos->Campos[0]->Tag = hGrupos;
   InsPieza->SetAnchoNombres(50);
   connect(pcVistas, &QTabWidget::currentChanged, this, [this](int I) {
     if (I >= 0 && I < pcInspector->count())
@@ -132,8 +155,8 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
       if (auto *Item = dynamic_cast<TItem *>(Ins->GetObjeto(I)))
         Seleccion.push_back(Item);
   };
-  ActualizarFilas(sgPiezas);
-  ActualizarFilas(sgMateriales);
+  for (TMiGrid *G : Grids())
+    ActualizarFilas(G);
 }
 
 TChildWin::~TChildWin() { Desenlazar(); }
@@ -149,7 +172,7 @@ void TChildWin::Desenlazar() {
   Documento.LeeSeleccion = nullptr;
   // An editor still open would commit into this window while it is being
   // destroyed: it closes unwritten, and the controls stop calling back.
-  for (TMiGrid *G : {sgPiezas, sgMateriales}) {
+  for (TMiGrid *G : Grids()) {
     G->CerrarEdicion();
     G->AlLeerCampo = nullptr;
     G->AlEscribirCampo = nullptr;
@@ -294,7 +317,10 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     // Beyond the items: the column's total, never the collection's items.
     if (N == 0)
       return;
-    int32_t Mascara = Cole == Documento.GetPiezas() ? mpPieza : mpMaterial;
+    int32_t Mascara = Cole == Documento.GetPiezas()       ? mpPieza
+                      : Cole == Documento.GetMateriales() ? mpMaterial
+                      : Cole == Documento.GetCintas()     ? mpCinta
+                                                          : mpGrupo;
     TVix::TTotal K = TVix::TotalVix(P->GetIDUsuario() | Mascara);
     if (K == TVix::toNinguno)
       return;
@@ -405,6 +431,10 @@ TMiGrid *TChildWin::GridDe(const TCole *Cole) const {
     return sgPiezas;
   if (Cole == Documento.GetMateriales())
     return sgMateriales;
+  if (Cole == Documento.GetCintas())
+    return sgCintas;
+  if (Cole == Documento.GetGrupos())
+    return sgGrupos;
   return nullptr;
 }
 
@@ -472,7 +502,7 @@ void TChildWin::ActualizarItem(TItem *Item, TMiGrid *Grid) {
 void TChildWin::RefrescarTodo() {
   // The whole job may have changed (a file read, a change of units): the
   // counts as well as the values.
-  for (TMiGrid *G : {sgPiezas, sgMateriales})
+  for (TMiGrid *G : Grids())
     ActualizarFilas(G);
 }
 
@@ -494,8 +524,8 @@ void TChildWin::VixAlCalcular(TMotorCalc *) { HabilitarEdicion(true); }
 
 void TChildWin::HabilitarEdicion(bool Habilitar) {
   if (!Habilitar) {
-    sgPiezas->CerrarEdicion();
-    sgMateriales->CerrarEdicion();
+    for (TMiGrid *G : Grids())
+      G->CerrarEdicion();
   }
   pnInspector->setEnabled(Habilitar);
   pcVistas->setEnabled(Habilitar);

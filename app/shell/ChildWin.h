@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include <cstdint>
 #include <string>
 
@@ -35,8 +37,8 @@ public:
   void Desenlazar();
 
   TVix &Vix() const { return Documento; }
-  TMiGrid *sgPiezas = nullptr, *sgMateriales = nullptr;
-  TMiInspector *InsPieza = nullptr, *InsMaterial = nullptr;
+  TMiGrid *sgPiezas = nullptr, *sgMateriales = nullptr, *sgCintas = nullptr, *sgGrupos = nullptr;
+  TMiInspector *InsPieza = nullptr, *InsMaterial = nullptr, *InsCinta = nullptr, *InsGrupo = nullptr;
   QTabWidget *pcVistas = nullptr, *pcInspector = nullptr;
   QWidget *pnInspector = nullptr;
 
@@ -53,11 +55,13 @@ public:
   // The text to the object's property: the model converts and validates.
   void EscribirPropiedad(TObjeto *Obj, int32_t Codigo, const std::string &Texto);
 
-  // The sheet index of the current sheet (0 pieces, 1 materials).
+  // The sheet index of the current sheet (0 pieces, 1 materials, 2 edge bands, 3 groups).
   int32_t HojaActual() const;
   void MostrarHoja(int32_t Indice);
 
 private:
+  // Every sheet's grid, in sheet order.
+  std::array<TMiGrid *, 4> Grids() const { return {sgPiezas, sgMateriales, sgCintas, sgGrupos}; }
   void CrearFilasInspector(TMiInspector *Ins, TItem &Muestra);
   void EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole);
   void EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole);

@@ -7,6 +7,8 @@
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
 
+#include "model/Cinta.h"
+#include "model/Grupo.h"
 #include "model/Inicio.h"
 #include "model/Pieza.h"
 #include "model/VixTypes.h"
@@ -89,6 +91,7 @@ private slots:
   void init() { Mensajes.clear(); }
 
   void openedJobShowsItsPiecesAsRows();
+  void edgeBandsAndGroupsHaveSheetsOfTheirOwn();
   void typedLengthChangesThePieceAndTheInspectorShowsIt();
   void invalidValueShowsTheMessageAndChangesNothing();
   void rangeEditWritesEverySelectedPieceInOneBatch();
@@ -120,6 +123,26 @@ void ChildWinTest::openedJobShowsItsPiecesAsRows() {
   QCOMPARE(G->Secciones().size(), size_t(1));
   QCOMPARE(W.InsPieza->GetContadorObjetos(), 3);
   QCOMPARE(W.InsPieza->Descripcion(2), QString::fromStdString(V.GetPieza(2)->Referencia()).toStdString());
+}
+
+void ChildWinTest::edgeBandsAndGroupsHaveSheetsOfTheirOwn() {
+  TVix V;
+  V.GetCintas()->Agregar()->SetCodigo("roble");
+  V.GetCintas()->Agregar()->SetCodigo("pino");
+  V.GetGrupos()->Agregar()->SetCodigo("cocina");
+  TChildWin W(V);
+  W.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&W));
+  QCOMPARE(W.pcVistas->count(), 4);
+  W.MostrarHoja(2);
+  QCOMPARE(W.pcInspector->currentIndex(), 2);
+  TMiGrid *G = W.sgCintas;
+  int32_t CC = Columna(G, 5); // Codigo
+  QCOMPARE(G->LeerCelda(CC, 2), std::string("pino"));
+  Teclear(G, CC, 1, "nogal");
+  QCOMPARE(V.GetCinta(1)->GetCodigo(), std::string("nogal"));
+  V.GetGrupo(1)->SetCodigo("baño");
+  QCOMPARE(W.sgGrupos->LeerCelda(Columna(W.sgGrupos, 5), 1), std::string("baño"));
 }
 
 void ChildWinTest::typedLengthChangesThePieceAndTheInspectorShowsIt() {
