@@ -33,7 +33,7 @@ std::string Cp1252AUtf8(std::string_view S);
 int CodigoCp1252(char32_t C);
 char32_t CaracterCp1252(uint8_t B);
 
-// Character code as the specification counts it: the Windows-1252 byte when
+// Character code as scripts and old files count it: the Windows-1252 byte when
 // there is one, else the code point. CaracterDeCodigo is its inverse.
 uint32_t CodigoCaracter(char32_t C);
 char32_t CaracterDeCodigo(uint32_t Codigo);
