@@ -329,14 +329,6 @@ bool TMiInspector::ConfirmarTexto(const QModelIndex &I, const QString &Texto) {
     AlMostrarError(Error);
   else
     Host().MsgError(Error);
-  QPersistentModelIndex Indice(I);
-  QTimer::singleShot(0, this, [this, Indice, Texto] {
-    if (!Indice.isValid())
-      return;
-    Delegado->TextoPendiente = Texto;
-    Delegado->HayPendiente = true;
-    Rejilla->setCurrentIndex(Indice);
-    Rejilla->edit(Indice);
-  });
+  Delegado->Reabrir(Rejilla, I, Texto, [this](const QPersistentModelIndex &P) { Rejilla->setCurrentIndex(P); });
   return false;
 }

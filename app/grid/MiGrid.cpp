@@ -451,14 +451,8 @@ bool TMiGrid::ConfirmarTexto(const QModelIndex &I, const QString &Texto) {
   else
     Host().MsgError(Error);
   // Back on the cell with what the user typed, fully selected: the move is refused.
-  QPersistentModelIndex P(I);
-  QTimer::singleShot(0, this, [this, P, Texto] {
-    if (!P.isValid())
-      return;
-    Delegado->TextoPendiente = Texto;
-    Delegado->HayPendiente = true;
+  Delegado->Reabrir(VistaTabla, I, Texto, [this](const QPersistentModelIndex &P) {
     VistaTabla->selectionModel()->setCurrentIndex(P, QItemSelectionModel::ClearAndSelect);
-    VistaTabla->edit(P);
   });
   return false;
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QSpinBox>
+#include <QTimer>
 #include <QLineEdit>
 
 namespace {
@@ -131,4 +132,17 @@ void TMiInplaceEdit::paint(QPainter *P, const QStyleOptionViewItem &Opcion, cons
   if (Dibujar && Dibujar(P, Opcion, I))
     return;
   QStyledItemDelegate::paint(P, Opcion, I);
+}
+
+void TMiInplaceEdit::Reabrir(QAbstractItemView *Vista, const QModelIndex &I, const QString &Texto,
+                             std::function<void(const QPersistentModelIndex &)> Situar) {
+  QPersistentModelIndex P(I);
+  QTimer::singleShot(0, Vista, [this, Vista, P, Texto, Situar = std::move(Situar)] {
+    if (!P.isValid())
+      return;
+    TextoPendiente = Texto;
+    HayPendiente = true;
+    Situar(P);
+    Vista->edit(P);
+  });
 }

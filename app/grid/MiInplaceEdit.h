@@ -3,6 +3,7 @@
 // pick list; what it writes goes to its owner, never into the item model.
 #pragma once
 
+#include <QAbstractItemView>
 #include "shell/MiDclGlobals.h"
 
 #include <QStyledItemDelegate>
@@ -36,6 +37,12 @@ public:
   bool DescartarAlSalir = false;
   // Set when the editor closes because of Enter (not a move to another cell).
   bool EnterPulsado = false;
+
+  // Reopens the editor on I with the refused Texto once the current event is
+  // over (the refusing commit is still running): Situar makes I current,
+  // each control in its own way.
+  void Reabrir(QAbstractItemView *Vista, const QModelIndex &I, const QString &Texto,
+               std::function<void(const QPersistentModelIndex &)> Situar);
 
   QWidget *createEditor(QWidget *Padre, const QStyleOptionViewItem &Opcion, const QModelIndex &I) const override;
   void setEditorData(QWidget *Editor, const QModelIndex &I) const override;
