@@ -1,33 +1,55 @@
-// ChildWin.cpp - the job window's sheets and inspectors, bound to the job.
+// ChildWin.cpp - the job window's sheets and inspectors, bound to the job,
+// and the observer that keeps them in step with it.
 #include "shell/ChildWin.h"
 
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
+#include "shell/CajaPintura.h"
 #include "shell/Globales.h"
+#include "shell/LienzoQt.h"
+#include "shell/PilaDeshacer.h"
 
+#include "geometry/Dibujo.h"
 #include "model/Cinta.h"
 #include "model/Grupo.h"
 #include "model/Material.h"
 #include "model/Objeto.h"
+#include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Recursos.h"
+#include "model/Reporte.h"
 #include "model/Servicios.h"
+#include "model/Calculo.h"
+#include "model/Salida.h"
+#include "model/Tecnologia.h"
+#include "model/Unidades.h"
+#include "model/UbiVix.h"
 #include "model/VixExcepciones.h"
 #include "model/VixProps.h"
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
+#include "optimiser/MotorVix.h"
 #include "script/Teskal.h"
 #include "script/TeskalNombres.h"
 
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 const TCadenaRecurso RSTotales{"RSTotales", "Totales"};
+const TCadenaRecurso RSPiezasPatron{"RSPiezasPatron", "Piezas/Patrón"};
 
 namespace {
 
@@ -55,6 +77,9 @@ TEstiloCampo EstiloColumna(TEstiloProp E) {
 }
 
 constexpr int32_t cCantidadPieza = 4;
+// The first piece column of the results grid: the pattern's own columns come first.
+constexpr int32_t cColumnasFijas = 16;
+constexpr uint32_t cBitPieza = 0x80000000u;
 
 // Grid and inspector follow each other's selection; this flag breaks the circle
 // and is cleared whatever happens.
@@ -64,50 +89,85 @@ struct TSincronizando {
   ~TSincronizando() { Bandera = false; }
 };
 
-// Sheet indexes of the job window and the grid tags of the settings record.
-enum : int32_t { hPiezas = 0, hMateriales = 1, hCintas = 2, hGrupos = 3 };
+// A row of an inspector laid out by hand: its caption, the dotted field name
+// its code comes from, its style, its level and whether zeros show.
+struct TFila {
+  const char *Nombre;
+  const char *NombreID;
+  TEstiloProp Estilo;
+  int32_t Nivel;
+  bool Nulos;
+};
+
+void CrearFilas(TMiInspector *Ins, std::initializer_list<TFila> Filas) {
+  Ins->ComenzarActualizacion();
+  Ins->LimpiarPropiedades();
+  for (const TFila &F : Filas) {
+    TPropiedad *P = Ins->AgregarPropiedad(F.Nombre, -1, F.Estilo, F.Nivel);
+    P->NombreID = F.NombreID ? F.NombreID : "";
+    P->SetNulos(F.Nulos);
+    if (!F.NombreID && F.Estilo != epCategoria)
+      P->SetIDUsuario(0);
+    P->GuardarDefecto();
+  }
+  Ins->FinalizarActualizacion();
+}
+
+// The fixed columns of the results grid: caption, field name, category, width, style, zeros.
+struct TColumnaFija {
+  const char *Nombre;
+  const char *NombreID;
+  const char *Categoria;
+  int32_t Ancho;
+  TEstiloCampo Estilo;
+  bool Nulos;
+};
+const TColumnaFija ColumnasResultados[cColumnasFijas] = {
+    {"ID", "ID", "Patrón", 60, ecSoloLectura, false},
+    {"Otros datos", "OtrosDatos", nullptr, 70, ecEllipsis, false},
+    {"ID", "Material.ID", "Material", 70, ecSoloLectura, false},
+    {"Largo", "Material.Largo", nullptr, 70, ecSoloLectura, false},
+    {"Ancho", "Material.Ancho", nullptr, 70, ecSoloLectura, false},
+    {"Código", "Material.Codigo", nullptr, 70, ecSoloLectura, false},
+    {"Descripción", "Material.Desc", nullptr, 70, ecSoloLectura, false},
+    {"Material", "Material", nullptr, 70, ecSoloLectura, false},
+    {"Grupo", "Grupo", nullptr, 70, ecSoloLectura, false},
+    {"Aprov", "Aprov", "Resultados", 70, ecSoloLectura, false},
+    {"Sobra", "Sobra", nullptr, 70, ecSoloLectura, false},
+    {"Reuti", "Reuti", nullptr, 70, ecSoloLectura, false},
+    {"Area aprov", "AreaAprov", nullptr, 70, ecSoloLectura, false},
+    {"Area sobra", "AreaSobra", nullptr, 70, ecSoloLectura, false},
+    {"Area reuti", "AreaReuti", nullptr, 70, ecSoloLectura, false},
+    {"Repetición", "Repeticion", nullptr, 70, ecEllipsis, true},
+};
+
+int32_t CodigoDe(const char *Nombre) {
+  try {
+    return MascaraProp(Nombre);
+  } catch (const std::exception &) {
+    return 0;
+  }
+}
+
+bool EsBarras(const TVix &V) { return V.GetTecnologia()->GetTipoDravo() == tcBarras; }
 
 } // namespace
 
-TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
-  auto *Division = new QSplitter(Qt::Horizontal, this);
-  pcVistas = new QTabWidget(Division);
-  sgPiezas = new TMiGrid;
-  sgMateriales = new TMiGrid;
-  sgCintas = new TMiGrid;
-  sgGrupos = new TMiGrid;
-  sgPiezas->setObjectName("sgPiezas");
-  sgMateriales->setObjectName("sgMateriales");
-  sgCintas->setObjectName("sgCintas");
-  sgGrupos->setObjectName("sgGrupos");
-  pcVistas->addTab(sgPiezas, tr("Piezas"));
-  pcVistas->addTab(sgMateriales, tr("Materiales"));
-  pcVistas->addTab(sgCintas, tr("Cintas"));
-  pcVistas->addTab(sgGrupos, tr("Grupos"));
+// --- Construction ----------------------------------------------------------------------------
 
-  pnInspector = new QWidget(Division);
-  pcInspector = new QTabWidget(pnInspector);
-  InsPieza = new TMiInspector;
-  InsMaterial = new TMiInspector;
-  InsCinta = new TMiInspector;
-  InsGrupo = new TMiInspector;
-  InsPieza->setObjectName("InsPieza");
-  InsMaterial->setObjectName("InsMaterial");
-  InsCinta->setObjectName("InsCinta");
-  InsGrupo->setObjectName("InsGrupo");
-  // In the order of the sheets: the inspector follows the sheet shown.
-  pcInspector->addTab(InsPieza, tr("Pieza"));
-  pcInspector->addTab(InsMaterial, tr("Material"));
-  pcInspector->addTab(InsCinta, tr("Cinta"));
-  pcInspector->addTab(InsGrupo, tr("Grupo"));
-  auto *LI = new QVBoxLayout(pnInspector);
-  LI->setContentsMargins(0, 0, 0, 0);
-  LI->addWidget(pcInspector);
-  Division->setStretchFactor(0, 3);
-  Division->setStretchFactor(1, 1);
-  auto *L = new QVBoxLayout(this);
-  L->setContentsMargins(0, 0, 0, 0);
-  L->addWidget(Division);
+TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
+  VistaMarcada = [](int32_t I) {
+    const TEntorno &E = Globales().Entorno;
+    if (I < avInspectores)
+      return !E.GetVistaOculta(I);
+    if (I == avInspectores)
+      return E.GetInspectores();
+    if (I == avInspDer)
+      return E.GetInspectoresDerecha();
+    return !E.GetSinMiniaturas();
+  };
+  CrearPartes();
+  PilaDeshacer = std::make_unique<TPilaDeshacer>(Documento);
 
   TPieza MuestraPieza(&Documento);
   TMaterial MuestraMaterial(&Documento);
@@ -121,58 +181,259 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   EnlazarGrid(InsMaterial, sgMateriales, Documento.GetMateriales());
   EnlazarGrid(InsCinta, sgCintas, Documento.GetCintas());
   EnlazarGrid(InsGrupo, sgGrupos, Documento.GetGrupos());
-  sgPiezas->Campos[0]->Tag = hPiezas;
-  sgMateriales->Campos[0]->Tag = hMateriales;
-  sgCintas->Campos[0]->Tag = hCintas;
-  sgGrupos->Campos[0]->Tag = hGrupos;
+  sgPiezas->Campos[0]->Tag = tbPiezas;
+  sgMateriales->Campos[0]->Tag = tbMateriales;
+  sgCintas->Campos[0]->Tag = tbCintas;
+  sgGrupos->Campos[0]->Tag = tbGrupos;
+  CrearFilasVix();
+  CrearFilasPatron();
+  EnlazarResultados();
+  EnlazarUbis();
+  EnlazarVix();
   InsPieza->SetAnchoNombres(50);
-  connect(pcVistas, &QTabWidget::currentChanged, this, [this](int I) {
-    if (I >= 0 && I < pcInspector->count())
-      pcInspector->setCurrentIndex(I);
-  });
+  InsVix->SetContadorObjetos(1);
+  InsVix->SetObjeto(1, nullptr, "TVix");
+  InsVix->SeleccionarRango(1, 1);
+
+  // The job's device paints the pattern view; the window keeps two more,
+  // one for the thumbnail and one for the inspectors' item pictures.
+  DibujoPreview = std::make_unique<TDibujo>(&Documento);
+  DibujoItems = std::make_unique<TDibujo>(&Documento);
+  DibujoPreview->CopiarConfig(*Documento.GetDibujo());
+  DibujoPreview->Estado[odMiniatura] = true;
+  DibujoItems->CopiarConfig(*Documento.GetDibujo());
+  DibujoItems->Estado[odMiniatura] = true;
 
   Documento.AlModificar = [this](TObjeto *O) { VixAlModificar(O); };
+  Documento.AlCargar = [this] { VixAlCargar(); };
+  Documento.AlCerrar = [this] { VixAlCerrar(); };
   Documento.AntesCalcular = [this](TMotorCalc *M) { VixAntesCalcular(M); };
   Documento.AlCalcular = [this](TMotorCalc *M) { VixAlCalcular(M); };
-  Documento.LeeCambiaHoja = [this](int32_t &Codigo) {
-    if (Codigo == 0) {
-      Codigo = 1 << HojaActual();
-      return;
-    }
-    for (int32_t I = 0; I <= 7; ++I)
-      if (Codigo & (1 << I)) {
-        MostrarHoja(I);
-        return;
-      }
-  };
-  Documento.LeeSeleccion = [this](TCole *Cole, TItemArray &Seleccion) {
-    Seleccion.clear();
-    TMiGrid *G = GridDe(Cole);
-    TMiInspector *Ins = G ? G->InspectorAsociado : nullptr;
-    if (!Ins || !Ins->HaySeleccion())
-      return;
-    for (int32_t I = Ins->Primero(); I <= Ins->Ultimo(); ++I)
-      if (auto *Item = dynamic_cast<TItem *>(Ins->GetObjeto(I)))
-        Seleccion.push_back(Item);
-  };
+  Documento.AlInsertar = [this](TObjeto *O) { VixAlInsertar(O); };
+  Documento.AlEliminar = [this](TObjeto *O) { VixAlEliminar(O); };
+  Documento.AlAjustar = [this](TPatron *P) { VixAlAjustar(P); };
+  Documento.LeeCambiaHoja = [this](int32_t &Codigo) { VixLeeCambiaHoja(Codigo); };
+  Documento.LeeSeleccion = [this](TCole *Cole, TItemArray &Sel) { VixLeeSeleccion(Cole, Sel); };
+
+  AplicarInspectores();
+  AplicarHojas();
+  AplicarMiniaturas();
+  pcInspector->setCurrentIndex(tbPieza);
+  MostrarHoja(tbPiezas);
   for (TMiGrid *G : Grids())
     ActualizarFilas(G);
+  ActualizarPatrones();
+  for (int32_t I = 1; I <= Documento.GetReportes()->Contador(); ++I)
+    InsertarPestana(Documento.GetReportes()->GetItem(I));
 }
 
 TChildWin::~TChildWin() { Desenlazar(); }
+
+void TChildWin::CrearPartes() {
+  auto Grid = [](const char *Nombre) {
+    auto *G = new TMiGrid;
+    G->setObjectName(Nombre);
+    return G;
+  };
+  auto Inspector = [](const char *Nombre) {
+    auto *I = new TMiInspector;
+    I->setObjectName(Nombre);
+    return I;
+  };
+  auto Titulo = [](const char *Nombre) {
+    auto *L = new QLabel;
+    L->setObjectName(Nombre);
+    L->setFrameShape(QFrame::StyledPanel);
+    L->setContentsMargins(4, 2, 4, 2);
+    return L;
+  };
+
+  spInspector = new QSplitter(Qt::Horizontal, this);
+  spInspector->setObjectName("spInspector");
+  pcVistas = new QTabWidget;
+  pcVistas->setObjectName("pcVistas");
+  sgPiezas = Grid("sgPiezas");
+  sgMateriales = Grid("sgMateriales");
+  sgCintas = Grid("sgCintas");
+  sgGrupos = Grid("sgGrupos");
+  sgResultados = Grid("sgResultados");
+  sgReporte = Grid("sgReporte");
+  sgUbis = Grid("sgUbis");
+
+  // Patterns: the view with its scroll bars under the pattern's caption.
+  pnGrafico = new QWidget;
+  pnGrafico->setObjectName("pnGrafico");
+  pnTituloPatrones = Titulo("pnTituloPatrones");
+  pbPatron = new TCajaPintura;
+  pbPatron->setObjectName("pbPatron");
+  pbPatron->setCursor(Qt::PointingHandCursor);
+  sbh = new QScrollBar(Qt::Horizontal);
+  sbv = new QScrollBar(Qt::Vertical);
+  sbh->setObjectName("sbh");
+  sbv->setObjectName("sbv");
+  auto *LG = new QGridLayout(pnGrafico);
+  LG->setContentsMargins(0, 0, 0, 0);
+  LG->setSpacing(0);
+  LG->addWidget(pnTituloPatrones, 0, 0, 1, 2);
+  LG->addWidget(pbPatron, 1, 0);
+  LG->addWidget(sbv, 1, 1);
+  LG->addWidget(sbh, 2, 0);
+
+  // Reports: one tab per report over its rows and the preview.
+  auto *PaginaReportes = new QWidget;
+  dtbReportes = new QTabBar;
+  dtbReportes->setObjectName("dtbReportes");
+  dtbReportes->setShape(QTabBar::RoundedSouth);
+  pnTituloReportes = Titulo("pnTituloReportes");
+  QRPreview1 = new QWidget;
+  QRPreview1->setObjectName("QRPreview1");
+  QRPreview1->hide();
+  auto *LR = new QVBoxLayout(PaginaReportes);
+  LR->setContentsMargins(0, 0, 0, 0);
+  LR->setSpacing(0);
+  LR->addWidget(pnTituloReportes);
+  LR->addWidget(sgReporte, 1);
+  LR->addWidget(QRPreview1, 1);
+  LR->addWidget(dtbReportes);
+
+  // Placements: the view of the current placement.
+  pnUbi = new QWidget;
+  pnUbi->setObjectName("pnUbi");
+  pnTituloUbis = Titulo("pnTituloUbis");
+  pbUbi = new TCajaPintura;
+  pbUbi->setObjectName("pbUbi");
+  auto *LU = new QVBoxLayout(pnUbi);
+  LU->setContentsMargins(0, 0, 0, 0);
+  LU->setSpacing(0);
+  LU->addWidget(pnTituloUbis);
+  LU->addWidget(pbUbi, 1);
+
+  pcVistas->addTab(sgPiezas, tr("Piezas"));
+  pcVistas->addTab(sgMateriales, tr("Materiales"));
+  pcVistas->addTab(sgCintas, tr("Cintas"));
+  pcVistas->addTab(sgGrupos, tr("Grupos"));
+  pcVistas->addTab(sgResultados, tr("Solución"));
+  pcVistas->addTab(pnGrafico, tr("Patrones"));
+  pcVistas->addTab(PaginaReportes, tr("Reportes"));
+  pcVistas->addTab(pnUbi, tr("Ubicaciones"));
+
+  // The inspectors, with the thumbnail under them.
+  pnInspector = new QWidget;
+  pnInspector->setObjectName("pnInspector");
+  Splitter1 = new QSplitter(Qt::Vertical, pnInspector);
+  Splitter1->setObjectName("Splitter1");
+  pcInspector = new QTabWidget;
+  pcInspector->setObjectName("pcInspector");
+  InsPieza = Inspector("InsPieza");
+  InsMaterial = Inspector("InsMaterial");
+  InsCinta = Inspector("InsCinta");
+  InsGrupo = Inspector("InsGrupo");
+  InsVix = Inspector("InsVix");
+  InsPatron = Inspector("InsPatron");
+  InsUbi = Inspector("InsUbi");
+  InsForma = Inspector("InsForma");
+  InsCon = Inspector("InsCon");
+  twDravos = new QTreeWidget;
+  twDravos->setObjectName("twDravos");
+  twDravos->setHeaderHidden(true);
+  twDravos->setColumnCount(1);
+  pcInspector->addTab(InsPieza, tr("Pieza"));
+  pcInspector->addTab(InsMaterial, tr("Material"));
+  pcInspector->addTab(InsCinta, tr("Cinta"));
+  pcInspector->addTab(InsGrupo, tr("Grupo"));
+  pcInspector->addTab(InsVix, tr("Vixorio"));
+  pcInspector->addTab(InsPatron, tr("Patrón"));
+  pcInspector->addTab(twDravos, tr("Dravos"));
+  pcInspector->addTab(sgUbis, tr("Ubicaciones"));
+  pcInspector->addTab(InsUbi, tr("Ubicación"));
+  pcInspector->addTab(InsForma, tr("Forma"));
+  pcInspector->addTab(InsCon, tr("Contorno"));
+  pnPreview = new QWidget;
+  pnPreview->setObjectName("pnPreview");
+  pbPreview = new TCajaPintura;
+  pbPreview->setObjectName("pbPreview");
+  auto *LP = new QVBoxLayout(pnPreview);
+  LP->setContentsMargins(0, 0, 0, 0);
+  LP->addWidget(pbPreview);
+  Splitter1->addWidget(pcInspector);
+  Splitter1->addWidget(pnPreview);
+  Splitter1->setStretchFactor(0, 3);
+  Splitter1->setStretchFactor(1, 1);
+  auto *LI = new QVBoxLayout(pnInspector);
+  LI->setContentsMargins(0, 0, 0, 0);
+  LI->addWidget(Splitter1);
+
+  spInspector->addWidget(pcVistas);
+  spInspector->addWidget(pnInspector);
+  spInspector->setStretchFactor(0, 3);
+  spInspector->setStretchFactor(1, 1);
+  auto *L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  L->addWidget(spInspector);
+  int32_t Ancho = Globales().Entorno.GetAnchoInspector();
+  if (Ancho > 0)
+    pnInspector->resize(Ancho, pnInspector->height());
+
+  connect(pcVistas, &QTabWidget::currentChanged, this, [this](int I) {
+    if (I >= 0 && I != Hoja)
+      MostrarHoja(I);
+  });
+  connect(pcInspector, &QTabWidget::currentChanged, this, [this](int) { pcInspectorChange(); });
+  connect(dtbReportes, &QTabBar::tabBarClicked, this, [this](int I) { dtbReportesClick(I); });
+  connect(twDravos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *Nuevo, QTreeWidgetItem *) {
+    if (Sincronizando)
+      return;
+    TPatron *P = Documento.GetPatrones()->GetActual();
+    if (!P)
+      return;
+    auto *Nodo = Nuevo ? static_cast<TDravo *>(Nuevo->data(0, Qt::UserRole).value<void *>()) : nullptr;
+    TSincronizando Guardia(Sincronizando);
+    TAutoCole *Nodos = P->GetDravos();
+    Nodos->SetIDActual(Nodo ? Nodos->PosicionDe(Nodo) : 0);
+    pbPatron->update();
+  });
+  pbPatron->AlPintar = [this](QPainter &P) { PintarPatron(P); };
+  pbPatron->AlCambiarTamano = [this] { EncajarPendiente = true; };
+  pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
+  auto Desplazar = [this] {
+    // The view follows the bars: the world view moves, the scales stay.
+    TDibujo *D = Documento.GetDibujo();
+    TPatron *Pat = Documento.GetPatrones()->GetActual();
+    if (!Pat || !Pat->GetMaterial())
+      return;
+    TRRect U = D->GetRealView();
+    double X0 = std::min(U.X1, 0.0), Y1 = std::max(U.Y2, double(Pat->GetMaterial()->GetAncho()));
+    double Largo = U.X2 - U.X1, Alto = U.Y2 - U.Y1;
+    double X = X0 + sbh->value() / D->GetEscalaX();
+    double Y = Y1 - sbv->value() / D->GetEscalaY();
+    D->SetRealView(TRRect{X, Y - Alto, X + Largo, Y});
+    pbPatron->update();
+  };
+  connect(sbh, &QScrollBar::sliderMoved, this, Desplazar);
+  connect(sbv, &QScrollBar::sliderMoved, this, Desplazar);
+}
+
+std::vector<TMiInspector *> TChildWin::Inspectores() const {
+  return {InsVix, InsPieza, InsMaterial, InsCinta, InsGrupo, InsPatron, InsForma, InsCon, InsUbi};
+}
 
 void TChildWin::Desenlazar() {
   if (!Enlazado)
     return;
   Enlazado = false;
   Documento.AlModificar = nullptr;
+  Documento.AlCargar = nullptr;
+  Documento.AlCerrar = nullptr;
   Documento.AntesCalcular = nullptr;
   Documento.AlCalcular = nullptr;
+  Documento.AlInsertar = nullptr;
+  Documento.AlEliminar = nullptr;
+  Documento.AlAjustar = nullptr;
   Documento.LeeCambiaHoja = nullptr;
   Documento.LeeSeleccion = nullptr;
   // An editor still open would commit into this window while it is being
   // destroyed: it closes unwritten, and the controls stop calling back.
-  for (TMiGrid *G : Grids()) {
+  for (TMiGrid *G : {sgPiezas, sgMateriales, sgCintas, sgGrupos, sgResultados, sgReporte, sgUbis}) {
     G->CerrarEdicion();
     G->AlLeerCampo = nullptr;
     G->AlEscribirCampo = nullptr;
@@ -180,9 +441,10 @@ void TChildWin::Desenlazar() {
     G->FinalizaEscritura = nullptr;
     G->AlCambiarSeleccion = nullptr;
     G->AlQuererAdicionar = nullptr;
+    G->AlDibujarCampo = nullptr;
   }
   // The inspectors keep object addresses only for reading; none may be read now.
-  for (TMiInspector *Ins : {InsPieza, InsMaterial}) {
+  for (TMiInspector *Ins : Inspectores()) {
     Ins->AlLeerProp = nullptr;
     Ins->AlEscribirProp = nullptr;
     Ins->ComienzaEscritura = nullptr;
@@ -190,6 +452,9 @@ void TChildWin::Desenlazar() {
     Ins->AlSeleccionarObj = nullptr;
     Ins->SetContadorObjetos(0);
   }
+  pbPatron->AlPintar = nullptr;
+  pbPreview->AlPintar = nullptr;
+  twDravos->clear();
 }
 
 // --- Binding ---------------------------------------------------------------------------
@@ -218,6 +483,104 @@ void TChildWin::CrearFilasInspector(TMiInspector *Ins, TItem &Muestra) {
     Ins->AgregarPropiedad(TTeskal::NombreProp(N), N, Estilo, 1);
   }
   Ins->FinalizarActualizacion();
+}
+
+void TChildWin::CrearFilasVix() {
+  CrearFilas(InsVix, {
+                         {"Unidades", nullptr, epCategoria, 0, false},
+                         {"Medida", nullptr, epCategoria, 1, false},
+                         {"Tipo", "Config.oTipoUM", epSimple, 2, true},
+                         {"Precisión", "Config.oPrecisionUM", epSimple, 2, true},
+                         {"Símbolo", "Config.oSimboloUM", epSimple, 2, false},
+                         {"Valor máximo", "Config.oValorMaxUM", epSoloLectura, 2, false},
+                         {"Consumo", nullptr, epCategoria, 1, false},
+                         {"Equivalencia uM", "Config.oRazonEscalaUC", epSimple, 2, true},
+                         {"Símbolo UC", "Config.oSimboloUC", epSimple, 2, false},
+                         {"CNC", nullptr, epCategoria, 1, false},
+                         {"Equivalencia uM", "Config.oFactorEscalaUG", epSimple, 2, true},
+                         {"Precisión UG", "Config.oPrecisionUG", epSimple, 2, true},
+                         {"Tecnología", nullptr, epCategoria, 0, false},
+                         {"Forma material", "Config.oTipoDravo", epSimple, 1, true},
+                         {"Distancia piezas", "Config.oDistanciaPiezas", epSimple, 1, false},
+                         {"Solapar piezas", "Config.oSolaparPiezas", epSimple, 1, true},
+                         {"Sobrante mínimo", "Config.oSobranteMin", epSimple, 1, false},
+                         {"Dravo máximo", "Config.oDravoMax", epSimple, 1, false},
+                         {"Longitud de agarre", "Config.oLongitudAgarre", epSimple, 1, false},
+                         {"Niveles de dravo", "Config.oNivelDravo", epSimple, 1, false},
+                         {"Piezas por patrón", "Config.oPiezasPatron", epSimple, 1, false},
+                         {"Dravos por patrón", "Config.oDravosPatron", epSimple, 1, false},
+                         {"Rotar piezas", "Config.oRotarPiezas", epSimple, 1, true},
+                         {"Reflejar formas", "Config.oReflejarFormas", epSimple, 1, true},
+                         {"Rotación formas", "Config.oRotacionFormas", epSimple, 1, false},
+                         {"Agarre formas", "Config.oAgarreFormas", epSimple, 1, false},
+                         {"Margen piezas", "Config.oMargenPiezas", epSimple, 1, false},
+                         {"Márgenes material", nullptr, epCategoria, 1, false},
+                         {"Izquierdo", "Config.oMargenIzq", epSimple, 2, false},
+                         {"Derecho", "Config.oMargenDer", epSimple, 2, false},
+                         {"Inferior", "Config.oMargenInf", epSimple, 2, false},
+                         {"Superior", "Config.oMargenSup", epSimple, 2, false},
+                         {"Sobrante reutilizable", nullptr, epCategoria, 1, false},
+                         {"Habilitar", "Config.oSobranteReuti", epSimple, 2, true},
+                         {"Largo mínimo", "Config.oLargoReuti", epSimple, 2, false},
+                         {"Ancho mínimo", "Config.oAnchoReuti", epSimple, 2, false},
+                         {"Optimización", nullptr, epCategoria, 0, false},
+                         {"Minimizar", "Config.oCriteOpt", epSimple, 1, true},
+                         {"Nivel ", "Config.oNivelFinal", epSimple, 1, true},
+                         {"Mantener patrones", "Config.oMantenerPatrones", epSimple, 1, true},
+                         {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                         {"Resultados", nullptr, epCategoria, 0, false},
+                         {"Patrones", "CantPatrones", epSoloLectura, 1, false},
+                         {"Area sobra", "AreaSobra", epSoloLectura, 1, false},
+                         {"Area reuti", "AreaReuti", epSoloLectura, 1, false},
+                         {"Aprov", "Aprov", epSoloLectura, 1, false},
+                         {"Sobra", "Sobra", epSoloLectura, 1, false},
+                         {"Reuti", "Reuti", epSoloLectura, 1, false},
+                         {"Costo materiales", "CostoMats", epSoloLectura, 1, false},
+                         {"Costo cintas", "CostoCintas", epSoloLectura, 1, false},
+                         {"Costo total", "CostoTotal", epSoloLectura, 1, false},
+                     });
+}
+
+void TChildWin::CrearFilasPatron() {
+  CrearFilas(InsPatron, {
+                            {"Patrón", nullptr, epCategoria, 0, false},
+                            {"Repetición", "Repeticion", epEllipsis, 1, true},
+                            {"Material", "Material", epSoloLectura, 1, false},
+                            {"Grupo", "Grupo", epSoloLectura, 1, false},
+                            {"Ancho de dravo", "AnchoDravo", epSoloLectura, 1, false},
+                            {"Márgenes", "Margenes", epSoloLectura, 1, false},
+                            {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                            {"Semiproducto", nullptr, epCategoria, 0, false},
+                            {"Dravo", nullptr, epCategoria, 1, false},
+                            {"Dirección", "Dravo.Dir", epSimple, 2, false},
+                            {"Dimensión", "Dravo.Dim", epSimple, 2, false},
+                            {"Opuesta", "Dravo.DimO", epSoloLectura, 2, false},
+                            {"ID Pieza", "Dravo.IDPieza", epSimple, 2, false},
+                            {"Rotar90", "Dravo.Rotar90", epSiNo, 2, true},
+                            {"CX", "Dravo.CX", epSimple, 2, false},
+                            {"CY", "Dravo.CY", epSimple, 2, false},
+                            {"IX", "Dravo.IX", epSimple, 2, false},
+                            {"IY", "Dravo.IY", epSimple, 2, false},
+                            {"Margen", "Dravo.Margen", epSimple, 2, false},
+                            {"Sobrante", nullptr, epCategoria, 1, false},
+                            {"SX", "Dravo.SX", epSoloLectura, 2, true},
+                            {"SY", "Dravo.SY", epSoloLectura, 2, true},
+                            {"Origen", nullptr, epCategoria, 1, false},
+                            {"OX", "Dravo.OX", epSoloLectura, 2, true},
+                            {"OY", "Dravo.OY", epSoloLectura, 2, true},
+                            {"Dimensiones", nullptr, epCategoria, 1, false},
+                            {"Largo", "Dravo.Largo", epSoloLectura, 2, false},
+                            {"Ancho", "Dravo.Ancho", epSoloLectura, 2, false},
+                            {"Area", "Dravo.Area", epSoloLectura, 1, false},
+                            {"Otros datos", "Dravo.OtrosDatos", epEllipsis, 1, false},
+                            {"Resultados", nullptr, epCategoria, 0, false},
+                            {"Area aprov", "AreaAprov", epSoloLectura, 1, false},
+                            {"Area sobra", "AreaSobra", epSoloLectura, 1, false},
+                            {"Area reuti", "AreaReuti", epSoloLectura, 1, false},
+                            {"Aprov", "Aprov", epSoloLectura, 1, false},
+                            {"Sobra", "Sobra", epSoloLectura, 1, false},
+                            {"Reuti", "Reuti", epSoloLectura, 1, false},
+                        });
 }
 
 void TChildWin::EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
@@ -317,17 +680,9 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     // Beyond the items: the column's total, never the collection's items.
     if (N == 0)
       return;
-    int32_t Mascara = Cole == Documento.GetPiezas()       ? mpPieza
-                      : Cole == Documento.GetMateriales() ? mpMaterial
-                      : Cole == Documento.GetCintas()     ? mpCinta
-                                                          : mpGrupo;
-    TVix::TTotal K = TVix::TotalVix(P->GetIDUsuario() | Mascara);
-    if (K == TVix::toNinguno)
-      return;
-    try {
-      Valor = Documento.Total(K, true, false).ComoTexto();
-    } catch (const std::exception &) {
-    }
+    Variant Total;
+    ValorTotal(Cole, P->GetIDUsuario(), Total, false);
+    Valor = Total.ComoTexto();
   };
   Grid->AlEscribirCampo = [this, Grid, Ins, Cole](int32_t Fila, TCampo &Campo, const std::string &Valor) {
     if (Fila > Cole->Contador()) {
@@ -381,6 +736,275 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
   };
 }
 
+void TChildWin::EnlazarVix() {
+  auto Resolver = [](const std::string &Nombre, int32_t &ID) { ID = CodigoDe(Nombre.c_str()); };
+  InsVix->AlLeerIDUsuario = Resolver;
+  InsVix->AlAsignarObj = [this](TObjeto *, std::string &Desc) { Desc = Documento.GetNombre(); };
+  InsVix->AlLeerProp = [this](TObjeto *, TPropiedad &P, std::string &Valor) {
+    int32_t Codigo = P.GetIDUsuario();
+    Valor.clear();
+    if (Codigo < 1)
+      return;
+    try {
+      Valor = Documento.Formato(Codigo, Documento.GetProp(Codigo), P.GetNulos());
+    } catch (const std::exception &) {
+    }
+  };
+  InsVix->AlEscribirProp = [this](TObjeto *, TPropiedad &P, const std::string &Valor) {
+    ComprobarEdicion();
+    Documento.SetProp(P.GetIDUsuario(), Variant(Valor));
+  };
+  InsVix->ComienzaEscritura = [this](TPropiedad &) {
+    ComprobarEdicion();
+    Documento.ComenzarActualizacion();
+  };
+  InsVix->FinalizaEscritura = [this](TPropiedad &) { Documento.FinalizarActualizacion(); };
+
+  InsPatron->AlLeerIDUsuario = Resolver;
+  InsPatron->AlAsignarObj = [](TObjeto *Obj, std::string &Desc) {
+    if (auto *P = dynamic_cast<TPatron *>(Obj))
+      Desc = P->Referencia();
+  };
+  InsPatron->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) {
+    Valor.clear();
+    auto *Pat = dynamic_cast<TPatron *>(Obj);
+    int32_t Codigo = P.GetIDUsuario();
+    if (!Pat || Codigo < 1 || Calculando())
+      return;
+    try {
+      // A node row reads the current node, or the root without one.
+      TDravo *Nodo = Pat->GetActualORaiz();
+      Variant V = (Codigo & mpDravo) ? (Nodo ? Nodo->GetProp(Codigo) : Variant()) : Pat->GetProp(Codigo);
+      Valor = Documento.Formato(Codigo & ~mpDravo, V, P.GetNulos());
+    } catch (const std::exception &) {
+    }
+  };
+  InsPatron->AlEscribirProp = [this](TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
+    ComprobarEdicion();
+    auto *Pat = dynamic_cast<TPatron *>(Obj);
+    int32_t Codigo = P.GetIDUsuario();
+    if (!Pat || Codigo < 1)
+      return;
+    if (Codigo & mpDravo) {
+      if (TDravo *Nodo = Pat->GetActualORaiz())
+        Nodo->SetProp(Codigo, Variant(Valor));
+    } else {
+      Pat->SetProp(Codigo, Variant(Valor));
+    }
+  };
+  InsPatron->ComienzaEscritura = [this](TPropiedad &) {
+    ComprobarEdicion();
+    Documento.ComenzarActualizacion();
+  };
+  InsPatron->FinalizaEscritura = [this](TPropiedad &) { Documento.FinalizarActualizacion(); };
+  InsPatron->AlSeleccionarObj = [this](TObjeto *Obj) {
+    if (Sincronizando)
+      return;
+    TSincronizando Guardia(Sincronizando);
+    auto *Pat = dynamic_cast<TPatron *>(Obj);
+    if (Pat && !Pat->GetActivo())
+      return; // a hidden pattern is never made current
+    Documento.GetPatrones()->SetIDActual(Pat ? Pat->GetID() : 0);
+    if (Pat)
+      sgResultados->SetRow(Pat->GetIndFiltro());
+  };
+}
+
+void TChildWin::EnlazarResultados() {
+  sgResultados->InspectorAsociado = InsPatron;
+  sgResultados->ColeccionAsociada = Documento.GetPatrones();
+  InsPatron->GridAsociado = sgResultados;
+  sgResultados->Campos.ComenzarActualizacion();
+  sgResultados->Campos.Limpiar();
+  sgResultados->SetCategorizar(false);
+  sgResultados->SetCamposFijos(1);
+  for (const TColumnaFija &F : ColumnasResultados) {
+    TCampo *C = sgResultados->Campos.Agregar();
+    C->SetNombre(F.Nombre);
+    C->SetIDUsuario(CodigoDe(F.NombreID));
+    if (F.Categoria)
+      C->SetCategoria(F.Categoria);
+    C->SetAncho(F.Ancho);
+    C->SetEstilo(F.Estilo);
+    C->SetNulos(F.Nulos);
+    C->GuardarDefecto();
+  }
+  sgResultados->Campos[0]->Tag = tbSolucion;
+  sgResultados->Campos.FinalizarActualizacion();
+  sgResultados->SetCategorizar(true);
+
+  sgResultados->AlLeerIDUsuario = [](const std::string &Nombre, int32_t &ID) { ID = CodigoDe(Nombre.c_str()); };
+  sgResultados->AlLeerCampo = [this](int32_t Fila, TCampo &Campo, std::string &Valor) {
+    Valor.clear();
+    if (ResultadosPendientes || Calculando())
+      return;
+    int32_t F = Documento.GetContadorFiltro();
+    auto Codigo = static_cast<uint32_t>(Campo.GetIDUsuario());
+    bool Pieza = (Codigo & cBitPieza) != 0;
+    int32_t IDPieza = static_cast<int32_t>(Codigo & ~cBitPieza);
+    try {
+      if (TPatron *P = PatronDeFila(Fila)) {
+        Variant V = P->GetProp(static_cast<int32_t>(Codigo));
+        Valor = Pieza ? V.ComoTexto() : Documento.Formato(static_cast<int32_t>(Codigo), V, Campo.GetNulos());
+        return;
+      }
+      if (Globales().Entorno.GetOcultarTotales(tbSolucion))
+        return;
+      TPieza *Pz = Pieza && IDPieza >= 1 && IDPieza <= Documento.GetPiezas()->Contador()
+                       ? Documento.GetPiezas()->GetItem(IDPieza)
+                       : nullptr;
+      int32_t Num = static_cast<int32_t>(Codigo & 0xFF);
+      if (Fila == F + 1) {
+        if (Campo.Indice() == 0) {
+          Valor = RSTotales.Texto();
+        } else if (Pz) {
+          Valor = (Globales().Entorno.GetRealVsOrden() ? Pz->GetProp(34) : Pz->GetProp(33)).ComoTexto();
+        } else if (!Pieza && (Num == 14 || (Num >= 37 && Num <= 39))) {
+          Variant T;
+          ValorTotal(Documento.GetPatrones(), static_cast<int32_t>(Codigo), T, false);
+          Valor = T.ComoTexto();
+        }
+      } else if (Fila == F + 2) {
+        if (Campo.Indice() == 0) {
+          Valor = RSTotales.Texto() + "(%)";
+        } else if (Pz) {
+          Valor = Documento.Formato(42, Pz->GetProp(42), false);
+        } else if (!Pieza && Num >= 42 && Num <= 44) {
+          Variant T;
+          ValorTotal(Documento.GetPatrones(), static_cast<int32_t>(Codigo), T, false);
+          Valor = T.ComoTexto();
+        }
+      }
+    } catch (const std::exception &) {
+      Valor.clear();
+    }
+  };
+  sgResultados->AlEscribirCampo = [this](int32_t Fila, TCampo &Campo, const std::string &Valor) {
+    int32_t Num = Campo.GetIDUsuario() & 0xFF;
+    if ((Campo.GetIDUsuario() & static_cast<int32_t>(cBitPieza)) || (Num != 14 && Num != 108))
+      return;
+    if (TPatron *P = PatronDeFila(Fila))
+      EscribirPropiedad(P, Campo.GetIDUsuario(), Valor);
+  };
+  sgResultados->ComienzaEscritura = [this] {
+    ComprobarEdicion();
+    Documento.ComenzarActualizacion();
+  };
+  sgResultados->FinalizaEscritura = [this] { Documento.FinalizarActualizacion(); };
+  sgResultados->AlCambiarSeleccion = [this] {
+    if (Sincronizando)
+      return;
+    TRangoCeldas S = sgResultados->Seleccion();
+    TSincronizando Guardia(Sincronizando);
+    int32_t F = Documento.GetContadorFiltro();
+    InsPatron->SeleccionarRango(std::max(S.Top, 1), std::min(S.Bottom, F));
+    if (S.Top == S.Bottom)
+      if (TPatron *P = PatronDeFila(S.Top))
+        Documento.GetPatrones()->SetIDActual(P->GetID());
+    // A piece column makes its piece current.
+    if (TCampo *C = sgResultados->CampoVisible(sgResultados->Col()))
+      if (auto Codigo = static_cast<uint32_t>(C->GetIDUsuario()); Codigo & cBitPieza) {
+        int32_t ID = static_cast<int32_t>(Codigo & ~cBitPieza);
+        if (ID >= 1 && ID <= Documento.GetPiezas()->Contador())
+          Documento.GetPiezas()->SetIDActual(ID);
+      }
+  };
+  sgResultados->AlDibujarCampo = [this](int32_t Fila, TCampo &Campo, std::string &, const QRect &, QPainter &Lienzo,
+                                        bool, bool &) {
+    if (ResultadosPendientes || Calculando())
+      return;
+    auto Codigo = static_cast<uint32_t>(Campo.GetIDUsuario());
+    QColor Gris = palette().color(QPalette::Disabled, QPalette::Text);
+    TPieza *Pz = nullptr;
+    if (Codigo & cBitPieza) {
+      int32_t ID = static_cast<int32_t>(Codigo & ~cBitPieza);
+      if (ID >= 1 && ID <= Documento.GetPiezas()->Contador())
+        Pz = Documento.GetPiezas()->GetItem(ID);
+    }
+    if (TPatron *P = PatronDeFila(Fila)) {
+      TMaterial *M = P->GetMaterial();
+      if (((Codigo & mpMaterial) || (Codigo & 0xFF) == 52) && !(Codigo & cBitPieza) && M && !M->GetActivo())
+        Lienzo.setPen(Gris);
+      else if (Pz && !Pz->GetActivo())
+        Lienzo.setPen(Gris);
+      return;
+    }
+    if (!Pz)
+      return;
+    if (!Pz->GetActivo()) {
+      Lienzo.setPen(Gris);
+    } else if (Fila == Documento.GetContadorFiltro() + 1 && !Globales().Entorno.GetRealVsOrden()) {
+      int32_t Diferencia = 0;
+      try {
+        Diferencia = static_cast<int32_t>(Pz->GetProp(34).ComoDouble());
+      } catch (const std::exception &) {
+      }
+      if (Diferencia < 0)
+        Lienzo.setPen(Qt::red);
+      else if (Diferencia > 0)
+        Lienzo.setPen(Qt::blue);
+    }
+  };
+}
+
+void TChildWin::EnlazarUbis() {
+  sgUbis->ColeccionAsociada = Documento.GetUbisVix();
+  sgUbis->Campos.ComenzarActualizacion();
+  sgUbis->Campos.Limpiar();
+  sgUbis->SetCamposFijos(1);
+  struct {
+    const char *Nombre;
+    int32_t Codigo, Ancho;
+    TEstiloCampo Estilo;
+  } const Columnas[] = {{"ID", 0, 40, ecSoloLectura}, {"Descripción", 6, 180, ecSimple}, {"Act", 1, 40, ecSiNo}};
+  for (const auto &D : Columnas) {
+    TCampo *C = sgUbis->Campos.Agregar();
+    C->SetNombre(D.Nombre);
+    C->SetIDUsuario(D.Codigo);
+    C->SetAncho(D.Ancho);
+    C->SetEstilo(D.Estilo);
+    C->SetNulos(D.Codigo == 1);
+    C->GuardarDefecto();
+  }
+  sgUbis->Campos.FinalizarActualizacion();
+  TCole *Ubis = Documento.GetUbisVix();
+  sgUbis->AlLeerCampo = [this, Ubis](int32_t Fila, TCampo &Campo, std::string &Valor) {
+    Valor.clear();
+    if (Fila < 1 || Fila > Ubis->Contador())
+      return;
+    try {
+      TItem *U = Ubis->GetItem(Fila);
+      Valor = Documento.Formato(Campo.GetIDUsuario(), U->GetProp(Campo.GetIDUsuario()), Campo.GetNulos());
+    } catch (const std::exception &) {
+    }
+  };
+  sgUbis->AlEscribirCampo = [this, Ubis](int32_t Fila, TCampo &Campo, const std::string &Valor) {
+    if (Fila >= 1 && Fila <= Ubis->Contador())
+      EscribirPropiedad(Ubis->GetItem(Fila), Campo.GetIDUsuario(), Valor);
+  };
+  sgUbis->ComienzaEscritura = [this] {
+    ComprobarEdicion();
+    Documento.ComenzarActualizacion();
+  };
+  sgUbis->FinalizaEscritura = [this] { Documento.FinalizarActualizacion(); };
+  sgUbis->AlCambiarSeleccion = [this, Ubis] {
+    TRangoCeldas S = sgUbis->Seleccion();
+    Ubis->SetIDActual(S.Top == S.Bottom && S.Top >= 1 && S.Top <= Ubis->Contador() ? S.Top : 0);
+    if (AlCambiarEstado)
+      AlCambiarEstado();
+  };
+  sgUbis->AlDibujarCampo = [this, Ubis](int32_t Fila, TCampo &Campo, std::string &Valor, const QRect &R,
+                                        QPainter &Lienzo, bool, bool &Hecho) {
+    if (Fila < 1 || Fila > Ubis->Contador())
+      return;
+    if (!Ubis->GetItem(Fila)->GetActivo())
+      Lienzo.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    if ((Campo.GetIDUsuario() & 0xFF) == 1)
+      DibujarCasilla(sgUbis, Valor, R, Lienzo, Hecho);
+  };
+  sgUbis->SetContadorFilas(Ubis->Contador());
+}
+
 void TChildWin::DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho) {
   bool Verdad = false;
   if (!TryTextoABool(Valor, Verdad) || !Verdad) {
@@ -417,9 +1041,101 @@ void TChildWin::EscribirPropiedad(TObjeto *Obj, int32_t Codigo, const std::strin
   Obj->SetProp(Codigo, Variant(Texto));
 }
 
+// While the job closes or a calculation is launched, the patterns may change
+// under a reader: the results and the pattern views show nothing.
+bool TChildWin::Calculando() const { return Documento.Tiene(eCerrando | eOptimizando); }
+
 void TChildWin::ComprobarEdicion() const {
   if (Documento.Tiene(eOptimizando | eCalculando))
     throw EVix(RSFinalizarCalculo.Texto());
+}
+
+void TChildWin::ValorTotal(TCole *Cole, int32_t Codigo, Variant &Valor, bool Crudo) {
+  Valor = Variant();
+  int32_t Mascara = Cole == Documento.GetPiezas()       ? mpPieza
+                    : Cole == Documento.GetMateriales() ? mpMaterial
+                    : Cole == Documento.GetGrupos()     ? mpGrupo
+                    : Cole == Documento.GetPatrones()   ? mpPatron
+                    : Cole == Documento.GetCintas()     ? mpCinta
+                                                        : 0;
+  if (Mascara == 0)
+    return;
+  TVix::TTotal K = TVix::TotalVix(Codigo | Mascara);
+  if (K == TVix::toNinguno)
+    return;
+  try {
+    Valor = Documento.Total(K, !Crudo, false);
+  } catch (const std::exception &) {
+    Valor = Variant();
+  }
+}
+
+int32_t TChildWin::CompararPorcentaje(const std::string &A, const std::string &B) {
+  auto Numero = [](const std::string &S, double &N) {
+    size_t P = S.find('%');
+    if (P == std::string::npos)
+      return false;
+    const char *Inicio = S.c_str() + P + 1;
+    char *Fin = nullptr;
+    N = std::strtod(Inicio, &Fin);
+    return Fin != Inicio;
+  };
+  double NA = 0, NB = 0;
+  if (!Numero(A, NA) || !Numero(B, NB) || std::fabs(NA - NB) <= 1e-9)
+    return 0;
+  return NA > NB ? -1 : 1; // the larger first
+}
+
+TPatron *TChildWin::PatronDeFila(int32_t Fila) const {
+  if (Fila < 1 || Fila > InsPatron->GetContadorObjetos())
+    return nullptr;
+  return dynamic_cast<TPatron *>(InsPatron->GetObjeto(Fila));
+}
+
+void TChildWin::ColumnasPiezas() {
+  if (Documento.Tiene(eCerrando | eOptimizando) || ReconstruyendoColumnas)
+    return;
+  ReconstruyendoColumnas = true;
+  struct TFin {
+    TChildWin *W;
+    ~TFin() {
+      W->ReconstruyendoColumnas = false;
+    }
+  } Fin{this};
+  TCampos &Campos = sgResultados->Campos;
+  Campos.ComenzarActualizacion();
+  int32_t K = 0;
+  try {
+    TPiezas *Piezas = Documento.GetPiezas();
+    bool Ocultar = Globales().Entorno.GetOcultarAnuladas();
+    TFieldConfig *Mascara = Globales().Mascaras.Buscar(0);
+    for (int32_t I = 1; I <= Piezas->Contador(); ++I) {
+      TPieza *P = Piezas->GetItem(I);
+      if (Ocultar && !(P->GetReal().ComoDouble() > 0))
+        continue;
+      int32_t Indice = cColumnasFijas + K;
+      TCampo *C = Indice < Campos.Contador() ? Campos[Indice] : Campos.Agregar();
+      auto Codigo = static_cast<int32_t>(static_cast<uint32_t>(I) | cBitPieza);
+      if ((static_cast<uint32_t>(C->GetIDUsuario()) & ~cBitPieza) != static_cast<uint32_t>(I) ||
+          !(static_cast<uint32_t>(C->GetIDUsuario()) & cBitPieza)) {
+        C->SetIDUsuario(Codigo);
+        C->SetEstilo(ecSoloLectura);
+        C->SetCategoria(K == 0 ? "-" + RSPiezasPatron.Texto() : std::string());
+      }
+      C->SetNombre(P->Referencia());
+      if (Mascara && Mascara->GetAncho() > 0)
+        C->SetAncho(Mascara->GetAncho());
+      ++K;
+    }
+    while (Campos.Contador() > cColumnasFijas + K)
+      Campos.Eliminar(Campos.Contador() - 1);
+  } catch (...) {
+    Campos.FinalizarActualizacion();
+    throw;
+  }
+  Campos.FinalizarActualizacion();
+  ResultadosPendientes = false;
+  sgResultados->Refrescar();
 }
 
 // --- The change observer ---------------------------------------------------------------------
@@ -442,34 +1158,125 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
   if (!Enlazado)
     return;
   if (!Obj) {
+    InsVix->Actualizar(0);
+    if (AlCambiarEstado)
+      AlCambiarEstado();
+    return;
+  }
+  if (dynamic_cast<TItemActual *>(Obj)) {
+    CambioActual(Obj);
+    return;
+  }
+  TPatrones *Patrones = Documento.GetPatrones();
+  if (Obj == Documento.GetUbisVix()) {
+    sgUbis->SetContadorFilas(Documento.GetUbisVix()->Contador());
+    sgUbis->Refrescar();
+  } else if (auto *U = dynamic_cast<TUbiVix *>(Obj)) {
+    sgUbis->RefrescarFila(U->GetID());
+    if (U == Documento.GetUbisVix()->GetActual())
+      MostrarUbi(U);
+  } else if (TMiGrid *Grid = GridDe(dynamic_cast<TCole *>(Obj))) {
+    ActualizarFilas(Grid);
+    if (Grid == sgPiezas)
+      ResultadosPendientes = true;
+  } else if (Obj == Patrones) {
+    ActualizarPatrones();
+  } else if (Obj == Documento.GetObjetoTotales() || Obj == static_cast<TObjeto *>(Documento.GetUnidades()) ||
+             Obj == static_cast<TObjeto *>(Documento.GetSalida())) {
     RefrescarTodo();
-    return;
-  }
-  if (auto *Actual = dynamic_cast<TItemActual *>(Obj)) {
-    TMiGrid *Grid = GridDe(Actual->GetCole());
-    TMiInspector *Ins = Grid ? Grid->InspectorAsociado : nullptr;
-    int32_t ID = Actual->GetCole()->GetIDActual();
-    // Only a different current item moves the inspector: selecting there sets
-    // the current item again, which would notify without end.
-    if (!Ins || Sincronizando || ID < 1 || (Ins->HayUnico() && Ins->Primero() == ID))
-      return;
-    TSincronizando Guardia(Sincronizando);
-    Ins->SeleccionarRango(ID, ID);
-    Grid->SetRow(ID);
-    return;
-  }
-  if (auto *Cole = dynamic_cast<TCole *>(Obj)) {
-    if (TMiGrid *Grid = GridDe(Cole))
-      ActualizarFilas(Grid);
-    return;
-  }
-  if (auto *Item = dynamic_cast<TItem *>(Obj)) {
+  } else if (Obj == static_cast<TObjeto *>(Documento.GetTecnologia())) {
+    AplicarHojas();
+    AplicarInspectores();
+    InsVix->Actualizar(0);
+  } else if (Obj == static_cast<TObjeto *>(Documento.GetCalculo())) {
+    InsVix->Actualizar(0);
+  } else if (auto *P = dynamic_cast<TPatron *>(Obj)) {
+    if (P->GetCole() == Patrones && P->GetActivo()) {
+      int32_t I = P->GetIndFiltro();
+      sgResultados->RefrescarFila(I);
+      InsPatron->SetObjeto(I, P, P->ClassName());
+      InsPatron->Actualizar(I);
+      if (P == Patrones->GetActual())
+        MostrarPatron(P);
+    }
+  } else if (auto *G = dynamic_cast<TGrupo *>(Obj)) {
+    ActualizarItem(G, sgGrupos);
+    InsPieza->Actualizar(0);
+    InsMaterial->Actualizar(0);
+    sgPiezas->Refrescar();
+    sgMateriales->Refrescar();
+    pbPatron->update();
+    pbUbi->update();
+  } else if (auto *Item = dynamic_cast<TItem *>(Obj)) {
     if (TMiGrid *Grid = GridDe(Item->GetCole()))
       ActualizarItem(Item, Grid);
+  }
+  if (AlCambiarEstado)
+    AlCambiarEstado();
+}
+
+// A collection's current item changed: the views of that kind follow it.
+void TChildWin::CambioActual(TObjeto *Holder) {
+  TCole *Cole = static_cast<TItemActual *>(Holder)->GetCole();
+  if (!Cole)
+    return;
+  if (Cole == Documento.GetUbisVix()) {
+    auto *U = Documento.GetUbisVix()->GetActual();
+    if (U && !Sincronizando) {
+      TSincronizando Guardia(Sincronizando);
+      sgUbis->SetRow(U->GetID());
+    }
+    MostrarUbi(U);
     return;
   }
-  // Settings, totals and the other kinds: everything shown may depend on them.
-  RefrescarTodo();
+  if (Cole == Documento.GetPatrones()) {
+    TPatron *P = Documento.GetPatrones()->GetActual();
+    if (P && P->GetMaterial() && !Sincronizando && P->GetMaterial()->GetCole())
+      Documento.GetMateriales()->SetIDActual(P->GetMaterial()->GetID());
+    if (!Sincronizando) {
+      TSincronizando Guardia(Sincronizando);
+      int32_t I = P ? P->GetIndFiltro() : 0;
+      InsPatron->SeleccionarRango(I, I);
+      if (I > 0)
+        sgResultados->SetRow(I);
+    }
+    EncajarPendiente = true;
+    MostrarPatron(P);
+    return;
+  }
+  if (TPatron *P = Documento.GetPatrones()->GetActual(); P && Cole == P->GetDravos()) {
+    SeleccionarNodo(P->DravoActual());
+    pbPatron->update();
+    return;
+  }
+  if (Cole == Documento.GetReportes()) {
+    CargarHojaReporte(Documento.GetReportes()->GetActual());
+    return;
+  }
+  TMiGrid *Grid = GridDe(Cole);
+  TMiInspector *Ins = Grid ? Grid->InspectorAsociado : nullptr;
+  if (!Ins)
+    return;
+  int32_t ID = Cole->GetIDActual();
+  // A piece or material of a group makes that group current too.
+  if (ID >= 1 && (Cole == Documento.GetPiezas() || Cole == Documento.GetMateriales()) && !Sincronizando) {
+    TItem *Item = Cole->GetItem(ID);
+    Variant G;
+    try {
+      G = Item->GetProp(53);
+    } catch (const std::exception &) {
+    }
+    if (auto *Grupo = dynamic_cast<TGrupo *>(G.GetObjeto()))
+      if (Grupo->GetCole() == Documento.GetGrupos())
+        Documento.GetGrupos()->SetIDActual(Grupo->GetID());
+  }
+  // Only a different current item moves the inspector: selecting there sets
+  // the current item again, which would notify without end.
+  if (Sincronizando || ID < 1 || (Ins->HayUnico() && Ins->Primero() == ID))
+    return;
+  TSincronizando Guardia(Sincronizando);
+  Ins->SeleccionarRango(ID, ID);
+  Grid->SetRow(ID);
 }
 
 void TChildWin::ActualizarFilas(TMiGrid *Grid) {
@@ -499,11 +1306,40 @@ void TChildWin::ActualizarItem(TItem *Item, TMiGrid *Grid) {
   Ins->Actualizar(ID);
 }
 
+// The filtered patterns are the pattern inspector's objects and the results rows.
+void TChildWin::ActualizarPatrones() {
+  TPatrones *Patrones = Documento.GetPatrones();
+  int32_t F = Calculando() ? 0 : Documento.GetContadorFiltro();
+  InsPatron->SetContadorObjetos(F);
+  for (int32_t I = 1; I <= Patrones->Contador() && F > 0; ++I) {
+    TPatron *P = Patrones->GetItem(I);
+    if (P->GetActivo() && P->GetIndFiltro() >= 1 && P->GetIndFiltro() <= F)
+      InsPatron->SetObjeto(P->GetIndFiltro(), P, P->ClassName());
+  }
+  bool Totales = !Globales().Entorno.GetOcultarTotales(tbSolucion);
+  sgResultados->SetContadorFilas(F + (Totales ? 2 : 0));
+  if (ResultadosPendientes)
+    ColumnasPiezas();
+  sgResultados->Refrescar();
+  InsPatron->Actualizar(0);
+  TPatron *Actual = Patrones->GetActual();
+  if (Actual && Actual->GetActivo())
+    InsPatron->SeleccionarRango(Actual->GetIndFiltro(), Actual->GetIndFiltro());
+  MostrarPatron(Actual);
+}
+
 void TChildWin::RefrescarTodo() {
   // The whole job may have changed (a file read, a change of units): the
   // counts as well as the values.
   for (TMiGrid *G : Grids())
     ActualizarFilas(G);
+  for (TMiInspector *Ins : Inspectores())
+    Ins->Actualizar(0);
+  sgUbis->Refrescar();
+  pbPatron->update();
+  pbUbi->update();
+  ResultadosPendientes = true;
+  ActualizarPatrones();
 }
 
 void TChildWin::SeleccionarDesdeGrid(TMiGrid *Grid) {
@@ -516,20 +1352,119 @@ void TChildWin::SeleccionarDesdeGrid(TMiGrid *Grid) {
   Ins->SeleccionarRango(std::max(S.Top, 1), S.Bottom);
 }
 
+// --- Job events -------------------------------------------------------------------------------
+
+void TChildWin::VixAlCargar() {
+  ResultadosPendientes = true;
+  EncajarPendiente = true;
+  AplicarHojas();
+  AplicarInspectores();
+  if (AlCargarVix)
+    AlCargarVix();
+}
+
+void TChildWin::VixAlCerrar() {
+  VaciarDeshacer();
+  if (AlCerrarVix)
+    AlCerrarVix();
+}
+
+void TChildWin::VixAntesCalcular(TMotorCalc *Motor) {
+  // The bar and sheet optimiser replaces the patterns: no step back may
+  // bring back one of the old ones.
+  if (dynamic_cast<TMotorVix *>(Motor))
+    VaciarDeshacer();
+  HabilitarEdicion(false);
+  if (AlCambiarEstado)
+    AlCambiarEstado();
+}
+
+void TChildWin::VixAlCalcular(TMotorCalc *) {
+  HabilitarEdicion(true);
+  if (AlCambiarEstado)
+    AlCambiarEstado();
+}
+
+void TChildWin::VixAlInsertar(TObjeto *Obj) {
+  if (auto *P = dynamic_cast<TPatron *>(Obj)) {
+    if (!Documento.Tiene(eOptimizando | eCargando))
+      ApilarDeshacer(P, TPilaDeshacer::tdInsertado);
+  } else if (auto *R = dynamic_cast<TReporte *>(Obj)) {
+    InsertarPestana(R);
+  }
+}
+
+void TChildWin::VixAlEliminar(TObjeto *Obj) {
+  if (auto *P = dynamic_cast<TPatron *>(Obj)) {
+    if (!Documento.Tiene(eOptimizando | eCerrando))
+      ApilarDeshacer(P, TPilaDeshacer::tdEliminado);
+  } else if (dynamic_cast<TPieza *>(Obj) || dynamic_cast<TMaterial *>(Obj)) {
+    // Saved copies of patterns may refer to it.
+    VaciarDeshacer();
+  } else if (auto *R = dynamic_cast<TReporte *>(Obj)) {
+    QuitarReporte(R);
+  }
+}
+
+void TChildWin::VixAlAjustar(TPatron *Patron) {
+  if (Patron)
+    ApilarDeshacer(Patron, TPilaDeshacer::tdCambiado);
+}
+
+void TChildWin::VixLeeCambiaHoja(int32_t &Codigo) {
+  if (Codigo == 0) {
+    Codigo = 1 << Hoja;
+    return;
+  }
+  for (int32_t I = 0; I < NumHojas; ++I)
+    if (Codigo & (1 << I)) {
+      MostrarHoja(I);
+      return;
+    }
+}
+
+void TChildWin::VixLeeSeleccion(TCole *Cole, std::vector<TItem *> &Seleccion) {
+  Seleccion.clear();
+  TMiInspector *Ins = nullptr;
+  if (Cole == Documento.GetPatrones())
+    Ins = InsPatron;
+  else if (TMiGrid *G = GridDe(Cole))
+    Ins = G->InspectorAsociado;
+  if (!Ins || !Ins->HaySeleccion())
+    return;
+  for (int32_t I = Ins->Primero(); I <= Ins->Ultimo(); ++I)
+    if (auto *Item = dynamic_cast<TItem *>(Ins->GetObjeto(I)))
+      Seleccion.push_back(Item);
+}
+
+// --- Pattern undo ---------------------------------------------------------------------------------
+
+void TChildWin::ApilarDeshacer(TPatron *Patron, int32_t Tipo) {
+  if (Patron)
+    PilaDeshacer->Apilar(*Patron, static_cast<TPilaDeshacer::TTipo>(Tipo));
+}
+
+void TChildWin::VaciarDeshacer() { PilaDeshacer->Vaciar(); }
+
+bool TChildWin::PuedeDeshacer() const { return PilaDeshacer->PuedeDeshacer(); }
+
+void TChildWin::PasoAtras() {
+  ComprobarEdicion();
+  PilaDeshacer->PasoAtras();
+}
+
 // --- Calculations and commands ------------------------------------------------------------------
-
-void TChildWin::VixAntesCalcular(TMotorCalc *) { HabilitarEdicion(false); }
-
-void TChildWin::VixAlCalcular(TMotorCalc *) { HabilitarEdicion(true); }
 
 void TChildWin::HabilitarEdicion(bool Habilitar) {
   if (!Habilitar) {
-    for (TMiGrid *G : Grids())
+    for (TMiGrid *G : {sgPiezas, sgMateriales, sgCintas, sgGrupos, sgResultados, sgReporte, sgUbis})
       G->CerrarEdicion();
   }
   pnInspector->setEnabled(Habilitar);
   pcVistas->setEnabled(Habilitar);
 }
+
+bool TChildWin::EdicionHabilitada() const { return pnInspector->isEnabled() && pcVistas->isEnabled(); }
 
 void TChildWin::EliminarFilas(TMiGrid *Grid) {
   ComprobarEdicion();
@@ -562,10 +1497,245 @@ void TChildWin::Ordenar(TMiGrid *Grid, int32_t Direccion) {
   Cole->OrdenarPor(Codigo, Primero, Ultimo, Direccion, 0);
 }
 
-int32_t TChildWin::HojaActual() const { return pcVistas->currentIndex(); }
+// --- Sheets and views --------------------------------------------------------------------------------
 
 void TChildWin::MostrarHoja(int32_t Indice) {
-  if (Indice < 0 || Indice >= pcVistas->count())
+  if (Indice < 0 || Indice >= NumHojas)
     return;
-  pcVistas->setCurrentIndex(Indice);
+  Hoja = static_cast<uint8_t>(Indice);
+  if (pcVistas->currentIndex() != Indice)
+    pcVistas->setCurrentIndex(Indice);
+  static const int32_t Pestanas[NumHojas] = {tbPieza, tbMaterial, tbCinta, tbGrupo, tbVix, tbPatron, -1, tbUbis};
+  int32_t P = Pestanas[Indice];
+  if (P >= 0 && pcInspector->isTabVisible(P))
+    pcInspector->setCurrentIndex(P);
+  pcInspectorChange();
+  if (AlCambiarEstado)
+    AlCambiarEstado();
+}
+
+void TChildWin::AplicarHojas() {
+  bool Barras = EsBarras(Documento);
+  for (int32_t I = 0; I < NumHojas; ++I) {
+    bool Ver = VistaMarcada(I);
+    if ((I == tbCintas || I == tbUbicaciones) && Barras)
+      Ver = false;
+    pcVistas->setTabVisible(I, Ver);
+  }
+}
+
+void TChildWin::AplicarInspectores() {
+  bool Barras = EsBarras(Documento);
+  // View switches 8 to 15 are the inspector tabs 0 to 7.
+  for (int32_t I = tbPieza; I <= tbUbis; ++I) {
+    bool Ver = VistaMarcada(8 + I);
+    if ((I == tbCinta || I == tbUbis) && Barras)
+      Ver = false;
+    pcInspector->setTabVisible(I, Ver);
+  }
+  for (int32_t I : {tbUbi, tbForma, tbContorno})
+    pcInspector->setTabVisible(I, false);
+  // The panel docks on the chosen side of the sheets.
+  bool Derecha = VistaMarcada(avInspDer);
+  if ((spInspector->indexOf(pnInspector) == 1) != Derecha)
+    spInspector->insertWidget(Derecha ? 1 : 0, pnInspector);
+  pnInspector->setVisible(VistaMarcada(avInspectores));
+}
+
+void TChildWin::AplicarMiniaturas() {
+  bool Ver = VistaMarcada(avMiniaturas);
+  pnPreview->setProperty("Tag", Ver ? 0 : 1);
+  pnPreview->setVisible(Ver);
+  pcInspectorChange();
+}
+
+void TChildWin::pcInspectorChange() {
+  if (pnPreview->property("Tag").toInt() == 1)
+    return; // the user hid the thumbnails
+  int32_t P = pcInspector->currentIndex();
+  bool Ver = P == tbPieza || P == tbMaterial || P == tbPatron || P == tbUbi || P == tbForma || P == tbContorno;
+  pnPreview->setVisible(Ver);
+  if (Ver)
+    pbPreview->update();
+}
+
+void TChildWin::Encajar() {
+  EncajarPendiente = true;
+  pbPatron->update();
+}
+
+void TChildWin::PintarPatron(QPainter &P) {
+  TPatron *Pat = Documento.GetPatrones()->GetActual();
+  if (!Pat || !Pat->GetMaterial() || Calculando())
+    return;
+  TDibujo *D = Documento.GetDibujo();
+  TLienzoQt Lienzo(P);
+  D->SetCanvas(&Lienzo);
+  struct TSoltar {
+    TDibujo *D;
+    ~TSoltar() { D->SetCanvas(nullptr); }
+  } Soltar{D};
+  TRect Vista{0, 0, pbPatron->width() - 1, pbPatron->height() - 1};
+  if (EncajarPendiente || D->GetCanvasView() != Vista) {
+    D->SetCanvasView(Vista);
+    D->SetCanvasClip(Vista);
+    D->SetRealView(TRRect{0, 0, Pat->GetMaterial()->GetLargo(), Pat->GetMaterial()->GetAncho()});
+    EncajarPendiente = false;
+  }
+  D->CopyMode();
+  D->Patron(Pat);
+}
+
+void TChildWin::PintarPreview(QPainter &P) {
+  TDibujo *D = DibujoPreview.get();
+  TLienzoQt Lienzo(P);
+  D->SetCanvas(&Lienzo);
+  struct TSoltar {
+    TDibujo *D;
+    ~TSoltar() { D->SetCanvas(nullptr); }
+  } Soltar{D};
+  TRect Vista{2, 2, pbPreview->width() - 3, pbPreview->height() - 3};
+  D->SetCanvasView(Vista);
+  D->SetCanvasClip(Vista);
+  switch (pcInspector->currentIndex()) {
+  case tbPieza:
+    if (TPieza *Pz = Documento.GetPiezas()->GetActual())
+      D->Pieza(Pz);
+    break;
+  case tbMaterial:
+    if (TMaterial *M = Documento.GetMateriales()->GetActual()) {
+      D->SetRealView(TRRect{0, 0, M->GetLargo(), M->GetAncho()});
+      D->Material(M, nullptr);
+    }
+    break;
+  case tbPatron:
+    if (TPatron *Pat = Documento.GetPatrones()->GetActual(); Pat && Pat->GetMaterial() && !Calculando()) {
+      D->SetRealView(TRRect{0, 0, Pat->GetMaterial()->GetLargo(), Pat->GetMaterial()->GetAncho()});
+      D->Patron(Pat);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TChildWin::MostrarPatron(TPatron *Patron) {
+  {
+    TSincronizando Guardia(Sincronizando);
+    twDravos->clear();
+    if (Patron && !Calculando()) {
+      twDravos->setUpdatesEnabled(false);
+      AgregarNodo(nullptr, Patron->GetRaiz());
+      twDravos->setUpdatesEnabled(true);
+    }
+  }
+  if (Patron && !Calculando())
+    SeleccionarNodo(Patron->DravoActual());
+  pbPatron->update();
+  if (pcInspector->currentIndex() == tbPatron)
+    pbPreview->update();
+  pnTituloPatrones->setText(Patron ? QString::fromStdString(Patron->Referencia()) : QString());
+}
+
+QTreeWidgetItem *TChildWin::AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo) {
+  if (!Nodo)
+    return nullptr;
+  auto *T = new QTreeWidgetItem;
+  T->setText(0, QString::fromStdString(Nodo->GetListaDims()));
+  T->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(Nodo)));
+  if (!Padre)
+    twDravos->addTopLevelItem(T);
+  else
+    Padre->addChild(T); // the first child is added first, so it stands above
+  AgregarNodo(T, Nodo->GetIzq());
+  AgregarNodo(T, Nodo->GetDer());
+  const char *Tipo = Nodo->GetEsDravoVer()   ? "V"
+                     : Nodo->GetEsDravoHor() ? "H"
+                     : Nodo->GetEsPieza()    ? "P"
+                     : Nodo->GetEsUbi()      ? "U"
+                                             : "S";
+  T->setData(0, Qt::UserRole + 1, QString(Tipo));
+  T->setExpanded(true);
+  return T;
+}
+
+void TChildWin::SeleccionarNodo(TDravo *Nodo) {
+  TSincronizando Guardia(Sincronizando);
+  if (!Nodo) {
+    twDravos->setCurrentItem(nullptr);
+    twDravos->clearSelection();
+  } else {
+    if (Nodo->GetEsPieza() && Nodo->GetPieza()->GetCole())
+      Documento.GetPiezas()->SetIDActual(Nodo->GetPieza()->GetID());
+    QTreeWidgetItem *Actual = twDravos->currentItem();
+    if (!Actual || Actual->data(0, Qt::UserRole).value<void *>() != Nodo)
+      for (QTreeWidgetItemIterator It(twDravos); *It; ++It)
+        if ((*It)->data(0, Qt::UserRole).value<void *>() == Nodo) {
+          twDravos->setCurrentItem(*It);
+          break;
+        }
+  }
+  InsPatron->Actualizar(0);
+}
+
+void TChildWin::MostrarUbi(TUbiVix *Ubi) {
+  pbUbi->update();
+  if (Ubi) {
+    sgUbis->RefrescarFila(Ubi->GetID());
+    pnTituloUbis->setText(QString::fromStdString(Ubi->Referencia()));
+  } else {
+    pnTituloUbis->clear();
+  }
+}
+
+// --- Reports sheet ---------------------------------------------------------------------------
+
+void TChildWin::InsertarPestana(TReporte *Reporte) {
+  if (!Reporte)
+    return;
+  CambiandoReportes = true;
+  int32_t I = std::max(0, Reporte->GetID() - 1);
+  dtbReportes->insertTab(std::min(I, dtbReportes->count()), QString::fromStdString(Reporte->Referencia()));
+  CambiandoReportes = false;
+}
+
+void TChildWin::QuitarReporte(TReporte *Reporte) {
+  if (!Reporte)
+    return;
+  CambiandoReportes = true;
+  int32_t I = Reporte->GetID() - 1;
+  if (I >= 0 && I < dtbReportes->count())
+    dtbReportes->removeTab(I);
+  CambiandoReportes = false;
+  if (ReporteMostrado == Reporte) {
+    ReporteMostrado = nullptr;
+    sgReporte->SetContadorFilas(0);
+    pnTituloReportes->clear();
+  }
+}
+
+void TChildWin::CargarHojaReporte(TReporte *Reporte) {
+  ReporteMostrado = Reporte;
+  sgReporte->Campos.ComenzarActualizacion();
+  sgReporte->Campos.Limpiar();
+  // A report without fields still shows one empty column.
+  TCampo *C = sgReporte->Campos.Agregar();
+  C->SetEstilo(ecSoloLectura);
+  sgReporte->Campos.FinalizarActualizacion();
+  sgReporte->SetContadorFilas(0);
+  if (!Reporte) {
+    pnTituloReportes->clear();
+    return;
+  }
+  MostrarHoja(tbReportes);
+  CambiandoReportes = true;
+  dtbReportes->setCurrentIndex(Reporte->GetID() - 1);
+  CambiandoReportes = false;
+  pnTituloReportes->setText(QString::fromStdString(Reporte->Referencia()));
+}
+
+void TChildWin::dtbReportesClick(int32_t Indice) {
+  if (CambiandoReportes || Indice < 0)
+    return;
+  Documento.GetReportes()->SetIDActual(Indice + 1);
 }

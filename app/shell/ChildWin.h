@@ -1,5 +1,5 @@
-// ChildWin.h - the body of a job window: the item sheets with their grids,
-// the inspectors bound to them, and the observer of the job's events.
+// ChildWin.h - the body of a job window: the eight sheets, the inspectors,
+// the cut-tree view, the thumbnails, and the observer of the job's events.
 //
 // Neither the grids nor the inspectors hold data: every cell and value is
 // read and written here, through the job objects' numbered properties, and
@@ -9,26 +9,54 @@
 #include <QWidget>
 
 #include <array>
-
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+class QLabel;
 class QPainter;
 class QRect;
+class QScrollBar;
+class QSplitter;
+class QTabBar;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TCajaPintura;
 class TCampo;
 class TCole;
+class TDibujo;
+class TDravo;
 class TItem;
 class TMiGrid;
 class TMiInspector;
 class TMotorCalc;
 class TObjeto;
+class TPatron;
+class TPilaDeshacer;
 class TPropiedad;
+class TReporte;
+class TUbiVix;
 class TVix;
+class Variant;
 
 class TChildWin : public QWidget {
   Q_OBJECT
 public:
+  // Sheets (pcVistas) and inspector tabs (pcInspector), by index.
+  enum THoja : int32_t {
+    tbPiezas, tbMateriales, tbCintas, tbGrupos, tbSolucion, tbPatrones, tbReportes, tbUbicaciones, NumHojas
+  };
+  enum TPestana : int32_t {
+    tbPieza, tbMaterial, tbCinta, tbGrupo, tbVix, tbPatron, tbDravos, tbUbis, tbUbi, tbForma, tbContorno,
+    NumPestanas
+  };
+  // The main window's view switches this window follows: the sixteen sheet
+  // and inspector views in their stored order, then these three.
+  enum TVista : int32_t { avInspectores = 16, avInspDer, avMiniaturas, NumVistas };
+
   // Binds itself to the job's events; the job must outlive the binding
   // (Desenlazar, or the destructor, undoes it).
   TChildWin(TVix &Vix, QWidget *Padre = nullptr);
@@ -37,17 +65,44 @@ public:
   void Desenlazar();
 
   TVix &Vix() const { return Documento; }
-  TMiGrid *sgPiezas = nullptr, *sgMateriales = nullptr, *sgCintas = nullptr, *sgGrupos = nullptr;
-  TMiInspector *InsPieza = nullptr, *InsMaterial = nullptr, *InsCinta = nullptr, *InsGrupo = nullptr;
-  QTabWidget *pcVistas = nullptr, *pcInspector = nullptr;
-  QWidget *pnInspector = nullptr;
 
+  // --- Parts of the window ---------------------------------------------------------
+  TMiGrid *sgPiezas = nullptr, *sgMateriales = nullptr, *sgCintas = nullptr, *sgGrupos = nullptr;
+  TMiGrid *sgResultados = nullptr, *sgReporte = nullptr, *sgUbis = nullptr;
+  TMiInspector *InsPieza = nullptr, *InsMaterial = nullptr, *InsCinta = nullptr, *InsGrupo = nullptr;
+  TMiInspector *InsVix = nullptr, *InsPatron = nullptr, *InsUbi = nullptr, *InsForma = nullptr, *InsCon = nullptr;
+  QTabWidget *pcVistas = nullptr, *pcInspector = nullptr;
+  QWidget *pnInspector = nullptr, *pnGrafico = nullptr, *pnUbi = nullptr, *pnPreview = nullptr;
+  QWidget *QRPreview1 = nullptr;
+  QSplitter *spInspector = nullptr, *Splitter1 = nullptr;
+  TCajaPintura *pbPatron = nullptr, *pbUbi = nullptr, *pbPreview = nullptr;
+  QScrollBar *sbh = nullptr, *sbv = nullptr;
+  QTreeWidget *twDravos = nullptr;
+  QTabBar *dtbReportes = nullptr;
+  QLabel *pnTituloPatrones = nullptr, *pnTituloUbis = nullptr, *pnTituloReportes = nullptr;
+
+  // --- Job events ----------------------------------------------------------------------
   // The change observer, for the job's AlModificar.
   void VixAlModificar(TObjeto *Obj);
+  void VixAlCargar();
+  void VixAlCerrar();
   void VixAntesCalcular(TMotorCalc *Motor);
   void VixAlCalcular(TMotorCalc *Motor);
+  void VixAlInsertar(TObjeto *Obj);
+  void VixAlEliminar(TObjeto *Obj);
+  void VixAlAjustar(TPatron *Patron);
+  // Codigo 0 asks for the current sheet (one bit per sheet); any other code
+  // shows the sheet of its lowest bit among 0 to 7.
+  void VixLeeCambiaHoja(int32_t &Codigo);
+  void VixLeeSeleccion(TCole *Cole, std::vector<TItem *> &Seleccion);
+  // What the frame does on top: caption, status, recent files.
+  std::function<void()> AlCambiarEstado;
+  std::function<void()> AlCargarVix, AlCerrarVix;
+
+  // --- Editing -------------------------------------------------------------------------
   // Enables or disables the inspector panel and the sheets together.
   void HabilitarEdicion(bool Habilitar);
+  bool EdicionHabilitada() const;
   // Deletes the items of the selected rows of a grid, in one change batch.
   void EliminarFilas(TMiGrid *Grid);
   // Sorts the grid's collection by its current column (Direccion 1 or -1).
@@ -55,27 +110,88 @@ public:
   // The text to the object's property: the model converts and validates.
   void EscribirPropiedad(TObjeto *Obj, int32_t Codigo, const std::string &Texto);
 
-  // The sheet index of the current sheet (0 pieces, 1 materials, 2 edge bands, 3 groups).
-  int32_t HojaActual() const;
+  // --- Pattern undo ---------------------------------------------------------------------
+  void ApilarDeshacer(TPatron *Patron, int32_t Tipo);
+  void VaciarDeshacer();
+  bool PuedeDeshacer() const;
+  void PasoAtras();
+  TPilaDeshacer &Deshacer() const { return *PilaDeshacer; }
+
+  // --- Sheets and views ---------------------------------------------------------------------
+  int32_t HojaActual() const { return Hoja; }
   void MostrarHoja(int32_t Indice);
+  // Follow the main window's view switches (VistaMarcada) and the job's kind.
+  void AplicarHojas();
+  void AplicarInspectores();
+  void AplicarMiniaturas();
+  // The view switch I as the main window holds it; by default the settings record.
+  std::function<bool(int32_t)> VistaMarcada;
+
+  // The current pattern's cut tree in twDravos; the pattern view repaints.
+  void MostrarPatron(TPatron *Patron);
+  QTreeWidgetItem *AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo);
+  void SeleccionarNodo(TDravo *Nodo);
+  void MostrarUbi(TUbiVix *Ubi);
+  // Fits the pattern view to the current pattern at its next paint.
+  void Encajar();
+  bool GetEncajarPendiente() const { return EncajarPendiente; }
+
+  // --- Reports sheet ------------------------------------------------------------------------
+  void InsertarPestana(TReporte *Reporte);
+  void QuitarReporte(TReporte *Reporte);
+  void CargarHojaReporte(TReporte *Reporte);
+  void dtbReportesClick(int32_t Indice);
+
+  // --- Helpers of the sheets ----------------------------------------------------------------
+  // The total of a column of a collection's grid, formatted unless Crudo.
+  void ValorTotal(TCole *Cole, int32_t Codigo, Variant &Valor, bool Crudo);
+  // Orders value-list texts by the number after their first "%", largest first.
+  static int32_t CompararPorcentaje(const std::string &A, const std::string &B);
+  // Rebuilds the results grid's piece columns when they are pending.
+  void ColumnasPiezas();
+  bool GetResultadosPendientes() const { return ResultadosPendientes; }
+  // The pattern of a results row (filtered order), or none.
+  TPatron *PatronDeFila(int32_t Fila) const;
+  TDibujo *GetDibujoPreview() const { return DibujoPreview.get(); }
+  TDibujo *GetDibujoItems() const { return DibujoItems.get(); }
 
 private:
-  // Every sheet's grid, in sheet order.
+  // The item sheets' grids, in sheet order.
   std::array<TMiGrid *, 4> Grids() const { return {sgPiezas, sgMateriales, sgCintas, sgGrupos}; }
+  std::vector<TMiInspector *> Inspectores() const;
+  void CrearPartes();
   void CrearFilasInspector(TMiInspector *Ins, TItem &Muestra);
+  void CrearFilasVix();
+  void CrearFilasPatron();
   void EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole);
   void EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole);
+  void EnlazarResultados();
+  void EnlazarUbis();
+  void EnlazarVix();
   void ActualizarFilas(TMiGrid *Grid);
   void ActualizarItem(TItem *Item, TMiGrid *Grid);
+  void ActualizarPatrones();
   void RefrescarTodo();
   void SeleccionarDesdeGrid(TMiGrid *Grid);
+  void CambioActual(TObjeto *Holder);
   TMiGrid *GridDe(const TCole *Cole) const;
   // Refuses any edit while a calculation runs on the job.
   void ComprobarEdicion() const;
+  bool Calculando() const;
   std::string LeerPropiedad(TObjeto *Obj, TPropiedad &Prop);
+  void PintarPatron(QPainter &P);
+  void PintarPreview(QPainter &P);
+  void pcInspectorChange();
   // Boolean cells as check boxes: a false one empty, a true one ticked.
   void DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho);
 
   TVix &Documento;
   bool Enlazado = true, Sincronizando = false;
+  uint8_t Hoja = tbPiezas;
+  std::unique_ptr<TPilaDeshacer> PilaDeshacer;
+  std::unique_ptr<TDibujo> DibujoPreview, DibujoItems;
+  bool ResultadosPendientes = true, ReconstruyendoColumnas = false, EncajarPendiente = false;
+  bool CambiandoReportes = false;
+  TReporte *ReporteMostrado = nullptr;
+  bool TocaAjustarBarras = true;
 };

@@ -27,6 +27,10 @@ TMDIChild::TMDIChild(TMainForm *P, const QString &Titulo) : Principal(P), Docume
   lbNombre->setFont(F);
   lbNombre->hide(); // the sheets take its place
   Hojas = new TChildWin(*Documento, this);
+  Hojas->VistaMarcada = [P](int32_t I) { return P->VistaMarcada(I); };
+  Hojas->AplicarInspectores();
+  Hojas->AplicarHojas();
+  Hojas->AplicarMiniaturas();
   auto *L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->addWidget(Hojas);
@@ -38,22 +42,22 @@ TMDIChild::~TMDIChild() {
   // The job outlives no window: its events must not call into a dead one.
   // The sheets go first: the job is freed before the child widgets are.
   Hojas->Desenlazar();
-  Documento->AlModificar = nullptr;
-  Documento->AlCargar = nullptr;
   Documento->AlGuardar = nullptr;
   Documento->AlRenombrar = nullptr;
-  Documento->AlCerrar = nullptr;
 }
 
 void TMDIChild::EnlazarEventos() {
-  Documento->AlModificar = [this](TObjeto *Obj) {
-    Hojas->VixAlModificar(Obj);
-    Refrescar();
-  };
-  Documento->AlCargar = [this] {
+  // The sheets own the job's events; the frame adds its caption, status and
+  // the recent-job list, which holds the jobs not open at the moment.
+  Hojas->AlCambiarEstado = [this] { Refrescar(); };
+  Hojas->AlCargarVix = [this] {
     Refrescar();
     if (!Documento->GetArchivo().empty() && !Documento->GetEsPlantilla())
       Principal->QuitarRecienteVixorio(QString::fromStdString(Documento->GetArchivo()));
+  };
+  Hojas->AlCerrarVix = [this] {
+    if (!Documento->GetArchivo().empty())
+      Principal->AgregarRecienteVixorio(QString::fromStdString(Documento->GetArchivo()));
   };
   Documento->AlGuardar = [this] { Refrescar(); };
   Documento->AlRenombrar = [this] { Refrescar(); };
@@ -105,7 +109,6 @@ void TMDIChild::closeEvent(QCloseEvent *E) {
     return;
   if (!Principal->PreguntarGuardar(this))
     return;
-  std::string Archivo = Documento->GetArchivo();
   try {
     Documento->Cerrar();
   } catch (const std::exception &Error) {
@@ -113,8 +116,6 @@ void TMDIChild::closeEvent(QCloseEvent *E) {
     Host().MsgError(Error.what());
     return;
   }
-  if (!Archivo.empty())
-    Principal->AgregarRecienteVixorio(QString::fromStdString(Archivo));
   Principal->Cerrada(this);
   E->accept();
 }

@@ -3,6 +3,7 @@
 #include "shell/MainForm.h"
 
 #include "shell/AboutWin.h"
+#include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
 #include "shell/FrmCalc.h"
 #include "shell/Globales.h"
@@ -206,6 +207,10 @@ QAction *TMainForm::AccionVista(const char *Nombre, const QString &Titulo) {
   return A;
 }
 
+bool TMainForm::VistaMarcada(int I) const {
+  return I >= 0 && I < static_cast<int>(AccionesVistas.size()) && AccionesVistas[I] && AccionesVistas[I]->isChecked();
+}
+
 QAction *TMainForm::Accion(const QString &Nombre) const {
   auto I = Acciones.find(Nombre);
   return I == Acciones.end() ? nullptr : I->second;
@@ -292,9 +297,21 @@ void TMainForm::CrearAcciones() {
                                      tr("Vixorio"),  tr("Patrón"),     tr("Dravos"),  tr("Ubicaciones")};
   for (int I = 0; I < 16; ++I)
     AccionesVistas[I] = AccionVista(Vistas[I], TitulosVistas[I]);
-  AccionVista("AVInspectores", tr("Mostrar"));
-  AccionVista("AVInspDer", tr("Anclar a la derecha"));
-  AccionVista("AVMiniaturas", tr("Miniaturas"));
+  AccionesVistas[16] = AccionVista("AVInspectores", tr("Mostrar"));
+  AccionesVistas[17] = AccionVista("AVInspDer", tr("Anclar a la derecha"));
+  AccionesVistas[18] = AccionVista("AVMiniaturas", tr("Miniaturas"));
+  // Every job window follows the view switches at once.
+  for (int I = 0; I < 19; ++I)
+    connect(AccionesVistas[I], &QAction::toggled, this, [this, I] {
+      for (TMDIChild *H : Hijas) {
+        if (I < 8)
+          H->Cuerpo()->AplicarHojas();
+        else if (I == 18)
+          H->Cuerpo()->AplicarMiniaturas();
+        else
+          H->Cuerpo()->AplicarInspectores();
+      }
+    });
   QAction *AVStatusBar = AccionVista("AVStatusBar", tr("Barra de &estado"));
   connect(AVStatusBar, &QAction::toggled, this, [this](bool On) { PSB->setVisible(On); });
   QAction *AVToolBars = AccionVista("AVToolBars", tr("Todas"));

@@ -82,6 +82,8 @@ public:
 
   // --- Commands and status ----------------------------------------------------------
   QAction *Accion(const QString &Nombre) const;
+  // View switch I in the job windows' order (TChildWin::TVista).
+  bool VistaMarcada(int I) const;
   QToolBar *Barra(int I) const { return Barras[I]; }
   TMiStatusBar *GetStatusBar() const { return PSB; }
   void ActualizarAcciones();
@@ -150,7 +152,8 @@ private:
 
   std::array<QToolBar *, 6> Barras{};
   std::array<QAction *, 6> AccionesBarras{};
-  std::array<QAction *, 16> AccionesVistas{};
+  // The sixteen sheet and inspector views, then the inspectors' panel, its side and the thumbnails.
+  std::array<QAction *, 19> AccionesVistas{};
   QMenu *PMRecentVix = nullptr, *PMRecentTeskal = nullptr, *PMRecentRep = nullptr, *MPHerr = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // Vixorio.cpp - the job document: batches, state, settings, lookups, margins.
 #include "model/Vixorio.h"
 
+#include "geometry/Dibujo.h"
+
 #include "model/Calculo.h"
 #include "model/Cinta.h"
 #include "model/Diseno.h"
@@ -477,4 +479,10 @@ bool TVix::CalcularDistribucion(int32_t LX, int32_t LY, int32_t PX, int32_t PY, 
     return true;
   }
   return DistribuirEje(LY, PY, Tecnos.SobranteMinimo, Tecnos.LongitudAgarre, NY, SY);
+}
+
+TDibujo *TVix::GetDibujo() {
+  if (!Dibujo)
+    Dibujo = std::make_unique<TDibujo>(this);
+  return Dibujo.get();
 }

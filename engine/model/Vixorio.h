@@ -40,6 +40,7 @@ class TUbiVix;
 class TReporte;
 class TForma;
 class TMotorCalc;
+class TDibujo;
 struct TTecnos;
 
 // State word of a job.
@@ -138,6 +139,9 @@ public:
   TReportes *GetReportes() const { return Reportes.get(); }
   // The free shapes of the pieces, in piece order; built on first use.
   TAutoCole *GetFormas();
+  // The job's own drawing device: its configuration is the one reports,
+  // exports and editors copy, its world view the area the pattern view shows.
+  TDibujo *GetDibujo();
   // Discards the free-shape list (a piece gained or lost its shape).
   void DescartarFormas();
 
@@ -379,6 +383,7 @@ private:
   std::unique_ptr<TReportes> Reportes;
   std::unique_ptr<TAutoCole> Formas;
   std::unique_ptr<TObjeto> ObjTotales;
+  std::unique_ptr<TDibujo> Dibujo;
   bool IndsFiltroViejos = true;
 
   AString Historia;

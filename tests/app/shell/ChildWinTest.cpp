@@ -133,7 +133,7 @@ void ChildWinTest::edgeBandsAndGroupsHaveSheetsOfTheirOwn() {
   TChildWin W(V);
   W.show();
   QVERIFY(QTest::qWaitForWindowExposed(&W));
-  QCOMPARE(W.pcVistas->count(), 4);
+  QCOMPARE(W.pcVistas->count(), 8);
   W.MostrarHoja(2);
   QCOMPARE(W.pcInspector->currentIndex(), 2);
   TMiGrid *G = W.sgCintas;

@@ -1,0 +1,318 @@
+// ChildWinHojasTest.cpp - the job window beyond the item sheets: the sheets
+// by job kind, sheet requests of the job, the results grid with its piece
+// columns, the cut-tree view, the report tabs and the pattern undo stack fed
+// by the job's events.
+#include "shell/ChildWin.h"
+#include "shell/PilaDeshacer.h"
+#include "shell/ServiciosQt.h"
+
+#include "grid/Inspector.h"
+#include "grid/MiGrid.h"
+
+#include "model/Inicio.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Reporte.h"
+#include "model/Tecnologia.h"
+#include "model/VixTypes.h"
+#include "model/Vixorio.h"
+#include "optimiser/MotorVix.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+void LlenarTrabajoPatron(TVix &V) {
+  TPatron *Pat = V.GetPatrones()->Agregar();
+  Pat->GetRaiz()->CutVertical(300);
+  Pat->GetRaiz()->GetIzq()->DistribuirPieza(1);
+}
+
+// A sheet job: a 1000 x 500 material, two pieces, and one pattern whose root
+// is cut vertically at 300 with piece 1 in the left part.
+void LlenarTrabajo(TVix &V) {
+  TMaterial *M = V.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+  M->SetProp(4, Variant(int32_t(10)));
+  for (int I = 1; I <= 2; ++I) {
+    TPieza *P = V.GetPiezas()->Agregar();
+    P->SetCodigo("P" + std::to_string(I));
+    P->SetLargo(200.0f * I);
+    P->SetAncho(100);
+    P->SetProp(4, Variant(int32_t(4)));
+  }
+  V.GetMateriales()->SetIDActual(1);
+  LlenarTrabajoPatron(V);
+}
+
+} // namespace
+
+class ChildWinHojasTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir Carpeta;
+  std::unique_ptr<TServiciosQt> Servicios;
+
+private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
+    IniciarMotor();
+    Servicios = std::make_unique<TServiciosQt>();
+    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+  }
+
+  void sheetsAndInspectorTabsFollowTheJobKind();
+  void sheetRequestsOfTheJob();
+  void resultsGridListsPatternsWithOnePieceColumnEach();
+  void cutTreeViewShowsTheCurrentPattern();
+  void patternUndoFollowsTheJobEvents();
+  void reportTabsFollowTheReports();
+  void percentagesOrderTheValueLists();
+  void calculationDisablesAndItsEndRefreshes();
+};
+
+void ChildWinHojasTest::sheetsAndInspectorTabsFollowTheJobKind() {
+  TVix V;
+  TChildWin W(V);
+  QCOMPARE(W.pcVistas->count(), 8);
+  QCOMPARE(W.pcInspector->count(), 11);
+  QVERIFY(W.pcVistas->isTabVisible(TChildWin::tbCintas));
+  QVERIFY(W.pcVistas->isTabVisible(TChildWin::tbUbicaciones));
+  // The editors' tabs stay hidden until an editor docks.
+  for (int32_t T : {TChildWin::tbUbi, TChildWin::tbForma, TChildWin::tbContorno})
+    QVERIFY(!W.pcInspector->isTabVisible(T));
+
+  // Bars have no edge bands and no placements, whatever the views say.
+  V.GetTecnologia()->SetTipoDravo(tcBarras);
+  QVERIFY(!W.pcVistas->isTabVisible(TChildWin::tbCintas));
+  QVERIFY(!W.pcVistas->isTabVisible(TChildWin::tbUbicaciones));
+  QVERIFY(!W.pcInspector->isTabVisible(TChildWin::tbCinta));
+  QVERIFY(!W.pcInspector->isTabVisible(TChildWin::tbUbis));
+  QVERIFY(W.pcVistas->isTabVisible(TChildWin::tbSolucion));
+
+  // A view switched off hides its sheet in a sheet job too.
+  V.GetTecnologia()->SetTipoDravo(tcPlanchas);
+  W.VistaMarcada = [](int32_t I) { return I != 8 + TChildWin::tbCinta && I != TChildWin::avMiniaturas; };
+  W.AplicarInspectores();
+  W.AplicarHojas();
+  W.AplicarMiniaturas();
+  QVERIFY(!W.pcInspector->isTabVisible(TChildWin::tbCinta));
+  QVERIFY(W.pcVistas->isTabVisible(TChildWin::tbCintas));
+  QVERIFY(W.pnPreview->isHidden());
+
+  // Each sheet brings its inspector; the reports sheet leaves it as it is.
+  W.MostrarHoja(TChildWin::tbSolucion);
+  QCOMPARE(W.pcInspector->currentIndex(), int(TChildWin::tbVix));
+  W.MostrarHoja(TChildWin::tbPatrones);
+  QCOMPARE(W.pcInspector->currentIndex(), int(TChildWin::tbPatron));
+  W.MostrarHoja(TChildWin::tbReportes);
+  QCOMPARE(W.pcInspector->currentIndex(), int(TChildWin::tbPatron));
+}
+
+void ChildWinHojasTest::sheetRequestsOfTheJob() {
+  TVix V;
+  TChildWin W(V);
+  struct {
+    int32_t Hoja, Codigo, Resultado, HojaDespues;
+  } const Casos[] = {
+      {TChildWin::tbPatrones, 0, 32, TChildWin::tbPatrones}, // the current sheet as a bit
+      {TChildWin::tbPiezas, 0b1010, 0b1010, TChildWin::tbMateriales},  // the lowest bit wins
+      {TChildWin::tbGrupos, 256, 256, TChildWin::tbGrupos},            // no sheet bit: nothing
+  };
+  for (const auto &C : Casos) {
+    W.MostrarHoja(C.Hoja);
+    int32_t Codigo = C.Codigo;
+    V.LeeCambiaHoja(Codigo);
+    QCOMPARE(Codigo, C.Resultado);
+    QCOMPARE(W.HojaActual(), C.HojaDespues);
+    QCOMPARE(W.pcVistas->currentIndex(), C.HojaDespues);
+  }
+  // The job's own request: the materials sheet.
+  V.SetHoja(2);
+  QCOMPARE(W.HojaActual(), int32_t(TChildWin::tbMateriales));
+}
+
+void ChildWinHojasTest::resultsGridListsPatternsWithOnePieceColumnEach() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  TMiGrid *G = W.sgResultados;
+  // One pattern and the two totals rows; 16 fixed columns and one per piece.
+  QCOMPARE(G->GetContadorFilas(), 3);
+  QVERIFY(!W.GetResultadosPendientes());
+  QCOMPARE(G->Campos.Contador(), 18);
+  QCOMPARE(G->Campos[16]->GetNombre(), V.GetPieza(1)->Referencia());
+  QCOMPARE(G->Campos[17]->GetNombre(), V.GetPieza(2)->Referencia());
+  QCOMPARE(G->LeerCelda(0, 1), std::string("1"));
+  QCOMPARE(G->LeerCelda(0, 2), std::string("Totales"));
+  QCOMPARE(G->LeerCelda(0, 3), std::string("Totales(%)"));
+  // The pattern's count of each piece: piece 1 fills its part, no piece 2.
+  int32_t C1 = G->Campos[16]->IndiceVisible(), C2 = G->Campos[17]->IndiceVisible();
+  QVERIFY(C1 > 0 && C2 > 0);
+  QVERIFY(V.GetPatron(1)->GetMulPieza(1) > 0);
+  QCOMPARE(G->LeerCelda(C1, 1), std::to_string(V.GetPatron(1)->GetMulPieza(1)));
+  QCOMPARE(G->LeerCelda(C2, 1), std::string("0"));
+  QCOMPARE(W.PatronDeFila(1), V.GetPatron(1));
+  QCOMPARE(W.PatronDeFila(2), static_cast<TPatron *>(nullptr));
+
+  // A new piece asks for the columns again; a deleted one drops its column.
+  V.GetPiezas()->Agregar()->SetCodigo("P3");
+  QVERIFY(W.GetResultadosPendientes());
+  W.ColumnasPiezas();
+  QCOMPARE(G->Campos.Contador(), 19);
+  V.GetPiezas()->Eliminar(3);
+  W.ColumnasPiezas();
+  QCOMPARE(G->Campos.Contador(), 18);
+
+  // Only the repetition and other data of a pattern row take a write.
+  int32_t CRep = G->Campos[15]->IndiceVisible();
+  G->SetSeleccion({CRep, 1, CRep, 1});
+  std::string Error;
+  QVERIFY(G->ConfirmarRango(G->Seleccion(), "3", Error));
+  QCOMPARE(V.GetPatron(1)->GetRepeticion().ComoTexto(), std::string("3"));
+  QCOMPARE(W.InsPatron->GetContadorObjetos(), 1);
+}
+
+void ChildWinHojasTest::cutTreeViewShowsTheCurrentPattern() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  V.GetPatrones()->SetIDActual(1);
+  QTreeWidget *T = W.twDravos;
+  QCOMPARE(T->topLevelItemCount(), 1);
+  QTreeWidgetItem *Raiz = T->topLevelItem(0);
+  QCOMPARE(Raiz->childCount(), 2);
+  QVERIFY(Raiz->isExpanded());
+  QCOMPARE(Raiz->data(0, Qt::UserRole + 1).toString(), QString("V"));
+  // The first child (the piece) stands above the second (the remnant).
+  QCOMPARE(Raiz->child(0)->data(0, Qt::UserRole + 1).toString(), QString("P"));
+  QCOMPARE(Raiz->child(1)->data(0, Qt::UserRole + 1).toString(), QString("S"));
+  QCOMPARE(W.pnTituloPatrones->text(), QString::fromStdString(V.GetPatron(1)->Referencia()));
+  // Choosing a node makes it the pattern's current node, and its piece current.
+  T->setCurrentItem(Raiz->child(0));
+  QCOMPARE(V.GetPatron(1)->DravoActual(), V.GetPatron(1)->GetRaiz()->GetIzq());
+  QCOMPARE(V.GetPiezas()->GetIDActual(), 1);
+  // The pattern inspector reads the current node.
+  QVERIFY(W.InsPatron->HaySeleccion());
+  // No current pattern: an empty tree and no caption.
+  V.GetPatrones()->SetIDActual(0);
+  QCOMPARE(T->topLevelItemCount(), 0);
+  QVERIFY(W.pnTituloPatrones->text().isEmpty());
+}
+
+void ChildWinHojasTest::patternUndoFollowsTheJobEvents() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  // The pattern made above was inserted after the job was open (kind 2),
+  // then cut and filled (one kind 3 each).
+  QCOMPARE(W.Deshacer().Contador(), 3);
+  QCOMPARE(W.Deshacer().TipoUltimo(), TPilaDeshacer::tdCambiado);
+  W.PasoAtras();
+  W.PasoAtras();
+  QCOMPARE(W.Deshacer().TipoUltimo(), TPilaDeshacer::tdInsertado);
+  W.PasoAtras();
+  QCOMPARE(V.GetPatrones()->Contador(), 0);
+  LlenarTrabajoPatron(V);
+  W.VaciarDeshacer();
+
+  // A change announced by the job is recorded before it happens, and a
+  // step back restores the tree as it was.
+  TPatron *P = V.GetPatron(1);
+  P->GetRaiz()->GetDer()->CutHorizontal(200);
+  QCOMPARE(W.Deshacer().TipoUltimo(), TPilaDeshacer::tdCambiado);
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetDer()->GetEsDravo());
+  while (W.PuedeDeshacer())
+    W.PasoAtras();
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetDer()->GetEsSobrante());
+  QCOMPARE(V.GetPatrones()->GetIDActual(), 1);
+
+  // A deleted pattern comes back at its place.
+  V.GetPatrones()->Eliminar(1);
+  QCOMPARE(W.Deshacer().TipoUltimo(), TPilaDeshacer::tdEliminado);
+  QCOMPARE(V.GetPatrones()->Contador(), 0);
+  W.PasoAtras();
+  QCOMPARE(V.GetPatrones()->Contador(), 1);
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetIzq()->GetEsPieza());
+  QVERIFY(!W.PuedeDeshacer()); // stepping back never pushes
+
+  // Deleting a piece empties the stack: saved copies may refer to it.
+  V.GetPatron(1)->GetRaiz()->GetDer()->CutHorizontal(200);
+  QVERIFY(W.PuedeDeshacer());
+  V.GetPiezas()->Eliminar(2);
+  QVERIFY(!W.PuedeDeshacer());
+
+  // A pattern inserted while a file opens is not recorded.
+  QString Ruta = Carpeta.filePath("deshacer.vix");
+  V.Guardar(Ruta.toStdString());
+  V.Abrir(Ruta.toStdString());
+  QCOMPARE(V.GetPatrones()->Contador(), 1);
+  QVERIFY(!W.PuedeDeshacer());
+}
+
+void ChildWinHojasTest::reportTabsFollowTheReports() {
+  TVix V;
+  TChildWin W(V);
+  V.GetReportes()->Agregar();
+  V.GetReportes()->Agregar();
+  QCOMPARE(W.dtbReportes->count(), 2);
+  W.dtbReportesClick(0);
+  QCOMPARE(V.GetReportes()->GetIDActual(), 1);
+  QCOMPARE(W.HojaActual(), int32_t(TChildWin::tbReportes));
+  QCOMPARE(W.dtbReportes->currentIndex(), 0);
+  V.GetReportes()->Eliminar(2);
+  QCOMPARE(W.dtbReportes->count(), 1);
+}
+
+void ChildWinHojasTest::percentagesOrderTheValueLists() {
+  struct {
+    const char *A, *B;
+    int32_t Orden;
+  } const Casos[] = {
+      {"P1* %75.00", "P2 %60.00", -1}, // larger first
+      {"P2 %60.00", "P1* %75.00", 1},
+      {"P1 %50.00", "P2 %50.00", 0},
+      {"P1", "P2 %50.00", 0}, // no number: equal
+      {"P1 %x", "P2 %10", 0},
+  };
+  for (const auto &C : Casos)
+    QCOMPARE(TChildWin::CompararPorcentaje(C.A, C.B), C.Orden);
+}
+
+void ChildWinHojasTest::calculationDisablesAndItsEndRefreshes() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  QVERIFY(W.PuedeDeshacer());
+  // A bar and sheet optimisation throws the pattern history away.
+  TMotorVix Motor(&V);
+  V.Incluir(eOptimizando);
+  V.AntesCalcular(&Motor);
+  QVERIFY(!W.EdicionHabilitada());
+  QVERIFY(!W.PuedeDeshacer());
+  // While it runs, the results show nothing.
+  QCOMPARE(W.sgResultados->LeerCelda(0, 1), std::string());
+  // Its patterns reach the window at the end, through the change events.
+  {
+    TLoteCambios Lote(&V);
+    V.GetPatrones()->Agregar();
+  }
+  V.Excluir(eOptimizando);
+  V.AlCalcular(&Motor);
+  QVERIFY(W.EdicionHabilitada());
+  QVERIFY(!W.PuedeDeshacer()); // the calculation's patterns are not recorded
+  V.NotificarCambio();
+  V.GetPatrones()->NotificarCambio();
+  QCOMPARE(W.sgResultados->GetContadorFilas(), 4);
+  QCOMPARE(W.sgResultados->LeerCelda(0, 2), std::string("2"));
+}
+
+QTEST_MAIN(ChildWinHojasTest)
+#include "ChildWinHojasTest.moc"
