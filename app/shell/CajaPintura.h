@@ -1,10 +1,13 @@
 // CajaPintura.h - a paint box: a plain widget that its owner paints.
 //
 // The job window's pattern view, placement view and thumbnail keep no
-// picture of their own; every paint asks the owner to draw on the widget.
+// picture of their own; every paint asks the owner to draw on the widget,
+// and the mouse goes to the owner as it comes.
 #pragma once
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <functional>
@@ -15,9 +18,12 @@ public:
   explicit TCajaPintura(QWidget *Padre = nullptr) : QWidget(Padre) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    setMouseTracking(true);
   }
   std::function<void(QPainter &)> AlPintar;
-  std::function<void()> AlCambiarTamano;
+  std::function<void()> AlCambiarTamano, AlEntrar, AlSalir;
+  std::function<void(QMouseEvent *)> AlPulsar, AlMover, AlSoltar;
+  std::function<void(QWheelEvent *)> AlRueda;
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -30,5 +36,29 @@ protected:
     QWidget::resizeEvent(E);
     if (AlCambiarTamano)
       AlCambiarTamano();
+  }
+  void mousePressEvent(QMouseEvent *E) override {
+    if (AlPulsar)
+      AlPulsar(E);
+  }
+  void mouseMoveEvent(QMouseEvent *E) override {
+    if (AlMover)
+      AlMover(E);
+  }
+  void mouseReleaseEvent(QMouseEvent *E) override {
+    if (AlSoltar)
+      AlSoltar(E);
+  }
+  void wheelEvent(QWheelEvent *E) override {
+    if (AlRueda)
+      AlRueda(E);
+  }
+  void enterEvent(QEnterEvent *) override {
+    if (AlEntrar)
+      AlEntrar();
+  }
+  void leaveEvent(QEvent *) override {
+    if (AlSalir)
+      AlSalir();
   }
 };

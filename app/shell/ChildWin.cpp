@@ -393,24 +393,19 @@ void TChildWin::CrearPartes() {
     pbPatron->update();
   });
   pbPatron->AlPintar = [this](QPainter &P) { PintarPatron(P); };
-  pbPatron->AlCambiarTamano = [this] { EncajarPendiente = true; };
+  pbPatron->AlCambiarTamano = [this] { AlCambiarTamanoPatron(); };
   pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
-  auto Desplazar = [this] {
-    // The view follows the bars: the world view moves, the scales stay.
-    TDibujo *D = Documento.GetDibujo();
-    TPatron *Pat = Documento.GetPatrones()->GetActual();
-    if (!Pat || !Pat->GetMaterial())
-      return;
-    TRRect U = D->GetRealView();
-    double X0 = std::min(U.X1, 0.0), Y1 = std::max(U.Y2, double(Pat->GetMaterial()->GetAncho()));
-    double Largo = U.X2 - U.X1, Alto = U.Y2 - U.Y1;
-    double X = X0 + sbh->value() / D->GetEscalaX();
-    double Y = Y1 - sbv->value() / D->GetEscalaY();
-    D->SetRealView(TRRect{X, Y - Alto, X + Largo, Y});
-    pbPatron->update();
+  connect(sbh, &QScrollBar::valueChanged, this, [this](int Pos) { sbhScroll(Pos); });
+  connect(sbv, &QScrollBar::valueChanged, this, [this](int Pos) { sbvScroll(Pos); });
+  pbPatron->AlPulsar = [this](QMouseEvent *E) { pbPatronMouseDown(E); };
+  pbPatron->AlMover = [this](QMouseEvent *E) { pbPatronMouseMove(E); };
+  pbPatron->AlSoltar = [this](QMouseEvent *E) { pbPatronMouseUp(E); };
+  pbPatron->AlEntrar = [this] { RatonDentro = true; };
+  pbPatron->AlSalir = [this] {
+    BotonPulsado = false;
+    RatonDentro = false;
   };
-  connect(sbh, &QScrollBar::sliderMoved, this, Desplazar);
-  connect(sbv, &QScrollBar::sliderMoved, this, Desplazar);
+  pbPatron->AlRueda = [this](QWheelEvent *E) { pbPatronWheel(E); };
 }
 
 std::vector<TMiInspector *> TChildWin::Inspectores() const {
@@ -1557,135 +1552,6 @@ void TChildWin::pcInspectorChange() {
   pnPreview->setVisible(Ver);
   if (Ver)
     pbPreview->update();
-}
-
-void TChildWin::Encajar() {
-  EncajarPendiente = true;
-  pbPatron->update();
-}
-
-void TChildWin::PintarPatron(QPainter &P) {
-  TPatron *Pat = Documento.GetPatrones()->GetActual();
-  if (!Pat || !Pat->GetMaterial() || Calculando())
-    return;
-  TDibujo *D = Documento.GetDibujo();
-  TLienzoQt Lienzo(P);
-  D->SetCanvas(&Lienzo);
-  struct TSoltar {
-    TDibujo *D;
-    ~TSoltar() { D->SetCanvas(nullptr); }
-  } Soltar{D};
-  TRect Vista{0, 0, pbPatron->width() - 1, pbPatron->height() - 1};
-  if (EncajarPendiente || D->GetCanvasView() != Vista) {
-    D->SetCanvasView(Vista);
-    D->SetCanvasClip(Vista);
-    D->SetRealView(TRRect{0, 0, Pat->GetMaterial()->GetLargo(), Pat->GetMaterial()->GetAncho()});
-    EncajarPendiente = false;
-  }
-  D->CopyMode();
-  D->Patron(Pat);
-}
-
-void TChildWin::PintarPreview(QPainter &P) {
-  TDibujo *D = DibujoPreview.get();
-  TLienzoQt Lienzo(P);
-  D->SetCanvas(&Lienzo);
-  struct TSoltar {
-    TDibujo *D;
-    ~TSoltar() { D->SetCanvas(nullptr); }
-  } Soltar{D};
-  TRect Vista{2, 2, pbPreview->width() - 3, pbPreview->height() - 3};
-  D->SetCanvasView(Vista);
-  D->SetCanvasClip(Vista);
-  switch (pcInspector->currentIndex()) {
-  case tbPieza:
-    if (TPieza *Pz = Documento.GetPiezas()->GetActual())
-      D->Pieza(Pz);
-    break;
-  case tbMaterial:
-    if (TMaterial *M = Documento.GetMateriales()->GetActual()) {
-      D->SetRealView(TRRect{0, 0, M->GetLargo(), M->GetAncho()});
-      D->Material(M, nullptr);
-    }
-    break;
-  case tbPatron:
-    if (TPatron *Pat = Documento.GetPatrones()->GetActual(); Pat && Pat->GetMaterial() && !Calculando()) {
-      D->SetRealView(TRRect{0, 0, Pat->GetMaterial()->GetLargo(), Pat->GetMaterial()->GetAncho()});
-      D->Patron(Pat);
-    }
-    break;
-  default:
-    break;
-  }
-}
-
-void TChildWin::MostrarPatron(TPatron *Patron) {
-  {
-    TSincronizando Guardia(Sincronizando);
-    twDravos->clear();
-    if (Patron && !Calculando()) {
-      twDravos->setUpdatesEnabled(false);
-      AgregarNodo(nullptr, Patron->GetRaiz());
-      twDravos->setUpdatesEnabled(true);
-    }
-  }
-  if (Patron && !Calculando())
-    SeleccionarNodo(Patron->DravoActual());
-  pbPatron->update();
-  if (pcInspector->currentIndex() == tbPatron)
-    pbPreview->update();
-  pnTituloPatrones->setText(Patron ? QString::fromStdString(Patron->Referencia()) : QString());
-}
-
-QTreeWidgetItem *TChildWin::AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo) {
-  if (!Nodo)
-    return nullptr;
-  auto *T = new QTreeWidgetItem;
-  T->setText(0, QString::fromStdString(Nodo->GetListaDims()));
-  T->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(Nodo)));
-  if (!Padre)
-    twDravos->addTopLevelItem(T);
-  else
-    Padre->addChild(T); // the first child is added first, so it stands above
-  AgregarNodo(T, Nodo->GetIzq());
-  AgregarNodo(T, Nodo->GetDer());
-  const char *Tipo = Nodo->GetEsDravoVer()   ? "V"
-                     : Nodo->GetEsDravoHor() ? "H"
-                     : Nodo->GetEsPieza()    ? "P"
-                     : Nodo->GetEsUbi()      ? "U"
-                                             : "S";
-  T->setData(0, Qt::UserRole + 1, QString(Tipo));
-  T->setExpanded(true);
-  return T;
-}
-
-void TChildWin::SeleccionarNodo(TDravo *Nodo) {
-  TSincronizando Guardia(Sincronizando);
-  if (!Nodo) {
-    twDravos->setCurrentItem(nullptr);
-    twDravos->clearSelection();
-  } else {
-    if (Nodo->GetEsPieza() && Nodo->GetPieza()->GetCole())
-      Documento.GetPiezas()->SetIDActual(Nodo->GetPieza()->GetID());
-    QTreeWidgetItem *Actual = twDravos->currentItem();
-    if (!Actual || Actual->data(0, Qt::UserRole).value<void *>() != Nodo)
-      for (QTreeWidgetItemIterator It(twDravos); *It; ++It)
-        if ((*It)->data(0, Qt::UserRole).value<void *>() == Nodo) {
-          twDravos->setCurrentItem(*It);
-          break;
-        }
-  }
-  InsPatron->Actualizar(0);
-}
-
-void TChildWin::MostrarUbi(TUbiVix *Ubi) {
-  pbUbi->update();
-  if (Ubi) {
-    sgUbis->RefrescarFila(Ubi->GetID());
-    pnTituloUbis->setText(QString::fromStdString(Ubi->Referencia()));
-  } else {
-    pnTituloUbis->clear();
-  }
 }
 
 // --- Reports sheet ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 // every change comes back as the job's change event at the end of a batch.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -16,6 +18,9 @@
 #include <vector>
 
 class QLabel;
+class QMouseEvent;
+class QWheelEvent;
+struct TRect;
 class QPainter;
 class QRect;
 class QScrollBar;
@@ -135,6 +140,22 @@ public:
   // Fits the pattern view to the current pattern at its next paint.
   void Encajar();
   bool GetEncajarPendiente() const { return EncajarPendiente; }
+  // Zoom of the pattern view: allowed only on the patterns sheet with a
+  // pattern, between a thousandth and ten times the material's larger side.
+  bool PuedeZoom(double Factor) const;
+  void Zoom(double Factor);
+  // About a point of the view: the world point under it stays under it.
+  void ZoomEn(const QPoint &Punto, double Factor);
+  // To the rubber band RectBanda.
+  void ZoomVentana();
+  void AjustarBarras();
+  // Hit tests of a click, from a node of the cut-tree view down.
+  bool NodoEnEtiqueta(int X, int Y, QTreeWidgetItem *Nodo);
+  bool HojaEnPunto(int X, int Y, QTreeWidgetItem *Nodo);
+  // The mouse state of the pattern view.
+  bool RatonDentro = false, BotonPulsado = false, BandaActiva = false, ArrastreVista = false;
+  QPoint PuntoPulsado;
+  QRect RectBanda;
 
   // --- Reports sheet ------------------------------------------------------------------------
   void InsertarPestana(TReporte *Reporte);
@@ -181,6 +202,18 @@ private:
   std::string LeerPropiedad(TObjeto *Obj, TPropiedad &Prop);
   void PintarPatron(QPainter &P);
   void PintarPreview(QPainter &P);
+  void DibujarBanda(QPainter &P);
+  void AjustarVistaCanvas();
+  void AlCambiarTamanoPatron();
+  void sbhScroll(int Posicion);
+  void sbvScroll(int Posicion);
+  void pbPatronMouseDown(QMouseEvent *E);
+  void pbPatronMouseMove(QMouseEvent *E);
+  void pbPatronMouseUp(QMouseEvent *E);
+  void pbPatronWheel(QWheelEvent *E);
+  // The current pattern, none while a calculation may change the patterns.
+  TPatron *PatronActual() const;
+  TRect RectNodo(TDravo *Nodo) const;
   void pcInspectorChange();
   // Boolean cells as check boxes: a false one empty, a true one ticked.
   void DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho);
@@ -193,5 +226,5 @@ private:
   bool ResultadosPendientes = true, ReconstruyendoColumnas = false, EncajarPendiente = false;
   bool CambiandoReportes = false;
   TReporte *ReporteMostrado = nullptr;
-  bool TocaAjustarBarras = true;
+  bool AjustandoBarras = false;
 };

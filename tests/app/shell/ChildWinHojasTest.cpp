@@ -15,6 +15,7 @@
 #include "model/Pieza.h"
 #include "model/Reporte.h"
 #include "model/Tecnologia.h"
+#include "model/VixProps.h"
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
 #include "optimiser/MotorVix.h"
@@ -50,6 +51,15 @@ void LlenarTrabajo(TVix &V) {
   }
   V.GetMateriales()->SetIDActual(1);
   LlenarTrabajoPatron(V);
+}
+
+// The inspector's shown value of a property code.
+QString ValorInspector(TMiInspector *Ins, int32_t Codigo) {
+  Ins->Refrescar();
+  for (int32_t F = 0; F < Ins->ContadorFilas(); ++F)
+    if (Ins->PropiedadEnFila(F)->GetIDUsuario() == Codigo)
+      return Ins->TextoValor(F);
+  return "<none>";
 }
 
 } // namespace
@@ -199,8 +209,17 @@ void ChildWinHojasTest::cutTreeViewShowsTheCurrentPattern() {
   T->setCurrentItem(Raiz->child(0));
   QCOMPARE(V.GetPatron(1)->DravoActual(), V.GetPatron(1)->GetRaiz()->GetIzq());
   QCOMPARE(V.GetPiezas()->GetIDActual(), 1);
-  // The pattern inspector reads the current node.
+  // The pattern inspector reads the current node, and the root without one.
   QVERIFY(W.InsPatron->HaySeleccion());
+  const int32_t cLargoNodo = MascaraProp("Dravo.Largo");
+  QCOMPARE(ValorInspector(W.InsPatron, cLargoNodo), QString::fromStdString(V.Formato(2, Variant(300.0), false)));
+  T->setCurrentItem(nullptr);
+  QCOMPARE(ValorInspector(W.InsPatron, cLargoNodo), QString::fromStdString(V.Formato(2, Variant(1000.0), false)));
+  // The job inspector reads the job's settings.
+  QCOMPARE(ValorInspector(W.InsVix, MascaraProp("Config.oTipoDravo")),
+           QString::fromStdString(V.Formato(MascaraProp("Config.oTipoDravo"),
+                                            V.GetProp(MascaraProp("Config.oTipoDravo")), true)));
+  QVERIFY(!ValorInspector(W.InsVix, MascaraProp("Config.oTipoDravo")).isEmpty());
   // No current pattern: an empty tree and no caption.
   V.GetPatrones()->SetIDActual(0);
   QCOMPARE(T->topLevelItemCount(), 0);

@@ -1,0 +1,428 @@
+// ChildWinPatron.cpp - the patterns sheet of the job window: the pattern
+// view (paint, fit, zoom, scroll, mouse gestures, hit tests), the cut-tree
+// view beside it, the placement view and the thumbnail.
+#include "shell/ChildWin.h"
+
+#include "grid/Inspector.h"
+#include "grid/MiGrid.h"
+#include "shell/CajaPintura.h"
+#include "shell/Globales.h"
+#include "shell/LienzoQt.h"
+
+#include "geometry/Dibujo.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Tecnologia.h"
+#include "model/UbiVix.h"
+#include "model/Vixorio.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+bool EsBarras(const TVix &V) { return V.GetTecnologia()->GetTipoDravo() == tcBarras; }
+
+TRRect RectMaterial(const TPatron *P) {
+  const TMaterial *M = P->GetMaterial();
+  return M ? TRRect{0, 0, M->GetLargo(), M->GetAncho()} : TRRect{};
+}
+
+TDravo *NodoDe(const QTreeWidgetItem *T) {
+  return T ? static_cast<TDravo *>(T->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+// The device draws on the painter for the time of one paint.
+struct TLienzoPrestado {
+  TDibujo *D;
+  TLienzoQt Lienzo;
+  TLienzoPrestado(TDibujo *Dib, QPainter &P) : D(Dib), Lienzo(P) { D->SetCanvas(&Lienzo); }
+  ~TLienzoPrestado() { D->SetCanvas(nullptr); }
+};
+
+} // namespace
+
+TPatron *TChildWin::PatronActual() const {
+  return Calculando() ? nullptr : Documento.GetPatrones()->GetActual();
+}
+
+// --- Painting and fitting ---------------------------------------------------------------------
+
+void TChildWin::Encajar() {
+  EncajarPendiente = true;
+  pbPatron->update();
+}
+
+void TChildWin::AjustarVistaCanvas() {
+  TDibujo *D = Documento.GetDibujo();
+  TRect Vista{0, 0, pbPatron->width() - 1, pbPatron->height() - 1};
+  if (D->GetCanvasView() == Vista)
+    return;
+  D->SetCanvasView(Vista);
+  D->SetCanvasClip(Vista);
+  // The same world view on the new canvas: only the scales change.
+  D->SetRealView(D->GetRealView());
+}
+
+void TChildWin::AlCambiarTamanoPatron() {
+  AjustarVistaCanvas();
+  EncajarPendiente = true;
+  AjustarBarras();
+}
+
+void TChildWin::PintarPatron(QPainter &P) {
+  TPatron *Pat = PatronActual();
+  if (!Pat || !Pat->GetMaterial())
+    return;
+  TDibujo *D = Documento.GetDibujo();
+  TLienzoPrestado Prestado(D, P);
+  AjustarVistaCanvas();
+  if (EncajarPendiente) {
+    D->SetRealView(RectMaterial(Pat));
+    EncajarPendiente = false;
+    AjustarBarras();
+  }
+  D->CopyMode();
+  D->Patron(Pat);
+  if (BandaActiva)
+    DibujarBanda(P);
+}
+
+void TChildWin::DibujarBanda(QPainter &P) {
+  P.save();
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P.setPen(QPen(Qt::white, 2));
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(RectBanda.normalized());
+  P.restore();
+}
+
+void TChildWin::PintarPreview(QPainter &P) {
+  TDibujo *D = DibujoPreview.get();
+  TLienzoPrestado Prestado(D, P);
+  TRect Vista{2, 2, pbPreview->width() - 3, pbPreview->height() - 3};
+  D->SetCanvasView(Vista);
+  D->SetCanvasClip(Vista);
+  switch (pcInspector->currentIndex()) {
+  case tbPieza:
+    if (TPieza *Pz = Documento.GetPiezas()->GetActual())
+      D->Pieza(Pz);
+    break;
+  case tbMaterial:
+    if (TMaterial *M = Documento.GetMateriales()->GetActual()) {
+      D->SetRealView(TRRect{0, 0, M->GetLargo(), M->GetAncho()});
+      D->Material(M, nullptr);
+    }
+    break;
+  case tbPatron:
+    if (TPatron *Pat = PatronActual(); Pat && Pat->GetMaterial()) {
+      D->SetRealView(RectMaterial(Pat));
+      D->Patron(Pat);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+// --- Zoom and scroll ------------------------------------------------------------------------------
+
+bool TChildWin::PuedeZoom(double F) const {
+  TPatron *Pat = PatronActual();
+  if (Hoja != tbPatrones || !Pat || !Pat->GetMaterial())
+    return false;
+  const TRRect &V = Documento.GetDibujo()->GetRealView();
+  double S = std::max(V.Largo() * F, V.Ancho() * F);
+  double E = std::max(Pat->GetMaterial()->GetLargo(), Pat->GetMaterial()->GetAncho());
+  return E / 1000 <= S && S <= 10 * E;
+}
+
+void TChildWin::Zoom(double F) {
+  TDibujo *D = Documento.GetDibujo();
+  const TRRect V = D->GetRealView();
+  double CX = (V.X1 + V.X2) / 2, CY = (V.Y1 + V.Y2) / 2;
+  double HX = V.Largo() * F / 2, HY = V.Ancho() * F / 2;
+  D->SetRealView(TRRect{CX - HX, CY - HY, CX + HX, CY + HY});
+  AjustarBarras();
+  pbPatron->update();
+}
+
+void TChildWin::ZoomEn(const QPoint &Punto, double F) {
+  TDibujo *D = Documento.GetDibujo();
+  TRPoint P = D->RealPoint(TPoint{Punto.x(), Punto.y()});
+  double SX0 = D->GetEscalaX(), SY0 = D->GetEscalaY();
+  const TRRect V = D->GetRealView();
+  D->SetRealView(TRRect{0, 0, V.Largo() * F, V.Ancho() * F});
+  const TRRect N = D->GetRealView();
+  double SX1 = D->GetEscalaX(), SY1 = D->GetEscalaY();
+  double X1 = (V.X1 - P.X) * SX0 / SX1 + P.X, Y1 = (V.Y1 - P.Y) * SY0 / SY1 + P.Y;
+  D->SetRealView(TRRect{X1, Y1, X1 + N.Largo(), Y1 + N.Ancho()});
+  AjustarBarras();
+  pbPatron->update();
+}
+
+void TChildWin::ZoomVentana() {
+  if (!PatronActual())
+    return;
+  RectBanda = RectBanda.normalized();
+  TDibujo *D = Documento.GetDibujo();
+  TRPoint A = D->RealPoint(TPoint{RectBanda.left(), RectBanda.top()});
+  TRPoint B = D->RealPoint(TPoint{RectBanda.right(), RectBanda.bottom()});
+  TRRect R = TRRect::Create(A, B);
+  const TRRect &V = D->GetRealView();
+  double AreaVista = V.Largo() * V.Ancho();
+  if (AreaVista <= 0)
+    return;
+  double F = std::sqrt(R.Largo() * R.Ancho() / AreaVista);
+  if (!PuedeZoom(F))
+    return;
+  D->SetRealView(R);
+  AjustarBarras();
+  pbPatron->update();
+}
+
+void TChildWin::AjustarBarras() {
+  TPatron *Pat = PatronActual();
+  struct TGuardia {
+    bool &B;
+    explicit TGuardia(bool &X) : B(X) { B = true; }
+    ~TGuardia() { B = false; }
+  } Guardia(AjustandoBarras);
+  TDibujo *D = Documento.GetDibujo();
+  const TRRect V = D->GetRealView();
+  double PW = V.Largo() * D->GetEscalaX(), PH = V.Ancho() * D->GetEscalaY();
+  // Without a pattern, or before the view has its first fit, nothing scrolls.
+  if (!Pat || !Pat->GetMaterial() || !std::isfinite(PW) || !std::isfinite(PH)) {
+    sbh->setEnabled(false);
+    sbv->setEnabled(false);
+    return;
+  }
+  TRRect M = RectMaterial(Pat);
+  TRRect U{std::min(V.X1, M.X1), std::min(V.Y1, M.Y1), std::max(V.X2, M.X2), std::max(V.Y2, M.Y2)};
+  // Far zoomed in, canvas positions reach the ends of the integer range:
+  // the differences are taken in 64 bits and held to what a bar can take.
+  auto Acotar = [](int64_t N) { return static_cast<int>(std::clamp<int64_t>(N, 0, INT32_MAX / 2)); };
+  int64_t W = std::llround(std::min(PW, double(INT32_MAX)));
+  int64_t H = std::llround(std::min(PH, double(INT32_MAX)));
+  int64_t X0 = D->XCanvas(U.X1), Y0 = D->YCanvas(U.Y2);
+  sbh->setPageStep(Acotar(W));
+  sbh->setMinimum(0);
+  sbh->setMaximum(Acotar(int64_t(D->XCanvas(U.X2)) - X0 - W + sbv->width()));
+  sbh->setValue(Acotar(int64_t(D->XCanvas(V.X1)) - X0));
+  sbv->setPageStep(static_cast<int>(std::min<int64_t>(Acotar(H), 32767)));
+  sbv->setMinimum(0);
+  sbv->setMaximum(Acotar(int64_t(D->YCanvas(U.Y1)) - Y0 - H + sbh->height()));
+  sbv->setValue(Acotar(int64_t(D->YCanvas(V.Y2)) - Y0));
+  sbh->setEnabled(sbh->maximum() > sbv->width());
+  sbv->setEnabled(!EsBarras(Documento) && sbv->maximum() > sbh->height());
+}
+
+void TChildWin::sbhScroll(int Posicion) {
+  if (AjustandoBarras || !PatronActual())
+    return;
+  TDibujo *D = Documento.GetDibujo();
+  double X = D->XUser(D->XCanvas(0) + Posicion);
+  D->ScrollView(TPoint{D->XCanvas(D->GetRealView().X1) - D->XCanvas(X), 0});
+  pbPatron->update();
+}
+
+void TChildWin::sbvScroll(int Posicion) {
+  TPatron *Pat = PatronActual();
+  if (AjustandoBarras || !Pat || !Pat->GetMaterial())
+    return;
+  TDibujo *D = Documento.GetDibujo();
+  double Y = D->YUser(D->YCanvas(Pat->GetMaterial()->GetAncho()) + Posicion);
+  D->ScrollView(TPoint{0, D->YCanvas(D->GetRealView().Y2) - D->YCanvas(Y)});
+  pbPatron->update();
+}
+
+// --- Mouse ---------------------------------------------------------------------------------------
+
+void TChildWin::pbPatronMouseDown(QMouseEvent *E) {
+  PuntoPulsado = E->position().toPoint();
+  BotonPulsado = PatronActual() != nullptr;
+}
+
+void TChildWin::pbPatronMouseMove(QMouseEvent *E) {
+  QPoint P = E->position().toPoint();
+  if (BandaActiva) {
+    RectBanda.setBottomRight(P);
+    pbPatron->update();
+    return;
+  }
+  if (ArrastreVista) {
+    // The view follows the hand: the content moves with the mouse.
+    QPoint D = P - PuntoPulsado;
+    Documento.GetDibujo()->ScrollView(TPoint{D.x(), D.y()});
+    PuntoPulsado = P;
+    pbPatron->update();
+    return;
+  }
+  if (!BotonPulsado || !(E->buttons() & (Qt::LeftButton | Qt::RightButton)))
+    return;
+  int DX = std::abs(P.x() - PuntoPulsado.x()), DY = std::abs(P.y() - PuntoPulsado.y());
+  if (E->buttons() & Qt::LeftButton) {
+    if (DX > 20 && DY > 20) {
+      BandaActiva = true;
+      RectBanda = QRect(PuntoPulsado, P);
+      pbPatron->update();
+    }
+  } else if (!EsBarras(Documento) && (DX > 10 || DY > 10)) {
+    ArrastreVista = true;
+    pbPatron->setCursor(Qt::SizeAllCursor);
+  }
+}
+
+void TChildWin::pbPatronMouseUp(QMouseEvent *E) {
+  bool Pulsado = BotonPulsado;
+  BotonPulsado = false;
+  if (BandaActiva) {
+    BandaActiva = false;
+    ZoomVentana();
+    pbPatron->update();
+    return;
+  }
+  if (ArrastreVista) {
+    ArrastreVista = false;
+    pbPatron->setCursor(Qt::PointingHandCursor);
+    AjustarBarras();
+    return;
+  }
+  // A press released where it went down is a click: a label, else the leaf under it.
+  if (!Pulsado || E->button() != Qt::LeftButton)
+    return;
+  QPoint P = E->position().toPoint();
+  QTreeWidgetItem *Raiz = twDravos->topLevelItem(0);
+  if (!NodoEnEtiqueta(P.x(), P.y(), Raiz))
+    HojaEnPunto(P.x(), P.y(), Raiz);
+}
+
+void TChildWin::pbPatronWheel(QWheelEvent *E) {
+  double F = E->angleDelta().y() > 0 ? 2.0 / 3.0 : 1.5;
+  if (E->angleDelta().y() != 0 && PuedeZoom(F))
+    ZoomEn(E->position().toPoint(), F);
+}
+
+// --- Hit tests ---------------------------------------------------------------------------------------
+
+TRect TChildWin::RectNodo(TDravo *Nodo) const {
+  TDibujo *D = Documento.GetDibujo();
+  const TDravo::TDD &DD = Nodo->GetDD();
+  return TRect{D->XCanvas(DD.X1), D->YCanvas(DD.Y2), D->XCanvas(DD.X2), D->YCanvas(DD.Y1)};
+}
+
+bool TChildWin::NodoEnEtiqueta(int X, int Y, QTreeWidgetItem *T) {
+  TDravo *Nodo = NodoDe(T);
+  if (!Nodo)
+    return false;
+  const TRect &R = Nodo->RectEtiqueta;
+  if (R.Right > R.Left && X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom) {
+    TAutoCole *Nodos = Nodo->GetPatron()->GetDravos();
+    Nodos->SetIDActual(Nodos->PosicionDe(Nodo));
+    return true;
+  }
+  if (T->childCount() > 0)
+    return NodoEnEtiqueta(X, Y, T->child(0)) || NodoEnEtiqueta(X, Y, T->child(T->childCount() - 1));
+  return false;
+}
+
+bool TChildWin::HojaEnPunto(int X, int Y, QTreeWidgetItem *T) {
+  TDravo *Nodo = NodoDe(T);
+  if (!Nodo)
+    return false;
+  TRect R = RectNodo(Nodo);
+  if (!(X > R.Left && X < R.Right && Y > R.Top && Y < R.Bottom))
+    return false;
+  if (Nodo->GetEsFinal()) {
+    TAutoCole *Nodos = Nodo->GetPatron()->GetDravos();
+    Nodos->SetIDActual(Nodos->PosicionDe(Nodo));
+    return true;
+  }
+  return T->childCount() > 0 &&
+         (HojaEnPunto(X, Y, T->child(0)) || HojaEnPunto(X, Y, T->child(T->childCount() - 1)));
+}
+
+// --- Cut-tree view -------------------------------------------------------------------------------
+
+void TChildWin::MostrarPatron(TPatron *Patron) {
+  if (Calculando())
+    Patron = nullptr;
+  {
+    bool Antes = Sincronizando;
+    Sincronizando = true;
+    twDravos->clear();
+    if (Patron) {
+      twDravos->setUpdatesEnabled(false);
+      AgregarNodo(nullptr, Patron->GetRaiz());
+      twDravos->setUpdatesEnabled(true);
+    }
+    Sincronizando = Antes;
+  }
+  if (Patron)
+    SeleccionarNodo(Patron->DravoActual());
+  pbPatron->update();
+  if (pcInspector->currentIndex() == tbPatron)
+    pbPreview->update();
+  pnTituloPatrones->setText(Patron ? QString::fromStdString(Patron->Referencia()) : QString());
+  AjustarBarras();
+}
+
+QTreeWidgetItem *TChildWin::AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo) {
+  if (!Nodo)
+    return nullptr;
+  auto *T = new QTreeWidgetItem;
+  T->setText(0, QString::fromStdString(Nodo->GetListaDims()));
+  T->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(Nodo)));
+  if (!Padre)
+    twDravos->addTopLevelItem(T);
+  else
+    Padre->addChild(T); // the first child is added first, so it stands above
+  AgregarNodo(T, Nodo->GetIzq());
+  AgregarNodo(T, Nodo->GetDer());
+  const char *Tipo = Nodo->GetEsDravoVer()   ? "V"
+                     : Nodo->GetEsDravoHor() ? "H"
+                     : Nodo->GetEsPieza()    ? "P"
+                     : Nodo->GetEsUbi()      ? "U"
+                                             : "S";
+  T->setData(0, Qt::UserRole + 1, QString(Tipo));
+  T->setExpanded(true);
+  return T;
+}
+
+void TChildWin::SeleccionarNodo(TDravo *Nodo) {
+  bool Antes = Sincronizando;
+  Sincronizando = true;
+  if (!Nodo) {
+    twDravos->setCurrentItem(nullptr);
+    twDravos->clearSelection();
+  } else {
+    if (Nodo->GetEsPieza() && Nodo->GetPieza()->GetCole())
+      Documento.GetPiezas()->SetIDActual(Nodo->GetPieza()->GetID());
+    if (NodoDe(twDravos->currentItem()) != Nodo)
+      for (QTreeWidgetItemIterator It(twDravos); *It; ++It)
+        if (NodoDe(*It) == Nodo) {
+          twDravos->setCurrentItem(*It);
+          break;
+        }
+  }
+  Sincronizando = Antes;
+  InsPatron->Actualizar(0);
+}
+
+void TChildWin::MostrarUbi(TUbiVix *Ubi) {
+  pbUbi->update();
+  if (Ubi) {
+    sgUbis->RefrescarFila(Ubi->GetID());
+    pnTituloUbis->setText(QString::fromStdString(Ubi->Referencia()));
+  } else {
+    pnTituloUbis->clear();
+  }
+}

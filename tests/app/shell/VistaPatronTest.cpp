@@ -1,0 +1,195 @@
+// VistaPatronTest.cpp - the pattern view of the job window: zoom limits,
+// zoom about the mouse, scroll bars, and the mouse gestures that start a
+// rubber band or a pan, driven as a user drives them.
+#include "shell/CajaPintura.h"
+#include "shell/ChildWin.h"
+#include "shell/ServiciosQt.h"
+
+#include "geometry/Dibujo.h"
+#include "model/Inicio.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Tecnologia.h"
+#include "model/Vixorio.h"
+
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void LlenarTrabajo(TVix &V) {
+  TMaterial *M = V.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+  TPieza *P = V.GetPiezas()->Agregar();
+  P->SetLargo(200);
+  P->SetAncho(100);
+  V.GetMateriales()->SetIDActual(1);
+  TPatron *Pat = V.GetPatrones()->Agregar();
+  Pat->GetRaiz()->CutVertical(300);
+  Pat->GetRaiz()->GetIzq()->DistribuirPieza(1);
+}
+
+QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
+
+} // namespace
+
+class VistaPatronTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir Carpeta;
+  std::unique_ptr<TServiciosQt> Servicios;
+
+  // A job window shown on the patterns sheet and painted once.
+  void Mostrar(TChildWin &W) {
+    W.resize(900, 600);
+    W.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    W.MostrarHoja(TChildWin::tbPatrones);
+    VistaDe(W)->grab();
+  }
+
+private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
+    IniciarMotor();
+    Servicios = std::make_unique<TServiciosQt>();
+    // No message may come up while the view is used.
+    Servicios->Responder = [](char, const std::string &Msg, int Defecto, bool) {
+      qWarning("unexpected message: %s", Msg.c_str());
+      [&] { QFAIL("a message came up"); }();
+      return Defecto;
+    };
+  }
+
+  void withoutAPatternNothingZoomsOrArms();
+  void zoomStaysWithinItsLimits();
+  void wheelZoomKeepsThePointUnderTheMouse();
+  void rubberBandNeedsBothOffsetsOverTwenty();
+  void barJobsNeverPanAndHaveNoVerticalBar();
+};
+
+void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
+  TVix V;
+  TChildWin W(V);
+  Mostrar(W);
+  QVERIFY(!W.PuedeZoom(1.5));
+  QVERIFY(!W.sbh->isEnabled());
+  QVERIFY(!W.sbv->isEnabled());
+  QTest::mousePress(VistaDe(W), Qt::LeftButton, {}, QPoint(10, 10));
+  QVERIFY(!W.BotonPulsado);
+  QTest::mouseRelease(VistaDe(W), Qt::LeftButton, {}, QPoint(10, 10));
+
+  // A pattern, but another sheet: still no zoom, for any factor.
+  LlenarTrabajo(V);
+  V.GetPatrones()->SetIDActual(1);
+  W.MostrarHoja(TChildWin::tbPiezas);
+  for (double F : {0.5, 1.0, 1.5})
+    QVERIFY(!W.PuedeZoom(F));
+  W.MostrarHoja(TChildWin::tbPatrones);
+  VistaDe(W)->grab(); // the first paint fits the new pattern
+  QVERIFY(W.PuedeZoom(1.0));
+}
+
+void VistaPatronTest::zoomStaysWithinItsLimits() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  const TRRect R = V.GetDibujo()->GetRealView();
+  double Lado = std::max(R.Largo(), R.Ancho());
+  // Exactly ten times the material's larger side is allowed, a little more is not.
+  QVERIFY(W.PuedeZoom(10 * 1000 / Lado));
+  QVERIFY(!W.PuedeZoom(10 * 1000 / Lado * 1.001));
+  QVERIFY(W.PuedeZoom(1000.0 / 1000 / Lado));
+  QVERIFY(!W.PuedeZoom(1000.0 / 1000 / Lado * 0.999));
+  W.Zoom(1.5);
+  QCOMPARE(V.GetDibujo()->GetRealView().Largo(), R.Largo() * 1.5);
+}
+
+void VistaPatronTest::wheelZoomKeepsThePointUnderTheMouse() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  TDibujo *D = V.GetDibujo();
+  const QPoint Raton(230, 140);
+  const TRRect Antes = D->GetRealView();
+  TRPoint P0 = D->RealPoint(TPoint{Raton.x(), Raton.y()});
+  W.ZoomEn(Raton, 2.0 / 3.0);
+  TRPoint P1 = D->RealPoint(TPoint{Raton.x(), Raton.y()});
+  QVERIFY(std::fabs(P1.X - P0.X) < 2 / D->GetEscalaX());
+  QVERIFY(std::fabs(P1.Y - P0.Y) < 2 / D->GetEscalaY());
+  QVERIFY(D->GetRealView().Largo() < Antes.Largo());
+  W.ZoomEn(Raton, 1.5);
+  QVERIFY(std::fabs(D->GetRealView().Largo() - Antes.Largo()) < 1e-6 * Antes.Largo());
+  TRPoint P2 = D->RealPoint(TPoint{Raton.x(), Raton.y()});
+  QVERIFY(std::fabs(P2.X - P0.X) < 2 / D->GetEscalaX());
+  // Zoomed in, the view no longer shows the whole material: the bars scroll it.
+  W.ZoomEn(Raton, 0.25);
+  QVERIFY(W.sbh->isEnabled());
+  QVERIFY(W.sbv->isEnabled());
+  double X1 = D->GetRealView().X1;
+  W.sbh->setValue(W.sbh->value() + 50);
+  QVERIFY(D->GetRealView().X1 > X1);
+}
+
+void VistaPatronTest::rubberBandNeedsBothOffsetsOverTwenty() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  QWidget *Vista = VistaDe(W);
+  QTest::mousePress(Vista, Qt::LeftButton, {}, QPoint(100, 100));
+  QVERIFY(W.BotonPulsado);
+  QMouseEvent Mover(QEvent::MouseMove, QPointF(120, 150), Vista->mapToGlobal(QPointF(120, 150)), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(Vista, &Mover);
+  QVERIFY(!W.BandaActiva); // 20 and 50: the first is not over 20
+  QMouseEvent Mas(QEvent::MouseMove, QPointF(300, 250), Vista->mapToGlobal(QPointF(300, 250)), Qt::NoButton,
+                  Qt::LeftButton, {});
+  QApplication::sendEvent(Vista, &Mas);
+  QVERIFY(W.BandaActiva);
+  // Releasing the band zooms to it.
+  double Largo = V.GetDibujo()->GetRealView().Largo();
+  QTest::mouseRelease(Vista, Qt::LeftButton, {}, QPoint(300, 250));
+  QVERIFY(!W.BandaActiva);
+  QVERIFY(V.GetDibujo()->GetRealView().Largo() < Largo);
+}
+
+void VistaPatronTest::barJobsNeverPanAndHaveNoVerticalBar() {
+  // The same right-button gesture: a bar job stays, a sheet job pans.
+  for (bool Barras : {true, false}) {
+    TVix V;
+    if (Barras)
+      V.GetTecnologia()->SetTipoDravo(tcBarras);
+    LlenarTrabajo(V);
+    TChildWin W(V);
+    V.GetPatrones()->SetIDActual(1);
+    Mostrar(W);
+    QWidget *Vista = VistaDe(W);
+    double X1 = V.GetDibujo()->GetRealView().X1;
+    QTest::mousePress(Vista, Qt::RightButton, {}, QPoint(100, 20));
+    QMouseEvent Mover(QEvent::MouseMove, QPointF(200, 80), Vista->mapToGlobal(QPointF(200, 80)), Qt::NoButton,
+                      Qt::RightButton, {});
+    QApplication::sendEvent(Vista, &Mover);
+    QCOMPARE(W.ArrastreVista, !Barras);
+    if (!Barras) {
+      QApplication::sendEvent(Vista, &Mover);
+      QVERIFY(V.GetDibujo()->GetRealView().X1 < X1); // the content follows the mouse to the right
+    }
+    QTest::mouseRelease(Vista, Qt::RightButton, {}, QPoint(200, 80));
+    QVERIFY(!W.ArrastreVista);
+    W.ZoomEn(QPoint(100, 20), 0.25);
+    QCOMPARE(W.sbv->isEnabled(), !Barras);
+  }
+}
+
+QTEST_MAIN(VistaPatronTest)
+#include "VistaPatronTest.moc"
