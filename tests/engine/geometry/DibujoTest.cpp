@@ -459,6 +459,7 @@ TEST(Dibujo, DarkerColours) {
       {0x000064C8, 1.5, 0x000096FF}, // red 200, green 100: 255 (held), 150
       {0x000000FF, 0.6, 0x00000099},
       {static_cast<TColor>(0x80000010), 0.5, static_cast<TColor>(0x80000008)}, // the system-colour byte stays
+      {0x00FFFFFF, std::nan(""), 0},                                            // no number: no colour
   };
   for (const TCaso &C : Casos)
     EXPECT_EQ(OscurecerColor(C.Color, C.Factor), C.Esperado) << std::hex << C.Color;
@@ -742,6 +743,19 @@ TEST(DibujoObjetos, LabelsWithoutSmartPlacementStayAtTheirAlignment) {
   G.Dib.Patron(G.T.P);
   ASSERT_EQ(G.Lienzo.De("EscribirTexto").size(), 2u);
   EXPECT_NE(G.T.Raiz()->GetDer()->RectEtiqueta, (TRect{87, 1, 99, 11})) << "smart labels move out of the way";
+}
+
+// Outside a pattern's drawing there is no label tree: a smart label takes its
+// own place, as nothing can be in its way.
+TEST(DibujoObjetos, LabelOutsideAPatternDrawing) {
+  TPatronGrabado G;
+  G.T.Raiz()->FijarFmtEtiqueta("XX");
+  TEtiqueta Eti(G.T.Raiz());
+  ASSERT_EQ(Eti.GetTexto(), "XX");
+  ASSERT_NE(Eti.Inteligente, 0);
+  G.Dib.Etiqueta(&Eti, {"XX"});
+  ASSERT_EQ(G.Lienzo.De("EscribirTexto").size(), 1u);
+  EXPECT_EQ(G.T.Raiz()->RectEtiqueta, (TRect{94, 45, 106, 55})) << "centred in the node";
 }
 
 // The remnant root alone, its label "XX" under a smart set, with every place
