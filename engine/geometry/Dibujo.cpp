@@ -1,13 +1,23 @@
 // Dibujo.cpp - the drawing device: world to canvas mapping and primitives.
 #include "geometry/Dibujo.h"
 
+#include "model/Dravo.h"
+#include "model/Etiqueta.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
 #include "model/Rtl.h"
+#include "model/Salida.h"
+#include "model/Servicios.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
+#include "nesting/Geometria.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -400,18 +410,394 @@ void TDibujo::EndRelle() {
 
 // --- Job objects ------------------------------------------------------------------------------
 
+namespace {
+
+constexpr TColor Gris = 0x808080;
+constexpr TColor Azul = 0xFF0000;
+
+bool OpcionSalida(const TVix *V, TOpcionSalida O) {
+  const TOpcionesSalida Opciones = V && V->GetSalida() ? V->GetSalida()->GetOpciones() : OpcionesSalidaDef;
+  return (Opciones & ConOpcion(O)) != 0;
+}
+
+// The box a piece's shape is centred in. A shape has no geometry yet, so its
+// bounding rectangle is the piece's own.
+TRRect RectFormaPieza(const TPieza &P) { return TRRect::Create(0, 0, P.GetLargo(), P.GetAncho()); }
+
+// Places tried after a label's own alignment: 1 to 21 for leaves, 22 to 26
+// for horizontal cuts, 27 to 31 for vertical cuts.
+constexpr TAlineacionesEti Alternativas[31] = {
+    ConjuntoAlineaciones(eaBottom, eaLeft, eaInV, eaInH),   // 1
+    ConjuntoAlineaciones(eaBottom, eaCenH, eaInV, eaInH),   // 2
+    ConjuntoAlineaciones(eaLeft, eaCenV, eaInV, eaInH),     // 3
+    ConjuntoAlineaciones(eaCenV, eaCenH, eaInV, eaInH),     // 4
+    ConjuntoAlineaciones(eaTop, eaLeft, eaInV, eaInH),      // 5
+    ConjuntoAlineaciones(eaBottom, eaRight, eaInV, eaInH),  // 6
+    ConjuntoAlineaciones(eaTop, eaCenH, eaInV, eaInH),      // 7
+    ConjuntoAlineaciones(eaRight, eaCenV, eaInV, eaInH),    // 8
+    ConjuntoAlineaciones(eaTop, eaRight, eaInV, eaInH),     // 9
+    ConjuntoAlineaciones(eaTop, eaRight, eaInV, eaOutH),    // 10
+    ConjuntoAlineaciones(eaRight, eaCenV, eaInV, eaOutH),   // 11
+    ConjuntoAlineaciones(eaBottom, eaRight, eaInV, eaOutH), // 12
+    ConjuntoAlineaciones(eaBottom, eaLeft, eaInV, eaOutH),  // 13
+    ConjuntoAlineaciones(eaLeft, eaCenV, eaInV, eaOutH),    // 14
+    ConjuntoAlineaciones(eaTop, eaLeft, eaInV, eaOutH),     // 15
+    ConjuntoAlineaciones(eaTop, eaLeft, eaOutV, eaInH),     // 16
+    ConjuntoAlineaciones(eaTop, eaCenH, eaOutV, eaInH),     // 17
+    ConjuntoAlineaciones(eaTop, eaRight, eaOutV, eaInH),    // 18
+    ConjuntoAlineaciones(eaBottom, eaRight, eaOutV, eaInH), // 19
+    ConjuntoAlineaciones(eaBottom, eaCenH, eaOutV, eaInH),  // 20
+    ConjuntoAlineaciones(eaBottom, eaLeft, eaOutV, eaInH),  // 21
+    ConjuntoAlineaciones(eaRight, eaCenV, eaCutV, eaOutH),  // 22
+    ConjuntoAlineaciones(eaLeft, eaCenV, eaCutV, eaOutH),   // 23
+    ConjuntoAlineaciones(eaCenV, eaCenH, eaCutV, eaInH),    // 24
+    ConjuntoAlineaciones(eaRight, eaCenV, eaCutV, eaInH),   // 25
+    ConjuntoAlineaciones(eaLeft, eaCenV, eaCutV, eaInH),    // 26
+    ConjuntoAlineaciones(eaTop, eaCenH, eaOutV, eaCutH),    // 27
+    ConjuntoAlineaciones(eaBottom, eaCenH, eaOutV, eaCutH), // 28
+    ConjuntoAlineaciones(eaCenV, eaCenH, eaInV, eaCutH),    // 29
+    ConjuntoAlineaciones(eaTop, eaCenH, eaInV, eaCutH),     // 30
+    ConjuntoAlineaciones(eaBottom, eaCenH, eaInV, eaCutH),  // 31
+};
+
+bool Tiene(TAlineacionesEti A, TAlineacionEti E) { return (A & ConAlineacion(E)) != 0; }
+
+// The label box of size W by H at alignment A, against the node's canvas
+// rectangle B and the kerf strip K (B itself for a leaf). The earlier element
+// of each group wins.
+TRect CajaEtiqueta(TAlineacionesEti A, const TRect &B, const TRect &K, int64_t W, int64_t H, int64_t H1,
+                   int64_t H2) {
+  int64_t Arriba = 0, Izquierda = 0;
+  if (Tiene(A, eaTop))
+    Arriba = Tiene(A, eaOutV) ? B.Top - H - H1 + 2 : Tiene(A, eaCutV) ? K.Top - H - H1 + 2 : B.Top + H2;
+  else if (Tiene(A, eaBottom))
+    Arriba = Tiene(A, eaOutV) ? B.Bottom + H2 + 1 : Tiene(A, eaCutV) ? K.Bottom + H2 + 1 : B.Bottom - H - H1 + 1;
+  else if (Tiene(A, eaCenV))
+    Arriba = Tiene(A, eaCutV) ? (int64_t(K.Top) + K.Bottom - H) / 2 : (int64_t(B.Top) + B.Bottom - H) / 2;
+  if (Tiene(A, eaLeft))
+    Izquierda = Tiene(A, eaOutH) ? B.Left - W - H1 - 1 : Tiene(A, eaCutH) ? K.Left - W - H1 - 1 : B.Left + H2 + 1;
+  else if (Tiene(A, eaRight))
+    Izquierda = Tiene(A, eaOutH) ? B.Right + H2 + 1 : Tiene(A, eaCutH) ? K.Right + H2 + 1 : B.Right - W - H1 - 1;
+  else if (Tiene(A, eaCenH))
+    Izquierda = Tiene(A, eaCutH) ? (int64_t(K.Left) + K.Right - W) / 2 : (int64_t(B.Left) + B.Right - W) / 2;
+  return {Saturar(Izquierda), Saturar(Arriba), Saturar(Izquierda + W), Saturar(Arriba + H)};
+}
+
+// How the lines sit in their box: against the node's side they face.
+TAlineacionesDib AlineacionTexto(TAlineacionesEti A) {
+  TAlineacionesDib R;
+  if ((Tiene(A, eaLeft) && Tiene(A, eaOutH)) || (Tiene(A, eaRight) && Tiene(A, eaInH)) ||
+      (Tiene(A, eaLeft) && Tiene(A, eaCutH)))
+    R.set(adDerecha);
+  else if (Tiene(A, eaCenH))
+    R.set(adCentroH);
+  else
+    R.set(adIzquierda);
+  if ((Tiene(A, eaTop) && Tiene(A, eaOutV)) || (Tiene(A, eaBottom) && Tiene(A, eaInV)) ||
+      (Tiene(A, eaTop) && Tiene(A, eaCutV)))
+    R.set(adAbajo);
+  else if (Tiene(A, eaCenV))
+    R.set(adCentroV);
+  else
+    R.set(adArriba);
+  return R;
+}
+
+TRect Unir(const TRect &A, const TRect &B) {
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
+} // namespace
+
 void TDibujo::ComienzaRefCon(TRefCon *, bool &) {}
 void TDibujo::FinalizaRefCon(TRefCon *, bool) {}
-void TDibujo::DravoPieza(TPieza *, double, double, bool) {}
-void TDibujo::Sobrante(double, double, double, double) {}
-void TDibujo::Etiqueta(TEtiqueta *, const AString &) {}
-void TDibujo::SetPenBrushPieza(TPieza *) {}
 void TDibujo::Contorno(TContorno *, const TRPoint &, const TTrMat &) {}
 void TDibujo::RefCon(TRefCon *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Segmento(TSegmento *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Forma(TForma *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Polo(TPolo *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Ubicacion(TUbi *) { PintarRegiones = false; }
-void TDibujo::Patron(TPatron *) { PintarRegiones = false; }
-void TDibujo::Pieza(TPieza *) {}
-void TDibujo::Material(TMaterial *, const float *) {}
+
+void TDibujo::DravoPieza(TPieza *P, double X, double Y, bool Rotada) {
+  if (!P)
+    return;
+  const double L = P->GetLargo(), A = P->GetAncho();
+  if (TForma *F = P->GetForma()) {
+    // The L by A box centred on the shape lands where the rectangle would.
+    const TRPoint C = RectFormaPieza(*P).Centro();
+    const TRPoint O{C.X - L / 2, C.Y - A / 2};
+    if (Rotada)
+      Forma(F, {X + O.Y, Y - O.X}, TTrMat::Create(tRotacion, std::numbers::pi / 2));
+    else
+      Forma(F, {X - O.X, Y - O.Y}, NOTRANSFORM);
+    return;
+  }
+  if (Rotada)
+    Rectangulo(X - A, Y, X, Y + L);
+  else
+    Rectangulo(X, Y, X + L, Y + A);
+}
+
+void TDibujo::Sobrante(double X1, double Y1, double X2, double Y2) {
+  if (!GetEsquema())
+    Rectangulo(X1, Y1, X2, Y2);
+}
+
+void TDibujo::SetPenBrushPieza(TPieza *P) {
+  if (!P)
+    return;
+  TPluma Pl = Pluma;
+  Pl.Ancho = 0;
+  if (Pl.Estilo == epNinguno)
+    Pl.Estilo = epSolido;
+  Pl.Color = P->GetActivo() ? P->GetColor() : Gris;
+  const bool ConForma = P->GetForma() != nullptr;
+  const bool Relleno = ConForma ? OpcionSalida(P->GetVix(), osColorearFiguras) : Pl.Color != 0;
+  if (Pl.Color == 0)
+    Pl.Color = GetColor(ConForma ? clForma : clDravoPieza);
+  TBrocha Br = Brocha;
+  if (Relleno) {
+    if (Br.Estilo == ebNinguno)
+      Br.Estilo = ebSolido;
+    Br.Color = Pl.Color;
+    Pl.Color = OscurecerColor(Pl.Color, 0.6);
+  } else {
+    Br.Estilo = ebNinguno;
+  }
+  SetPluma(Pl);
+  SetBrocha(Br);
+}
+
+void TDibujo::Pieza(TPieza *P) {
+  if (!P)
+    return;
+  const double L = P->GetLargo(), A = P->GetAncho();
+  if (EQ(L, 0, 1e-9) || EQ(A, 0, 1e-9))
+    return;
+  SetPenBrushPieza(P);
+  if (TForma *F = P->GetForma()) {
+    SetRealView(RectFormaPieza(*P));
+    Forma(F, ORIGEN, NOTRANSFORM);
+    return;
+  }
+  SetRealView(TRRect::Create(0, 0, L, A));
+  Rectangulo(0.0, 0.0, L, A);
+}
+
+void TDibujo::Material(TMaterial *M, const float *Refilados) {
+  if (!M)
+    return;
+  ObjetoActual = odMaterial;
+  const double L = M->GetLargo(), A = M->GetAncho();
+  if (Refilados) {
+    SetBrocha({GetColor(clSobrante), EstiloSobrante});
+    SetPluma({Pluma.Color, Pluma.Ancho, epNinguno, Pluma.Modo});
+    if (GT(Refilados[mIzq], 0))
+      Sobrante(0, 0, Refilados[mIzq], A);
+    if (GT(Refilados[mDer], 0))
+      Sobrante(L - Refilados[mDer], 0, L, A);
+    if (GT(Refilados[mInf], 0))
+      Sobrante(0, 0, L, Refilados[mInf]);
+    if (GT(Refilados[mSup], 0))
+      Sobrante(0, A - Refilados[mSup], L, A);
+  }
+  SetPluma({GetColor(clDravo), GetAnchoLineaDravos(), epSolido, mpCopiar});
+  SetBrocha({Brocha.Color, ebNinguno});
+  Rectangulo(0.0, 0.0, L, A);
+}
+
+void TDibujo::Patron(TPatron *P) {
+  if (Dibujando)
+    return;
+  Dibujando = true;
+  // The device is left ready for the next drawing whatever a node or a label script does.
+  struct TFin {
+    TDibujo &D;
+    ~TFin() {
+      D.ArbolEtiquetas.reset();
+      D.Dibujando = false;
+      D.PintarRegiones = false;
+    }
+  } Fin{*this};
+  if (!P)
+    return;
+  if (!GetMedirEtiquetas()) {
+    P->Recorrer(ocPostOrden, [this](TDravo *N) { DibujarSP(N); });
+    const float Refilados[4] = {P->GetMargen(mIzq), P->GetMargen(mDer), P->GetMargen(mInf), P->GetMargen(mSup)};
+    Material(P->GetMaterial(), Refilados);
+  }
+  if (GetEsquema())
+    return;
+  ObjetoActual = odEtiqueta;
+  ArbolEtiquetas = std::make_unique<TArbolEtiquetas>(CanvasClip);
+  P->RecorrerDD([this](TDravo *N) { return DibujarEti(N); });
+}
+
+void TDibujo::DibujarSP(TDravo *Nodo) {
+  if (Nodo && !Detenido)
+    Nodo->Dibujar(*this);
+}
+
+bool TDibujo::DibujarEti(TDravo *Nodo) {
+  if (!Nodo || Detenido)
+    return false;
+  const bool Mostrar = Nodo->GetEsDravo()                    ? Opciones[teDravos]
+                       : Nodo->GetEsPieza() || Nodo->GetEsUbi() ? Opciones[tePiezas]
+                                                                : Opciones[teSobrantes];
+  if (Mostrar)
+    Nodo->DibujarEti(*this);
+  return false;
+}
+
+TRect TDibujo::GetDravoRect(TDravo *Nodo) const {
+  const TDravo::TDD D = Nodo->GetDD();
+  return {XCanvas(D.X1), YCanvas(D.Y2), XCanvas(D.X2), YCanvas(D.Y1)};
+}
+
+void TDibujo::EnmarcarDravo(TDravo *Nodo, TColor C) {
+  if (!Nodo)
+    return;
+  // Against the cut colour itself the exclusive-or would vanish.
+  TColor Color = GetColor(clDravo) ^ C;
+  if (Color == 0)
+    Color = Azul;
+  SetPluma({Color, GetAnchoLineaDravos(), epSolido, mpXor});
+  SetBrocha({Brocha.Color, ebNinguno});
+  // The canvas rectangle takes in the right and bottom borders.
+  const TRect R = GetDravoRect(Nodo);
+  Rectangulo(R.Left, R.Top, R.Right, R.Bottom);
+  SetPluma({Color, GetAnchoLineaDravos(), epSolido, mpCopiar});
+}
+
+void TDibujo::Etiqueta(TEtiqueta *Eti, const AString &Lineas) {
+  TDravo *N = Eti ? Eti->GetNodo() : nullptr;
+  if (!N)
+    return;
+  // The stored width, also in a sketch: the gap to the line is the same.
+  const int64_t W0 = AnchoLineaDravos, H1 = W0 / 2 + 1, H2 = W0 / 2 + W0 % 2 + 1;
+  const TRect B = GetDravoRect(N);
+  TRect K = B;
+  if (N->GetEsDravo()) {
+    const TDravo::TDD D = N->GetDD();
+    const double P = N->GetDim(), Kerf = N->GetPatron() ? N->GetPatron()->GetAnchoDravo() : 0;
+    if (N->GetEsDravoVer())
+      K = {XCanvas(D.X1 + P), B.Top, XCanvas(D.X1 + P + Kerf), B.Bottom};
+    else
+      K = {B.Left, YCanvas(D.Y1 + P + Kerf), B.Right, YCanvas(D.Y1 + P)};
+  }
+  TEtiInteligente S = OpcionSalida(Eti->GetVix(), osEtiquetasInte) ? Eti->Inteligente : 0;
+  TFuente F = Eti->Font;
+  if (F.Color == 0)
+    F.Color = GetColor(clEtiqueta);
+  SetFuente(F);
+  int32_t Primera = 0, Ultima = 0;
+  if (S & ConOpcionEti(eiAutoAlinear)) {
+    if (N->GetEsDravoHor())
+      Primera = 22, Ultima = 26;
+    else if (N->GetEsDravoVer())
+      Primera = 27, Ultima = 31;
+    else
+      Primera = 1, Ultima = 21;
+  }
+  int32_t W = 0, H = 0;
+  TextSize(Lineas, W, H);
+  bool Hallada = false;
+  TAlineacionesEti A = Eti->Alineaciones;
+  TRect E, Prueba;
+  for (int32_t I = 0;;) {
+    A = I == 0 ? Eti->Alineaciones : Alternativas[I - 1];
+    E = CajaEtiqueta(A, B, K, W, H, H1, H2);
+    N->RectEtiqueta = E;
+    Prueba = {E.Left, E.Top + 2, E.Right, E.Bottom - 3};
+    // Without a tree (a label drawn outside a pattern) nothing is in the way.
+    if (S == 0 || !ArbolEtiquetas || ArbolEtiquetas->PuedoInsertar(Prueba)) {
+      Hallada = true;
+      break;
+    }
+    if (I == Ultima) {
+      if (!(S & ConOpcionEti(eiReducirFuente)))
+        break;
+      // Held at 1 point: a smaller size would mean no text at all, or
+      // (negative) a height in pixels.
+      F.Tamano = std::max(1, std::abs(F.Tamano) - 2);
+      SetFuente(F);
+      TextSize(Lineas, W, H);
+      S &= static_cast<TEtiInteligente>(~ConOpcionEti(eiReducirFuente));
+      I = 0;
+    }
+    if (++I == 1)
+      I = Primera;
+  }
+  if (!Hallada && (S & ConOpcionEti(eiOcultar)))
+    return;
+  if (S != 0 && ArbolEtiquetas)
+    ArbolEtiquetas->Insertar(Prueba);
+  if (GetMedirEtiquetas()) {
+    RectEtiquetas = Unir(RectEtiquetas, E);
+    return;
+  }
+  if (DibujarTodo || RectClipped(E, CanvasClip))
+    Texto(E, Lineas, AlineacionTexto(A));
+}
+
+void TDibujo::Encajar(TPatron *P) {
+  if (!P || Dibujando)
+    return;
+  const TMaterial *M = P->GetMaterial();
+  SetRealView(TRRect::Create(0, 0, M ? M->GetLargo() : 0, M ? M->GetAncho() : 0));
+  const TRRect W0 = RealView;
+  const TRect C = CanvasView;
+  RectEtiquetas = CanvasRect(W0);
+  Estado.set(odMedirEtiquetas);
+  try {
+    Patron(P);
+  } catch (...) {
+    Estado.reset(odMedirEtiquetas);
+    throw;
+  }
+  Estado.reset(odMedirEtiquetas);
+  const TRect &RE = RectEtiquetas;
+  if (EsBarras()) {
+    SetRealView(TRRect::Create(XUser(RE.Left), YUser(RE.Bottom), XUser(RE.Right), YUser(RE.Top)));
+    return;
+  }
+  const int64_t DL = int64_t(C.Left) - RE.Left, DT = int64_t(C.Top) - RE.Top;
+  const int64_t DR = int64_t(RE.Right) - C.Right, DB = int64_t(RE.Bottom) - C.Bottom;
+  const TRect Reducida{Saturar(C.Left + DL), Saturar(C.Top + DT), Saturar(C.Right - DR), Saturar(C.Bottom - DB)};
+  // Labels that overhang more than the canvas holds leave no room for the
+  // material: the view stays fitted to it alone.
+  if (Reducida.Right <= Reducida.Left || Reducida.Bottom <= Reducida.Top)
+    return;
+  SetCanvasView(Reducida);
+  SetRealView(W0);
+  const TRRect W1 = TRRect::Create(XUser(C.Left), YUser(C.Bottom), XUser(C.Right), YUser(C.Top));
+  SetCanvasView(C);
+  SetRealView(W1);
+}
+
+void DibTestCon(TDibujo &Dib, const std::vector<MotorUbi::TContorno> &Contornos, TColor Color, int32_t Ancho,
+                bool Marcar, bool Pausa) {
+  const TVix *V = Dib.GetVix();
+  auto Usuario = [V](int32_t I) { return V ? V->UserDim(I) : double(I); };
+  Dib.SetPluma({Color, Ancho, epSolido, mpCopiar});
+  Dib.SetBrocha({Color, ebSolido});
+  for (const MotorUbi::TContorno &Con : Contornos) {
+    for (size_t I = 0; I + 1 < Con.Puntos.size(); ++I) {
+      const double X1 = Usuario(Con.Puntos[I].X), Y1 = Usuario(Con.Puntos[I].Y);
+      const double X2 = Usuario(Con.Puntos[I + 1].X), Y2 = Usuario(Con.Puntos[I + 1].Y);
+      const bool Sube = Y1 < Y2 || (Y1 == Y2 && X1 < X2);
+      TPluma Pl = Dib.GetPluma();
+      Pl.Color = Sube ? OscurecerColor(Color, 0.5) : Color;
+      Dib.SetPluma(Pl);
+      if (Marcar && X1 == X2 && Y1 == Y2) {
+        const int32_t X = Dib.XCanvas(X1), Y = Dib.YCanvas(Y1);
+        Dib.Rectangulo(X - 2, Y - 2, X + 2, Y + 2);
+      } else {
+        Dib.Linea(X1, Y1, X2, Y2);
+      }
+      if (Pausa)
+        Host().MsgInfo("Dale");
+    }
+  }
+}

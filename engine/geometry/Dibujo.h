@@ -7,8 +7,9 @@
 // that overrides them (the DXF writer, the spreadsheet drawer, the editors'
 // screen device) turns every drawing into something else.
 //
-// The drawing of job objects (patterns, pieces, shapes, placements) fills in
-// the hooks of the "Job objects" section; this file draws none of them.
+// The "Job objects" section draws patterns (cut tree, material, trims,
+// remnants, labels laid out without overlap) and pieces; shapes, contours and
+// placements keep empty hooks until their geometry exists.
 #pragma once
 
 #include "geometry/Lienzo.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TVix;
 class TPieza;
@@ -31,6 +33,11 @@ class TContorno;
 class TRefCon;
 class TSegmento;
 class TEtiqueta;
+class TDravo;
+class TArbolEtiquetas;
+namespace MotorUbi {
+struct TContorno;
+}
 
 enum TPaleta : uint8_t { pPantalla, pPapel };
 inline constexpr int32_t NumPaletas = 2;
@@ -212,13 +219,21 @@ public:
   virtual void EndRelle();
 
   // --- Job objects ------------------------------------------------------------------------------
-  // Hooks of the object drawing. Here they draw nothing; ComienzaRefCon
+  // The hooks of contours, references, segments, shapes, placed shapes and
+  // placements draw nothing until that geometry exists; ComienzaRefCon
   // leaves Seguir as it is.
   virtual void ComienzaRefCon(TRefCon *Ref, bool &Seguir);
   virtual void FinalizaRefCon(TRefCon *Ref, bool Dibujado);
+  // One piece of a block whose lower-left corner is (X, Y); turned, it lies
+  // in the strip left of X: (X - width, Y)-(X, Y + length).
   virtual void DravoPieza(TPieza *Pieza, double X, double Y, bool Rotada);
+  // A remnant rectangle in the pen and brush the caller set; none in a sketch.
   virtual void Sobrante(double X1, double Y1, double X2, double Y2);
+  // Places the label of its node (own alignment, then the alternatives when
+  // the job's smart labels are on), reserves it in the label tree and draws it.
   virtual void Etiqueta(TEtiqueta *Eti, const AString &Lineas);
+  // Pen and brush of a piece: its colour (grey when inactive), filled when
+  // coloured, the outline darker than the fill.
   virtual void SetPenBrushPieza(TPieza *Pieza);
   virtual void Contorno(TContorno *Con, const TRPoint &Offset, const TTrMat &M);
   virtual void RefCon(TRefCon *Ref, const TRPoint &Offset, const TTrMat &M);
@@ -226,10 +241,29 @@ public:
   virtual void Forma(TForma *F, const TRPoint &Offset, const TTrMat &M);
   virtual void Polo(TPolo *P, const TRPoint &Offset, const TTrMat &M);
   virtual void Ubicacion(TUbi *Ubi);
+  // The whole pattern in the current view: the cut tree in post-order, the
+  // material and trims, then the labels. Does nothing while a pattern is
+  // being drawn.
   virtual void Patron(TPatron *Pat);
+  // The piece alone, the view fitted to it; nothing for a piece without area.
   virtual void Pieza(TPieza *P);
-  // Margenes: four trims, or null.
+  // The material's trims as remnants, then its outline. Margenes: four trims
+  // in TMargen order (left, right, bottom, top), or null.
   virtual void Material(TMaterial *Mat, const float *Margenes);
+
+  // Fits the view to the pattern with its labels, so that the material and
+  // every label lie inside the canvas. Nothing while a pattern is being drawn.
+  void Encajar(TPatron *Pat);
+  // The node's world rectangle on the canvas (left, top, right, bottom).
+  TRect GetDravoRect(TDravo *Nodo) const;
+  // An exclusive-or frame round the node: drawn twice, the picture is back.
+  void EnmarcarDravo(TDravo *Nodo, TColor C);
+  // The per-node steps of Patron: the node's drawing, and its label when its
+  // kind of label is shown. DibujarEti always answers False (walk on).
+  void DibujarSP(TDravo *Nodo);
+  bool DibujarEti(TDravo *Nodo);
+  // The tree of label rectangles; it exists only while a pattern's labels are placed.
+  TArbolEtiquetas *GetArbolEtiquetas() const { return ArbolEtiquetas.get(); }
 
   // --- Settings and flags ---------------------------------------------------------------------------
   bool SoloSegmentos = false;     // standard circles drawn segment by segment
@@ -270,4 +304,11 @@ private:
   TFuente Fuente;
   APoint PuntosRelleno;
   bool Rellenando = false;
+  std::unique_ptr<TArbolEtiquetas> ArbolEtiquetas;
 };
+
+// Draws contours of the nesting engine for inspection: each edge as a world
+// line in Color, darker when it runs upward; with Marcar an edge of one point
+// as a filled 5 by 5 pixel square; with Pausa a notice after every edge.
+void DibTestCon(TDibujo &Dibujo, const std::vector<MotorUbi::TContorno> &Contornos, TColor Color, int32_t Ancho,
+                bool Marcar, bool Pausa);

@@ -8,12 +8,26 @@
 #include "model/VixTypes.h"
 #include "model/VixUtils.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 using TColor = int32_t; // 0x00BBGGRR
+
+// Each of red, green and blue times Factor, rounded half to even and held to
+// 0..255; the fourth byte (a system-colour marker) is kept. Below 1 darkens.
+inline TColor OscurecerColor(TColor Color, double Factor) {
+  const uint32_t C = static_cast<uint32_t>(Color);
+  uint32_t R = C & 0xFF000000u;
+  for (int Byte = 0; Byte < 3; ++Byte) {
+    const double V = std::nearbyint(double((C >> (8 * Byte)) & 0xFFu) * Factor);
+    // Written so that a factor that is not a number gives 0, never a bad cast.
+    R |= static_cast<uint32_t>(V > 255 ? 255 : V >= 0 ? V : 0) << (8 * Byte);
+  }
+  return static_cast<TColor>(R);
+}
 
 using MPoint = std::vector<APoint>; // rings of one polygon
 

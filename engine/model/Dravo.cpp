@@ -1,6 +1,7 @@
-// Dravo.cpp - cut-tree nodes: geometry, measures, texts, label parameters, properties, record.
+// Dravo.cpp - cut-tree nodes: geometry, measures, texts, label parameters, properties, record, drawing.
 #include "model/Dravo.h"
 
+#include "geometry/Dibujo.h"
 #include "model/Cadenas.h"
 #include "model/Etiqueta.h"
 #include "model/Flujo.h"
@@ -730,4 +731,61 @@ void TDravo::SetProp(int32_t Code, const Variant &Value) {
   case 173: SetMargen(static_cast<float>(Vix->UserDim(Value))); return;
   default: TItem::SetProp(Code, Value); return;
   }
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+namespace {
+// Remnants are filled in the remnant colour and hatch, with no outline of their own.
+void PincelSobrante(TDibujo &Dib) {
+  Dib.SetBrocha({Dib.GetColor(clSobrante), Dib.EstiloSobrante});
+  TPluma P = Dib.GetPluma();
+  P.Estilo = epNinguno;
+  Dib.SetPluma(P);
+}
+} // namespace
+
+void TDravo::Dibujar(TDibujo &Dib) {
+  if (GetEsDravo())
+    return;
+  const TDD D = GetDD();
+  if (Pieza || Ubi) {
+    PincelSobrante(Dib);
+    const double SX = GetSX(), SY = GetSY();
+    if (GT(SX, 0))
+      Dib.Sobrante(D.X2 - SX, D.Y1, D.X2, D.Y2);
+    if (GT(SY, 0))
+      Dib.Sobrante(D.X1, D.Y2 - SY, D.X2, D.Y2);
+    Dib.ObjetoActual = odPieza;
+    Dib.SetBrocha({Dib.GetBrocha().Color, ebNinguno});
+    TPluma P = Dib.GetPluma();
+    P.Estilo = epSolido;
+    Dib.SetPluma(P);
+    if (Pieza) {
+      Dib.SetPenBrushPieza(Pieza);
+      const double X0 = D.X1 + Margen + (Rotar90 ? GetLPX() : 0);
+      // A bar has no width to keep a margin in.
+      const double Y0 = D.Y1 + (Barras(Vix) ? 0 : Margen);
+      for (int32_t I = 0; I < CX && !Dib.Detenido; ++I)
+        for (int32_t J = 0; J < CY && !Dib.Detenido; ++J)
+          Dib.DravoPieza(Pieza, X0 + I * double(IX), Y0 + J * double(IY), Rotar90);
+    }
+    // A placement's shapes have no drawing of their own yet; its strips and
+    // outline are drawn all the same.
+  } else if (!Dib.GetEsquema()) {
+    Dib.ObjetoActual = odDravo;
+    PincelSobrante(Dib);
+    Dib.Sobrante(D.X1, D.Y1, D.X2, D.Y2);
+  }
+  Dib.ObjetoActual = odDravo;
+  Dib.SetPluma({Dib.GetColor(clDravo), Dib.GetAnchoLineaDravos(), epSolido, mpCopiar});
+  Dib.SetBrocha({Dib.GetBrocha().Color, ebNinguno});
+  Dib.Rectangulo(D.X1, D.Y1, D.X2, D.Y2);
+}
+
+void TDravo::DibujarEti(TDibujo &Dib) {
+  TEtiqueta Eti(this);
+  const AString Lineas = Texto::DividirLineas(Eti.GetTexto());
+  if (!Lineas.empty())
+    Dib.Etiqueta(&Eti, Lineas);
 }

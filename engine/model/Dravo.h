@@ -130,6 +130,13 @@ public:
   // Where the drawing device last laid out the label (canvas pixels).
   TRect RectEtiqueta{0, 0, 0, 0};
 
+  // --- Drawing ----------------------------------------------------------------------------------
+  // A leaf: its remnant strips, its pieces, its remnant fill, then its
+  // outline in the cut colour. A cut draws nothing: its children do.
+  void Dibujar(TDibujo &Dibujo);
+  // The node's label, handed to TDibujo::Etiqueta when it has any line.
+  void DibujarEti(TDibujo &Dibujo);
+
   // A node announces its changes through its pattern.
   void NotificarCambio() override {}
   void SetVix(TVix *NuevoVix) override;

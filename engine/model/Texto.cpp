@@ -431,6 +431,23 @@ std::vector<std::string> Dividir(std::string_view S, char Delim) {
   }
 }
 
+std::vector<std::string> DividirLineas(std::string_view S) {
+  std::vector<std::string> R;
+  size_t I = 0;
+  while (I < S.size()) {
+    size_t P = S.find_first_of("\r\n", I);
+    if (P == std::string_view::npos) {
+      R.emplace_back(S.substr(I));
+      break;
+    }
+    R.emplace_back(S.substr(I, P - I));
+    I = P + 1;
+    if (S[P] == '\r' && I < S.size() && S[I] == '\n')
+      ++I;
+  }
+  return R;
+}
+
 bool EmpiezaCon(std::string_view S, std::string_view Prefijo) {
   return S.substr(0, Prefijo.size()) == Prefijo;
 }

@@ -71,6 +71,9 @@ std::string Reemplazar(std::string_view S, std::string_view From, std::string_vi
 
 // Splits at every occurrence of the delimiter character, keeping empty parts.
 std::vector<std::string> Dividir(std::string_view S, char Delim);
+// The lines of a text as a string list reads them: a break is CR LF, CR or
+// LF; a text that ends in a break has no empty last line, an empty text none.
+std::vector<std::string> DividirLineas(std::string_view S);
 
 bool EmpiezaCon(std::string_view S, std::string_view Prefijo);
 

@@ -1,8 +1,14 @@
 // DibujoTest.cpp - the drawing device on a canvas that records every call.
 #include "geometry/Dibujo.h"
 
+#include "engine/model/ArbolFixture.h"
+#include "model/Etiqueta.h"
+#include "model/Salida.h"
+#include "model/Servicios.h"
 #include "model/Tecnologia.h"
+#include "model/VixGeometria.h"
 #include "model/Vixorio.h"
+#include "nesting/Geometria.h"
 
 #include <cmath>
 #include <functional>
@@ -15,12 +21,16 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// One call made on the canvas, with its canvas coordinates.
+// One call made on the canvas, with its canvas coordinates and the pen,
+// brush and font in force.
 struct TLlamada {
   std::string Op;
   std::vector<int32_t> Args;
   MPoint Anillos;
   std::string Texto;
+  TPluma Pluma;
+  TBrocha Brocha;
+  TFuente Fuente;
 
   TLlamada(std::string Op, std::vector<int32_t> Args = {}, MPoint Anillos = {}, std::string Texto = {})
       : Op(std::move(Op)), Args(std::move(Args)), Anillos(std::move(Anillos)), Texto(std::move(Texto)) {}
@@ -31,6 +41,7 @@ public:
   std::vector<TLlamada> Llamadas;
   TPluma Pluma;
   TBrocha Brocha;
+  TFuente Fuente;
   TAnclaTexto Ancla;
   // Called after each recorded call, to act in the middle of a drawing.
   std::function<void(const TLlamada &)> AlGrabar;
@@ -38,7 +49,7 @@ public:
   bool TieneDispositivo() const override { return true; }
   void SetPluma(const TPluma &P) override { Pluma = P; }
   void SetBrocha(const TBrocha &B) override { Brocha = B; }
-  void SetFuente(const TFuente &) override {}
+  void SetFuente(const TFuente &F) override { Fuente = F; }
   void SetAnclaTexto(const TAnclaTexto &A) override { Ancla = A; }
   void MoverA(int32_t X, int32_t Y) override { Grabar({"MoverA", {X, Y}}); }
   void LineaA(int32_t X, int32_t Y) override { Grabar({"LineaA", {X, Y}}); }
@@ -52,8 +63,11 @@ public:
   void EscribirTexto(const TRect &R, int32_t X, int32_t Y, std::string_view T) override {
     Grabar({"EscribirTexto", {R.Left, R.Top, R.Right, R.Bottom, X, Y}, {}, std::string(T)});
   }
-  // Every character 6 pixels wide, every line 10 high.
-  TPoint MedirTexto(std::string_view T) override { return {static_cast<int32_t>(T.size()) * 6, 10}; }
+  // In the 8-point font every character is 6 pixels wide and every line 10
+  // high; smaller fonts measure less.
+  TPoint MedirTexto(std::string_view T) override {
+    return {static_cast<int32_t>(T.size()) * Fuente.Tamano * 3 / 4, Fuente.Tamano + 2};
+  }
 
   std::vector<const TLlamada *> De(const std::string &Op) const {
     std::vector<const TLlamada *> R;
@@ -65,6 +79,9 @@ public:
 
 private:
   void Grabar(TLlamada L) {
+    L.Pluma = Pluma;
+    L.Brocha = Brocha;
+    L.Fuente = Fuente;
     Llamadas.push_back(std::move(L));
     if (AlGrabar)
       AlGrabar(Llamadas.back());
@@ -429,6 +446,400 @@ TEST(Dibujo, WorldLinesAndCircles) {
   EXPECT_EQ(Lins[1]->Args, (std::vector<int32_t>{100, 0}));
   ASSERT_EQ(G.Lienzo.De("Elipse").size(), 1u);
   EXPECT_EQ(G.Lienzo.De("Elipse")[0]->Args, (std::vector<int32_t>{80, 30, 121, 71}));
+}
+
+// --- Job objects -----------------------------------------------------------------------------------
+
+TEST(Dibujo, DarkerColours) {
+  struct TCaso {
+    TColor Color;
+    double Factor;
+    TColor Esperado;
+  } Casos[] = {
+      {0x000064C8, 1.5, 0x000096FF}, // red 200, green 100: 255 (held), 150
+      {0x000000FF, 0.6, 0x00000099},
+      {static_cast<TColor>(0x80000010), 0.5, static_cast<TColor>(0x80000008)}, // the system-colour byte stays
+      {0x00FFFFFF, std::nan(""), 0},                                            // no number: no colour
+  };
+  for (const TCaso &C : Casos)
+    EXPECT_EQ(OscurecerColor(C.Color, C.Factor), C.Esperado) << std::hex << C.Color;
+}
+
+// A device whose label hook lets a test act around each label.
+class TDibujoPrueba : public TDibujo {
+public:
+  using TDibujo::TDibujo;
+  std::function<void(TEtiqueta *)> AntesEtiqueta, TrasEtiqueta;
+  void Etiqueta(TEtiqueta *Eti, const AString &Lineas) override {
+    if (AntesEtiqueta)
+      AntesEtiqueta(Eti);
+    TDibujo::Etiqueta(Eti, Lineas);
+    if (TrasEtiqueta)
+      TrasEtiqueta(Eti);
+  }
+};
+
+// A sheet job on the recorder: the 1000 x 500 material fills the canvas
+// (0, 0)-(200, 100), 0.2 pixels per unit; what the device was drawing is kept
+// beside each call.
+struct TPatronGrabado {
+  arbol::TTrabajo T;
+  TLienzoGrabador Lienzo;
+  TDibujoPrueba Dib{&T.V};
+  std::vector<TObjetoDibujo> Objetos;
+  std::function<void()> AlLlamar;
+
+  TPatronGrabado() {
+    Dib.SetCanvas(&Lienzo);
+    Dib.SetCanvasView({0, 0, 200, 100});
+    Dib.SetCanvasClip({0, 0, 200, 100});
+    Dib.SetRealView({0, 0, 1000, 500});
+    Lienzo.AlGrabar = [this](const TLlamada &) {
+      Objetos.push_back(Dib.ObjetoActual);
+      if (AlLlamar)
+        AlLlamar();
+    };
+    Limpiar();
+  }
+  void Limpiar() {
+    Lienzo.Llamadas.clear();
+    Objetos.clear();
+  }
+  void EtiquetasInteligentes(bool Si) {
+    const TOpcionesSalida O = T.V.GetSalida()->GetOpciones();
+    T.V.GetSalida()->SetOpciones(Si ? O | ConOpcion(osEtiquetasInte) : O & ~ConOpcion(osEtiquetasInte));
+  }
+  // Every node without a label, then the given ones.
+  void SinEtiquetas() {
+    T.P->Recorrer(ocPreOrden, [](TDravo *N) { N->FijarFmtEtiqueta("\\del"); });
+  }
+};
+
+constexpr TColor Rojo = 0x0000FF, Azul = 0xFF0000;
+
+// A cut at 300 (kerf 4): a block of 2 x 1 pieces of 100 x 50 with steps 104
+// on the left; on the right a cut at 250 with a placement below and a remnant
+// above. Post-order: block, placement, remnant, then the material.
+TEST(DibujoObjetos, PatternInPostOrderEndsWithTheMaterial) {
+  TPatronGrabado G;
+  TPieza *Q = G.T.Pieza(100, 50);
+  G.T.Arbol(G.T.Corte(ddVertical, 300, G.T.Bloque(Q, 2, 1, 104, 54),
+                      G.T.Corte(ddHorizontal, 250, G.T.Ubi(), G.T.Resto())));
+  G.Dib.Opciones.reset();
+  G.Dib.Patron(G.T.P);
+
+  enum TTipo { Resto, PiezaRoja, Contorno, Material };
+  struct TEsperado {
+    std::vector<int32_t> Args;
+    TTipo Tipo;
+    const char *Que;
+  } Esperado[] = {
+      {{41, 0, 61, 101}, Resto, "block: strip right of the pieces (x 204 to 300)"},
+      {{0, 0, 61, 91}, Resto, "block: strip above them (y 50 to 500)"},
+      {{0, 90, 21, 101}, PiezaRoja, "first piece"},
+      {{21, 90, 42, 101}, PiezaRoja, "second piece, one step on"},
+      {{0, 0, 61, 101}, Contorno, "block outline"},
+      {{61, 50, 201, 101}, Resto, "empty placement: strip along X"},
+      {{61, 50, 201, 101}, Resto, "and along Y; its shapes have no drawing yet"},
+      {{61, 50, 201, 101}, Contorno, "placement outline"},
+      {{61, 0, 201, 50}, Resto, "remnant above the kerf"},
+      {{61, 0, 201, 50}, Contorno, "remnant outline"},
+      {{0, 0, 201, 101}, Material, "the material outline last"},
+  };
+  const auto Rects = G.Lienzo.De("Rectangulo");
+  ASSERT_EQ(Rects.size(), std::size(Esperado));
+  ASSERT_EQ(G.Objetos.size(), G.Lienzo.Llamadas.size());
+  for (size_t I = 0; I < Rects.size(); ++I) {
+    const TLlamada &L = *Rects[I];
+    const TEsperado &E = Esperado[I];
+    const TObjetoDibujo Objeto = G.Objetos[I];
+    EXPECT_EQ(L.Args, E.Args) << E.Que;
+    switch (E.Tipo) {
+    case Resto:
+      EXPECT_EQ(L.Brocha, (TBrocha{Azul, ebDiagonalAtras})) << E.Que << ": remnant colour and hatch";
+      EXPECT_EQ(L.Pluma.Estilo, epNinguno) << E.Que;
+      break;
+    case PiezaRoja:
+      EXPECT_EQ(Objeto, odPieza) << E.Que;
+      EXPECT_EQ(L.Pluma.Color, Rojo) << E.Que << ": a black piece takes the palette's piece colour";
+      EXPECT_EQ(L.Brocha.Estilo, ebNinguno) << E.Que << ": and no fill";
+      break;
+    case Contorno:
+    case Material:
+      EXPECT_EQ(Objeto, E.Tipo == Material ? odMaterial : odDravo) << E.Que;
+      EXPECT_EQ(L.Pluma, (TPluma{Azul, 0, epSolido, mpCopiar})) << E.Que;
+      EXPECT_EQ(L.Brocha.Estilo, ebNinguno) << E.Que;
+      break;
+    }
+  }
+  EXPECT_FALSE(G.Dib.Dibujando);
+  EXPECT_EQ(G.Dib.GetArbolEtiquetas(), nullptr) << "the label tree lives only during the drawing";
+
+  G.Limpiar();
+  G.Dib.Estado.set(odMiniatura);
+  G.Dib.Patron(G.T.P);
+  EXPECT_EQ(G.Lienzo.De("Rectangulo").size(), 6u) << "a sketch leaves out remnants and strips";
+}
+
+TEST(DibujoObjetos, MaterialTrimsBeforeTheOutline) {
+  TPatronGrabado G;
+  const float Refilados[4] = {10, 0, 5, 0}; // left, right, bottom, top
+  G.Dib.Material(G.T.M, Refilados);
+  const auto Rects = G.Lienzo.De("Rectangulo");
+  ASSERT_EQ(Rects.size(), 3u);
+  // World (0, 0)-(10, 500), (0, 0)-(1000, 5), then (0, 0)-(1000, 500).
+  EXPECT_EQ(Rects[0]->Args, (std::vector<int32_t>{0, 0, 3, 101}));
+  EXPECT_EQ(Rects[1]->Args, (std::vector<int32_t>{0, 99, 201, 101}));
+  EXPECT_EQ(Rects[2]->Args, (std::vector<int32_t>{0, 0, 201, 101}));
+  EXPECT_EQ(Rects[0]->Brocha, (TBrocha{Azul, ebDiagonalAtras}));
+  EXPECT_EQ(Rects[2]->Pluma, (TPluma{Azul, 0, epSolido, mpCopiar}));
+  EXPECT_EQ(Rects[2]->Brocha.Estilo, ebNinguno);
+  EXPECT_EQ(G.Dib.ObjetoActual, odMaterial);
+}
+
+// A shape whose figure gives its piece a size (the piece is active).
+class TFormaPrueba : public TForma {
+public:
+  using TForma::TForma;
+  int64_t LargoFigura() const override { return 1000; }
+  int64_t AnchoFigura() const override { return 500; }
+  int64_t AreaFigura() const override { return 500000; }
+};
+
+TEST(DibujoObjetos, PenAndBrushOfAPiece) {
+  struct TCaso {
+    const char *Nombre;
+    TColor Color;
+    bool ConForma, Colorear;
+    TPluma Pluma;
+    TBrocha Brocha;
+  } Casos[] = {
+      {"black, no shape: palette colour, no fill", 0, false, true, {Rojo, 0, epSolido, mpCopiar}, {0, ebNinguno}},
+      {"red: filled red, darker outline", Rojo, false, true, {0x000099, 0, epSolido, mpCopiar}, {Rojo, ebSolido}},
+      {"black shape, shapes coloured", 0, true, true, {0x4D4D00, 0, epSolido, mpCopiar}, {0x808000, ebSolido}},
+      {"black shape, shapes not coloured", 0, true, false, {0x808000, 0, epSolido, mpCopiar}, {0, ebNinguno}},
+  };
+  for (const TCaso &C : Casos) {
+    TPatronGrabado G;
+    TPieza *Q = G.T.Pieza(100, 50);
+    Q->SetColor(C.Color);
+    if (C.ConForma)
+      Q->SetForma(std::make_unique<TFormaPrueba>(&G.T.V));
+    ASSERT_TRUE(Q->GetActivo()) << C.Nombre;
+    const TOpcionesSalida O = G.T.V.GetSalida()->GetOpciones();
+    G.T.V.GetSalida()->SetOpciones(C.Colorear ? O | ConOpcion(osColorearFiguras) : O & ~ConOpcion(osColorearFiguras));
+    G.Dib.SetPluma({0x123456, 3, epNinguno, mpCopiar}); // a clear pen becomes solid
+    G.Dib.SetBrocha({0, ebNinguno});
+    G.Dib.SetPenBrushPieza(Q);
+    EXPECT_EQ(G.Dib.GetPluma(), C.Pluma) << C.Nombre;
+    EXPECT_EQ(G.Dib.GetBrocha().Estilo, C.Brocha.Estilo) << C.Nombre;
+    if (C.Brocha.Estilo != ebNinguno) {
+      EXPECT_EQ(G.Dib.GetBrocha().Color, C.Brocha.Color) << C.Nombre;
+    }
+  }
+  TPatronGrabado G;
+  TPieza *Nula = G.T.Pieza(0, 0);
+  Nula->SetColor(Rojo);
+  G.Dib.SetPenBrushPieza(Nula);
+  EXPECT_EQ(G.Dib.GetBrocha(), (TBrocha{0x808080, ebSolido})) << "an inactive piece is grey";
+}
+
+TEST(DibujoObjetos, BlockPiecesAndLonePieces) {
+  TPatronGrabado G;
+  G.Dib.SetCanvasView({0, 0, 1000, 500}); // one pixel per unit, canvas Y = 500 - y
+  G.Dib.SetRealView({0, 0, 1000, 500});
+  TPieza *Q = G.T.Pieza(100, 40);
+  G.Dib.DravoPieza(Q, 500, 0, true);
+  G.Dib.DravoPieza(Q, 500, 0, false);
+  const auto Rects = G.Lienzo.De("Rectangulo");
+  ASSERT_EQ(Rects.size(), 2u);
+  EXPECT_EQ(Rects[0]->Args, (std::vector<int32_t>{460, 400, 501, 501})) << "turned: (460, 0)-(500, 100)";
+  EXPECT_EQ(Rects[1]->Args, (std::vector<int32_t>{500, 460, 601, 501})) << "(500, 0)-(600, 40)";
+
+  struct TCaso {
+    float L, A;
+    size_t Rectangulos;
+  } Casos[] = {{0, 50, 0}, {100, 0, 0}, {100, 50, 1}};
+  for (const TCaso &C : Casos) {
+    G.Limpiar();
+    G.Dib.SetCanvasView({0, 0, 200, 100});
+    TPieza *P = G.T.Pieza(C.L, C.A);
+    G.Dib.Pieza(P);
+    ASSERT_EQ(G.Lienzo.De("Rectangulo").size(), C.Rectangulos) << C.L << " x " << C.A;
+    if (C.Rectangulos) {
+      EXPECT_EQ(G.Lienzo.De("Rectangulo")[0]->Args, (std::vector<int32_t>{0, 0, 201, 101})) << "the view fits the piece";
+    }
+  }
+}
+
+TEST(DibujoObjetos, PatternDrawnInsideADrawingDoesNothing) {
+  TPatronGrabado G;
+  G.T.Arbol(G.T.Corte(ddVertical, 300, G.T.Resto(), G.T.Resto()));
+  G.Dib.Patron(G.T.P);
+  const size_t Solo = G.Lienzo.Llamadas.size();
+  ASSERT_GT(Solo, 0u);
+  G.Limpiar();
+  bool Dentro = false;
+  G.AlLlamar = [&] {
+    if (!Dentro) {
+      Dentro = true;
+      G.Dib.Patron(G.T.P);
+    }
+  };
+  G.Dib.Patron(G.T.P);
+  EXPECT_TRUE(Dentro);
+  EXPECT_EQ(G.Lienzo.Llamadas.size(), Solo);
+  EXPECT_FALSE(G.Dib.Dibujando);
+}
+
+TEST(DibujoObjetos, FrameOfANode) {
+  struct TCaso {
+    TPaleta Paleta;
+    TColor C, Pluma;
+  } Casos[] = {
+      {pPantalla, Azul, Azul}, // the cut colour itself would give nothing: blue
+      {pPantalla, 0x00FF00, 0xFFFF00},
+      {pPapel, 0x000000, Azul},
+  };
+  for (const TCaso &C : Casos) {
+    TPatronGrabado G;
+    G.Dib.SetPaleta(C.Paleta);
+    G.Dib.EnmarcarDravo(G.T.Raiz(), C.C);
+    ASSERT_EQ(G.Lienzo.Llamadas.size(), 1u);
+    const TLlamada &L = G.Lienzo.Llamadas[0];
+    EXPECT_EQ(L.Args, (std::vector<int32_t>{0, 0, 201, 101}));
+    EXPECT_EQ(L.Pluma, (TPluma{C.Pluma, 0, epSolido, mpXor})) << std::hex << C.C;
+    EXPECT_EQ(L.Brocha.Estilo, ebNinguno);
+    EXPECT_EQ(G.Dib.GetPluma().Modo, mpCopiar) << "back to copy afterwards";
+  }
+}
+
+// Two remnants side by side (canvas x 0..100 and 101..200); their labels
+// "XX" (12 x 10 pixels) overlap: inside the left one at its top right, and
+// outside the right one at its left.
+TEST(DibujoObjetos, LabelsWithoutSmartPlacementStayAtTheirAlignment) {
+  TPatronGrabado G;
+  G.T.Arbol(G.T.Corte(ddVertical, 500, G.T.Resto(), G.T.Resto()));
+  G.SinEtiquetas();
+  G.T.Raiz()->GetIzq()->FijarFmtEtiqueta("(align \"TI\" \"RI\")\r\nXX");
+  G.T.Raiz()->GetDer()->FijarFmtEtiqueta("(align \"TI\" \"LO\")\r\nXX");
+  G.EtiquetasInteligentes(false);
+  bool Libre = true;
+  G.Dib.TrasEtiqueta = [&](TEtiqueta *) { Libre = Libre && G.Dib.GetArbolEtiquetas()->PuedoInsertar({0, 0, 200, 100}); };
+  G.Dib.Patron(G.T.P);
+  const auto Textos = G.Lienzo.De("EscribirTexto");
+  ASSERT_EQ(Textos.size(), 2u);
+  // Box, then the anchor: both are right-aligned against the side they face.
+  EXPECT_EQ(Textos[0]->Args, (std::vector<int32_t>{86, 1, 98, 11, 98, 1}));
+  EXPECT_EQ(Textos[1]->Args, (std::vector<int32_t>{87, 1, 99, 11, 99, 1}));
+  EXPECT_EQ(Textos[0]->Texto, "XX");
+  EXPECT_EQ(Textos[0]->Fuente.Color, 0x00FFFF) << "a black label font takes the label colour";
+  EXPECT_TRUE(Libre) << "nothing is reserved";
+  EXPECT_EQ(G.T.Raiz()->GetDer()->RectEtiqueta, (TRect{87, 1, 99, 11}));
+
+  G.Limpiar();
+  G.EtiquetasInteligentes(true);
+  G.Dib.TrasEtiqueta = nullptr;
+  G.Dib.Patron(G.T.P);
+  ASSERT_EQ(G.Lienzo.De("EscribirTexto").size(), 2u);
+  EXPECT_NE(G.T.Raiz()->GetDer()->RectEtiqueta, (TRect{87, 1, 99, 11})) << "smart labels move out of the way";
+}
+
+// Outside a pattern's drawing there is no label tree: a smart label takes its
+// own place, as nothing can be in its way.
+TEST(DibujoObjetos, LabelOutsideAPatternDrawing) {
+  TPatronGrabado G;
+  G.T.Raiz()->FijarFmtEtiqueta("XX");
+  TEtiqueta Eti(G.T.Raiz());
+  ASSERT_EQ(Eti.GetTexto(), "XX");
+  ASSERT_NE(Eti.Inteligente, 0);
+  G.Dib.Etiqueta(&Eti, {"XX"});
+  ASSERT_EQ(G.Lienzo.De("EscribirTexto").size(), 1u);
+  EXPECT_EQ(G.T.Raiz()->RectEtiqueta, (TRect{94, 45, 106, 55})) << "centred in the node";
+}
+
+// The remnant root alone, its label "XX" under a smart set, with every place
+// taken: the tree is covered before the label is placed, and the clip holds
+// every place tried. The last place for a leaf is entry 21, below the node
+// at its left: (2, 102) for a 100-pixel-high node.
+TEST(DibujoObjetos, SmartLabelWithEveryPlaceTaken) {
+  struct TCaso {
+    const char *Smart;
+    bool Dibujada;
+    TRect Caja;
+    int32_t Tamano;
+  } Casos[] = {
+      {"AR", true, {2, 102, 11, 110}, 6},  // the 21 places, then once more in a font 2 points smaller
+      {"A", true, {2, 102, 14, 112}, 8},   // drawn at the last place tried, full size
+      {"ARH", false, {2, 102, 11, 110}, 0}, // hidden; the node keeps the last box tried
+      {"R", true, {95, 46, 104, 54}, 6},   // no alternatives: its own (centred) place, smaller
+  };
+  for (const TCaso &C : Casos) {
+    TPatronGrabado G;
+    G.SinEtiquetas();
+    G.T.Raiz()->FijarFmtEtiqueta(std::string("(smart \"") + C.Smart + "\")\r\nXX");
+    G.Dib.SetCanvasClip({-100, -100, 300, 200});
+    G.Dib.AntesEtiqueta = [&](TEtiqueta *) { G.Dib.GetArbolEtiquetas()->Insertar(G.Dib.GetCanvasClip()); };
+    G.Dib.Patron(G.T.P);
+    const auto Textos = G.Lienzo.De("EscribirTexto");
+    EXPECT_EQ(G.T.Raiz()->RectEtiqueta, C.Caja) << C.Smart;
+    ASSERT_EQ(Textos.size(), C.Dibujada ? 1u : 0u) << C.Smart;
+    if (C.Dibujada) {
+      EXPECT_EQ(Textos[0]->Fuente.Tamano, C.Tamano) << C.Smart;
+      EXPECT_EQ(Textos[0]->Args[0], C.Caja.Left) << C.Smart;
+      EXPECT_EQ(Textos[0]->Args[1], C.Caja.Top) << C.Smart;
+    }
+  }
+}
+
+// A label outside the top right corner of a material that fills the canvas:
+// fitting shrinks the material so that the label fits too.
+TEST(DibujoObjetos, FittingPutsMaterialAndLabelsInsideTheCanvas) {
+  TPatronGrabado G;
+  G.SinEtiquetas();
+  G.T.Raiz()->FijarFmtEtiqueta("(align \"TO\" \"RO\")\r\nXX");
+  G.EtiquetasInteligentes(false);
+  G.Dib.Encajar(G.T.P);
+  EXPECT_TRUE(G.Lienzo.De("Rectangulo").empty()) << "fitting only measures";
+  EXPECT_TRUE(G.Lienzo.De("EscribirTexto").empty());
+  EXPECT_FALSE(G.Dib.GetMedirEtiquetas());
+  EXPECT_EQ(G.Dib.RectEtiquetas, (TRect{0, -9, 214, 100})) << "the canvas and the label that overhangs it";
+  EXPECT_EQ(G.Dib.GetCanvasView(), (TRect{0, 0, 200, 100}));
+
+  G.Dib.Patron(G.T.P);
+  const TRect Lienzo{0, 0, 200, 100};
+  EXPECT_TRUE(Rect1Dentro2(G.Dib.CanvasRect({0, 0, 1000, 500}), Lienzo));
+  const auto Textos = G.Lienzo.De("EscribirTexto");
+  ASSERT_EQ(Textos.size(), 1u);
+  const TRect Caja{Textos[0]->Args[0], Textos[0]->Args[1], Textos[0]->Args[2], Textos[0]->Args[3]};
+  EXPECT_TRUE(Rect1Dentro2(Caja, Lienzo)) << Caja.Left << ", " << Caja.Top << ", " << Caja.Right << ", " << Caja.Bottom;
+
+  // On a canvas narrower than the label the material keeps the whole canvas.
+  G.T.Raiz()->FijarFmtEtiqueta("(align \"TO\" \"RO\")\r\nXXXXXXXXXX");
+  G.Dib.SetCanvasView({0, 0, 20, 10});
+  G.Dib.Encajar(G.T.P);
+  EXPECT_TRUE(G.Dib.GetRealView() == (TRRect{0, 0, 1000, 500}));
+  EXPECT_GT(G.Dib.GetEscalaX(), 0);
+}
+
+TEST(DibujoObjetos, TestDrawingOfNestingContours) {
+  TDibujoGrabado G;
+  TServiciosSinPantalla Servicios;
+  SetHost(&Servicios);
+  const std::vector<MotorUbi::TContorno> Contornos{MotorUbi::TContorno({{0, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 0}})};
+  DibTestCon(G.Dib, Contornos, 0x0000C8, 2, true, true);
+  SetHost(nullptr);
+  const auto Lins = G.Lienzo.De("LineaA");
+  const auto Rects = G.Lienzo.De("Rectangulo");
+  ASSERT_EQ(Lins.size(), 3u);
+  ASSERT_EQ(Rects.size(), 1u);
+  EXPECT_EQ(Lins[0]->Pluma.Color, 0x000064) << "rightward along Y counts as upward: darker";
+  EXPECT_EQ(Lins[1]->Pluma.Color, 0x000064) << "upward";
+  EXPECT_EQ(Lins[2]->Pluma.Color, 0x0000C8) << "downward";
+  EXPECT_EQ(Lins[2]->Pluma.Ancho, 2);
+  EXPECT_EQ(Rects[0]->Args, (std::vector<int32_t>{18, 78, 23, 83})) << "a one-point edge: 5 x 5 pixels round (10, 10)";
+  EXPECT_EQ(Rects[0]->Brocha, (TBrocha{0x0000C8, ebSolido}));
+  EXPECT_EQ(Servicios.Mostrados, (std::deque<std::string>(4, "iDale")));
 }
 
 } // namespace

@@ -44,3 +44,21 @@ TEST(Texto, TrimReplaceSplit) {
   std::vector<std::string> Esperado{"a", "", "b"};
   EXPECT_EQ(Dividir("a,,b", ','), Esperado);
 }
+
+TEST(Texto, LinesOfAText) {
+  using L = std::vector<std::string>;
+  struct TCaso {
+    const char *Texto;
+    L Lineas;
+  } Casos[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"a\r\n", {"a"}},
+      {"\r\n\r\nb", {"", "", "b"}},
+      {"a\n\r", {"a", ""}},
+  };
+  for (const TCaso &C : Casos)
+    EXPECT_EQ(DividirLineas(C.Texto), C.Lineas) << C.Texto;
+}
