@@ -1,17 +1,21 @@
 // GenerarMuestra.cpp - writes the sample job examples use: a small kitchen
-// cabinet cut from two boards. Usage: dravo_muestra FILE.vix
+// cabinet cut from two boards. Usage: dravo_muestra FILE.vix [--optimizar]
+// With --optimizar the job is saved with its cutting patterns calculated.
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Pieza.h"
+#include "model/Servicios.h"
 #include "model/Unidades.h"
 #include "model/Vixorio.h"
 
 #include <cstdio>
+#include <string>
 #include <exception>
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE.vix\n", argv[0]);
+  bool Optimizar = argc == 3 && std::string(argv[2]) == "--optimizar";
+  if (argc != 2 && !Optimizar) {
+    std::fprintf(stderr, "usage: %s FILE.vix [--optimizar]\n", argv[0]);
     return 2;
   }
   try {
@@ -42,6 +46,17 @@ int main(int argc, char **argv) {
       Pz->SetCantidad(P.Cantidad);
     }
     V.SetNotas("Mueble bajo de cocina, ejemplo de Dravo");
+    if (Optimizar) {
+      TServiciosSinPantalla Servicios;
+      SetHost(&Servicios);
+      V.Optimizar(false);
+      bool Listo = Servicios.BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }, 120000);
+      SetHost(nullptr);
+      if (!Listo) {
+        std::fprintf(stderr, "the calculation did not end\n");
+        return 1;
+      }
+    }
     V.Guardar(argv[1]);
   } catch (const std::exception &E) {
     std::fprintf(stderr, "%s\n", E.what());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the main window with the sample job open, under a
-# virtual X server, into build/screenshot.png. Uses a throw-away
+# Takes screenshots of the main window with the sample job open, under a
+# virtual X server: build/screenshot.png (the pieces sheet) and
+# build/screenshot-patrones.png (the patterns sheet of the calculated job). Uses a throw-away
 # configuration folder so the user's settings stay untouched. Not for CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,10 +13,13 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVO_TESTS=OFF >/d
 cmake --build "$BUILD" --parallel "$(nproc)" --target dravo dravo_muestra
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
-"$BUILD/bin/dravo_muestra" "$TMP/muestra.vix"
-OUT="$PWD/build/screenshot.png"
-rm -f "$OUT"
-XDG_CONFIG_HOME="$TMP/config" XDG_DATA_HOME="$TMP/data" DRAVO_CAPTURA="$OUT" QT_QPA_PLATFORM=xcb \
-  timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/dravo" "$TMP/muestra.vix"
-test -s "$OUT"
-echo "Screenshot: $OUT"
+"$BUILD/bin/dravo_muestra" "$TMP/muestra.vix" --optimizar
+captura() { # OUT SHEET
+  rm -f "$1"
+  XDG_CONFIG_HOME="$TMP/config" XDG_DATA_HOME="$TMP/data" DRAVO_CAPTURA="$1" DRAVO_CAPTURA_HOJA="$2" \
+    QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/dravo" "$TMP/muestra.vix"
+  test -s "$1"
+  echo "Screenshot: $1"
+}
+captura "$PWD/build/screenshot.png" 0
+captura "$PWD/build/screenshot-patrones.png" 5

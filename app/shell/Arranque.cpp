@@ -1,6 +1,9 @@
 // Arranque.cpp - start-up and shut-down of the program.
 #include "shell/Arranque.h"
 
+#include "shell/ChildWin.h"
+#include "shell/MDIChild.h"
+
 #include "shell/AboutWin.h"
 #include "shell/Apagado.h"
 #include "shell/Globales.h"
@@ -74,6 +77,11 @@ int TArranque::Ejecutar() {
       if (!Ventana->InicioEjecutado)
         return;
       Reloj->stop();
+      // DRAVO_CAPTURA_HOJA picks the sheet of the job window shown.
+      bool Hay = false;
+      int Hoja = qEnvironmentVariableIntValue("DRAVO_CAPTURA_HOJA", &Hay);
+      if (Hay && Ventana->VentanaActual())
+        Ventana->VentanaActual()->Cuerpo()->MostrarHoja(Hoja);
       QTimer::singleShot(1500, Ventana.get(), [this, Captura] {
         Ventana->grab().save(Captura);
         Terminado = true;

@@ -245,6 +245,7 @@ void TChildWin::CrearPartes() {
     L->setObjectName(Nombre);
     L->setFrameShape(QFrame::StyledPanel);
     L->setContentsMargins(4, 2, 4, 2);
+    L->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return L;
   };
 

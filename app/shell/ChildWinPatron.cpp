@@ -83,15 +83,19 @@ void TChildWin::PintarPatron(QPainter &P) {
   if (!Pat || !Pat->GetMaterial())
     return;
   TDibujo *D = Documento.GetDibujo();
+  P.fillRect(pbPatron->rect(), TLienzoQt::Color(D->GetColor(clFondo)));
   TLienzoPrestado Prestado(D, P);
   AjustarVistaCanvas();
   if (EncajarPendiente) {
-    D->SetRealView(RectMaterial(Pat));
+    // The material with room for its labels.
+    D->Encajar(Pat);
     EncajarPendiente = false;
     AjustarBarras();
   }
   D->CopyMode();
   D->Patron(Pat);
+  if (TDravo *Nodo = NodoDe(twDravos->currentItem()))
+    D->EnmarcarDravo(Nodo, static_cast<TColor>(Globales().Entorno.GetColor(16)));
   if (BandaActiva)
     DibujarBanda(P);
 }
@@ -107,6 +111,7 @@ void TChildWin::DibujarBanda(QPainter &P) {
 
 void TChildWin::PintarPreview(QPainter &P) {
   TDibujo *D = DibujoPreview.get();
+  P.fillRect(pbPreview->rect(), TLienzoQt::Color(D->GetColor(clFondo)));
   TLienzoPrestado Prestado(D, P);
   TRect Vista{2, 2, pbPreview->width() - 3, pbPreview->height() - 3};
   D->SetCanvasView(Vista);
@@ -313,11 +318,7 @@ void TChildWin::pbPatronWheel(QWheelEvent *E) {
 
 // --- Hit tests ---------------------------------------------------------------------------------------
 
-TRect TChildWin::RectNodo(TDravo *Nodo) const {
-  TDibujo *D = Documento.GetDibujo();
-  const TDravo::TDD &DD = Nodo->GetDD();
-  return TRect{D->XCanvas(DD.X1), D->YCanvas(DD.Y2), D->XCanvas(DD.X2), D->YCanvas(DD.Y1)};
-}
+TRect TChildWin::RectNodo(TDravo *Nodo) const { return Documento.GetDibujo()->GetDravoRect(Nodo); }
 
 bool TChildWin::NodoEnEtiqueta(int X, int Y, QTreeWidgetItem *T) {
   TDravo *Nodo = NodoDe(T);
