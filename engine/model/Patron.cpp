@@ -169,12 +169,18 @@ void TPatron::Escalar(double F) {
 
 namespace {
 
+// The record of each node visited is the pattern's cached one while the
+// callback runs, so that the node's own GetDD inside it needs no new walk.
 bool PreordenDD(TDravo *N, TDravo::TDD R, float K, const TDravoDDCallBack &F, const TDravo *&Nodo,
                 TDravo::TDD &DD) {
   Nodo = N;
   DD = R;
-  if (F(N))
+  if (F(N)) {
+    // The callback may have walked for another node meanwhile.
+    Nodo = N;
+    DD = R;
     return true;
+  }
   if (!N->GetEsDravo())
     return false;
   TDravo::TDD A = R, B = R;
@@ -208,12 +214,10 @@ bool TPatron::RecorrerDD(const TDravoDDCallBack &Callback) {
   DD = TDravo::TDD();
   double L = Material ? Material->GetLargo() : 0, A = Material ? Material->GetAncho() : 0;
   TDravo::TDD R{Margenes[mIzq], Margenes[mInf], L - Margenes[mDer], A - Margenes[mSup]};
-  const TDravo *Nodo = nullptr;
-  TDravo::TDD Hallado;
-  bool Ok = PreordenDD(Raiz.get(), R, AnchoDravo, Callback, Nodo, Hallado);
-  if (Ok) {
-    NodoDD = Nodo;
-    DD = Hallado;
+  bool Ok = PreordenDD(Raiz.get(), R, AnchoDravo, Callback, NodoDD, DD);
+  if (!Ok) {
+    NodoDD = nullptr;
+    DD = TDravo::TDD();
   }
   return Ok;
 }
