@@ -87,6 +87,8 @@ using TEventoNotificarInsp = std::function<void()>;
 
 class TReglasInspector {
 public:
+  // The owner's code for the kind of objects shown; the rules never read it.
+  int32_t Tag = 0;
   TReglasInspector() = default;
   virtual ~TReglasInspector() = default;
 

@@ -190,6 +190,16 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   EnlazarResultados();
   EnlazarUbis();
   EnlazarVix();
+  InsPieza->Tag = mpPieza;
+  InsMaterial->Tag = mpMaterial;
+  InsCinta->Tag = mpCinta;
+  InsGrupo->Tag = mpGrupo;
+  InsPatron->Tag = mpPatron;
+  for (TMiGrid *G : {sgPiezas, sgMateriales, sgCintas, sgGrupos, sgResultados})
+    G->AlCambiarAncho = [this, G](TCampo &C) {
+      if (!ReconstruyendoColumnas)
+        GuardarAncho(G, C);
+    };
   InsPieza->SetAnchoNombres(50);
   InsVix->SetContadorObjetos(1);
   InsVix->SetObjeto(1, nullptr, "TVix");
@@ -215,8 +225,7 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   Documento.LeeCambiaHoja = [this](int32_t &Codigo) { VixLeeCambiaHoja(Codigo); };
   Documento.LeeSeleccion = [this](TCole *Cole, TItemArray &Sel) { VixLeeSeleccion(Cole, Sel); };
 
-  AplicarInspectores();
-  AplicarHojas();
+  AplicarEntorno();
   AplicarMiniaturas();
   pcInspector->setCurrentIndex(tbPieza);
   MostrarHoja(tbPiezas);

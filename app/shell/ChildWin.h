@@ -46,6 +46,10 @@ class TReporte;
 class TUbiVix;
 class TVix;
 class Variant;
+class QColor;
+
+// A colour of the settings record; system colours take the platform's colour of that role.
+QColor ColorEntorno(uint32_t Color);
 
 class TChildWin : public QWidget {
   Q_OBJECT
@@ -162,6 +166,14 @@ public:
   void QuitarReporte(TReporte *Reporte);
   void CargarHojaReporte(TReporte *Reporte);
   void dtbReportesClick(int32_t Indice);
+
+  // --- Settings ---------------------------------------------------------------------------
+  // Colours, drawing settings and field masks from the settings record.
+  void AplicarEntorno();
+  void AplicarMascarasInspector(TMiInspector *Ins);
+  void AplicarMascarasGrid(TMiGrid *Grid);
+  // A column's new width goes to its mask.
+  void GuardarAncho(TMiGrid *Grid, TCampo &Campo);
 
   // --- Helpers of the sheets ----------------------------------------------------------------
   // The total of a column of a collection's grid, formatted unless Crudo.

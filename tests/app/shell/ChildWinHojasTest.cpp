@@ -3,12 +3,14 @@
 // columns, the cut-tree view, the report tabs and the pattern undo stack fed
 // by the job's events.
 #include "shell/ChildWin.h"
+#include "shell/Globales.h"
 #include "shell/PilaDeshacer.h"
 #include "shell/ServiciosQt.h"
 
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
 
+#include "geometry/Dibujo.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -18,6 +20,7 @@
 #include "model/VixProps.h"
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
+#include "script/Teskal.h"
 #include "optimiser/MotorVix.h"
 
 #include <QLabel>
@@ -62,6 +65,15 @@ QString ValorInspector(TMiInspector *Ins, int32_t Codigo) {
   return "<none>";
 }
 
+// The column of the pieces grid that shows a property code, visible or not.
+TCampo *ColumnaDe(TMiGrid *G, int32_t Codigo) {
+  for (int32_t I = 1; I < G->Campos.Contador(); ++I)
+    if (TPropiedad *P = G->InspectorAsociado->Propiedad(G->Campos[I]->GetIDUsuario()))
+      if (P->GetIDUsuario() == Codigo)
+        return G->Campos[I];
+  return nullptr;
+}
+
 } // namespace
 
 class ChildWinHojasTest : public QObject {
@@ -85,6 +97,7 @@ private slots:
   void patternUndoFollowsTheJobEvents();
   void reportTabsFollowTheReports();
   void percentagesOrderTheValueLists();
+  void fieldMasksAreSharedAndKept();
   void calculationDisablesAndItsEndRefreshes();
 };
 
@@ -331,6 +344,44 @@ void ChildWinHojasTest::calculationDisablesAndItsEndRefreshes() {
   V.GetPatrones()->NotificarCambio();
   QCOMPARE(W.sgResultados->GetContadorFilas(), 4);
   QCOMPARE(W.sgResultados->LeerCelda(0, 2), std::string("2"));
+}
+
+void ChildWinHojasTest::fieldMasksAreSharedAndKept() {
+  constexpr int32_t cOtrosDatos = 108, cCodigo = 5;
+  const uint32_t Clave = cOtrosDatos | mpPieza;
+  {
+    TVix V;
+    TChildWin W(V);
+    // Other data starts hidden, and its mask says so for the grid.
+    QVERIFY(!ColumnaDe(W.sgPiezas, cOtrosDatos)->GetVisible());
+    TFieldConfig *M = Globales().Mascaras.Buscar(Clave);
+    QVERIFY(M);
+    QVERIFY(M->TieneOpciones(TFieldConfig::foOcultoRejilla | TFieldConfig::foRejilla | TFieldConfig::foInspector));
+    // The user shows it and renames the code column.
+    M->CambiarOpcion(TFieldConfig::foOcultoRejilla, false);
+    Globales().Mascaras.Buscar(cCodigo | mpPieza)->SetTitulo("Ref. cliente");
+    W.AplicarEntorno();
+    QVERIFY(ColumnaDe(W.sgPiezas, cOtrosDatos)->GetVisible());
+    QCOMPARE(ColumnaDe(W.sgPiezas, cCodigo)->GetNombre(), std::string("Ref. cliente"));
+  }
+  // A window made later follows the same masks; two windows share them.
+  TVix A, B;
+  TChildWin WA(A), WB(B);
+  QVERIFY(ColumnaDe(WA.sgPiezas, cOtrosDatos)->GetVisible());
+  QCOMPARE(WA.InsPieza->PropiedadPorID(cCodigo)->GetNombre(), std::string("Ref. cliente"));
+  Globales().Mascaras.Buscar(Clave)->CambiarOpcion(TFieldConfig::foOcultoRejilla, true);
+  WA.AplicarEntorno();
+  WB.AplicarEntorno();
+  QVERIFY(!ColumnaDe(WA.sgPiezas, cOtrosDatos)->GetVisible());
+  QVERIFY(!ColumnaDe(WB.sgPiezas, cOtrosDatos)->GetVisible());
+  // Back to its defaults, the field takes its design again.
+  Globales().Mascaras.Buscar(cCodigo | mpPieza)->Restablecer();
+  WA.AplicarEntorno();
+  QCOMPARE(ColumnaDe(WA.sgPiezas, cCodigo)->GetNombre(), TTeskal::NombreProp(cCodigo));
+  // The drawing device takes the settings' screen colours.
+  QCOMPARE(A.GetDibujo()->GetColorPaleta(pPantalla, clDravo),
+           static_cast<TColor>(Globales().Entorno.GetColor(5) & 0xFFFFFF));
+  QCOMPARE(A.GetDibujo()->GetColorPaleta(pPapel, clFondo), TColor(0xFFFFFF));
 }
 
 QTEST_MAIN(ChildWinHojasTest)

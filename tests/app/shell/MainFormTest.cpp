@@ -439,7 +439,10 @@ void MainFormTest::engineReachesTheJobWindowsThroughTheApplicationObject() {
   QCOMPARE(E.Principal().VentanaActual()->Vix().GetNombre(), Primero->GetNombre());
   Globales().Entorno.SetCarpetaVixorios("/datos/trabajos");
   QCOMPARE(A.VixFolder(), std::string("/datos/trabajos/"));
-  Globales().Mascaras.Agregar(0x400005, std::make_unique<TFieldConfig>("Veta", 40, 3));
+  // The job windows made the mask from the piece inspector's row.
+  TFieldConfig *Mascara = Globales().Mascaras.Buscar(0x400005);
+  QVERIFY(Mascara);
+  Mascara->SetTitulo("Veta");
   QCOMPARE(A.NombreCampoUser(0x400005), std::string("Veta"));
   A.Progreso('I', 3, "Exportando", false);
   QVERIFY(E.Principal().GetStatusBar()->EnProgreso());
