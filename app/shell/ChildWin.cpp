@@ -50,6 +50,9 @@
 
 const TCadenaRecurso RSTotales{"RSTotales", "Totales"};
 const TCadenaRecurso RSPiezasPatron{"RSPiezasPatron", "Piezas/Patrón"};
+const TCadenaRecurso RSPieza{"RSPiezaNodo", "Pieza"};
+const TCadenaRecurso RSUbicacion{"RSUbicacionNodo", "Ubicación"};
+const TCadenaRecurso RSSobrante{"RSSobranteNodo", "Sobrante"};
 
 namespace {
 
@@ -97,6 +100,7 @@ struct TFila {
   TEstiloProp Estilo;
   int32_t Nivel;
   bool Nulos;
+  int32_t Codigo = -1; // a computed row's own negative code
 };
 
 void CrearFilas(TMiInspector *Ins, std::initializer_list<TFila> Filas) {
@@ -106,7 +110,9 @@ void CrearFilas(TMiInspector *Ins, std::initializer_list<TFila> Filas) {
     TPropiedad *P = Ins->AgregarPropiedad(F.Nombre, -1, F.Estilo, F.Nivel);
     P->NombreID = F.NombreID ? F.NombreID : "";
     P->SetNulos(F.Nulos);
-    if (!F.NombreID && F.Estilo != epCategoria)
+    if (F.Codigo < -1)
+      P->SetIDUsuario(F.Codigo);
+    else if (!F.NombreID && F.Estilo != epCategoria)
       P->SetIDUsuario(0);
     P->GuardarDefecto();
   }
@@ -547,16 +553,20 @@ void TChildWin::CrearFilasVix() {
 }
 
 void TChildWin::CrearFilasPatron() {
+  // The rows after "Semiproducto" are about the current node of the pattern,
+  // or its root when no node is current.
   CrearFilas(InsPatron, {
-                            {"Patrón", nullptr, epCategoria, 0, false},
-                            {"Repetición", "Repeticion", epEllipsis, 1, true},
-                            {"Material", "Material", epSoloLectura, 1, false},
-                            {"Grupo", "Grupo", epSoloLectura, 1, false},
-                            {"Ancho de dravo", "AnchoDravo", epSoloLectura, 1, false},
-                            {"Márgenes", "Margenes", epSoloLectura, 1, false},
-                            {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                            {"Repetición", "Repeticion", epEllipsis, 0, true},
+                            {"Material", "Material", epSoloLectura, 0, false},
+                            {"Grupo", "Grupo", epSoloLectura, 0, false},
+                            {"Ancho de dravo", "AnchoDravo", epSoloLectura, 0, false},
+                            {"Márgenes", "Margenes", epSoloLectura, 0, false},
+                            {"Otros datos", "OtrosDatos", epEllipsis, 0, false},
                             {"Semiproducto", nullptr, epCategoria, 0, false},
-                            {"Dravo", nullptr, epCategoria, 1, false},
+                            {"Dravos", nullptr, epSoloLectura, 1, false, -3},
+                            {"Piezas", nullptr, epSoloLectura, 1, false, -2},
+                            {"Sobrantes reutilizables", nullptr, epSoloLectura, 1, false, -34},
+                            {"Dravo", nullptr, epCategoria, 1, false, -4},
                             {"Dirección", "Dravo.Dir", epSimple, 2, false},
                             {"Dimensión", "Dravo.Dim", epSimple, 2, false},
                             {"Opuesta", "Dravo.DimO", epSoloLectura, 2, false},
@@ -567,13 +577,13 @@ void TChildWin::CrearFilasPatron() {
                             {"IX", "Dravo.IX", epSimple, 2, false},
                             {"IY", "Dravo.IY", epSimple, 2, false},
                             {"Margen", "Dravo.Margen", epSimple, 2, false},
-                            {"Sobrante", nullptr, epCategoria, 1, false},
+                            {"Sobrante", nullptr, epCategoria, 1, false, -16},
                             {"SX", "Dravo.SX", epSoloLectura, 2, true},
                             {"SY", "Dravo.SY", epSoloLectura, 2, true},
-                            {"Origen", nullptr, epCategoria, 1, false},
+                            {"Origen", nullptr, epCategoria, 1, false, -19},
                             {"OX", "Dravo.OX", epSoloLectura, 2, true},
                             {"OY", "Dravo.OY", epSoloLectura, 2, true},
-                            {"Dimensiones", nullptr, epCategoria, 1, false},
+                            {"Dimensiones", nullptr, epCategoria, 1, false, -22},
                             {"Largo", "Dravo.Largo", epSoloLectura, 2, false},
                             {"Ancho", "Dravo.Ancho", epSoloLectura, 2, false},
                             {"Area", "Dravo.Area", epSoloLectura, 1, false},
@@ -586,6 +596,37 @@ void TChildWin::CrearFilasPatron() {
                             {"Sobra", "Sobra", epSoloLectura, 1, false},
                             {"Reuti", "Reuti", epSoloLectura, 1, false},
                         });
+}
+
+// The texts of the pattern inspector's computed rows, for a node.
+std::string TChildWin::TextoNodo(TDravo *N, int32_t Codigo) const {
+  const TVix &V = Documento;
+  bool Barras = EsBarras(V);
+  switch (Codigo) {
+  case -2: {
+    std::string T = std::to_string(N->GetTotalPiezas()) + " / " + V.FormatArea(N->GetAreaAprov(), false);
+    if (!Barras)
+      T += " / " + V.FormatArea(N->GetPerimPiezas(), true);
+    return T + " / " + N->GetListaPiezas();
+  }
+  case -3: return std::to_string(N->GetCantDravos()) + " / " + V.FormatArea(N->GetLongDravos(), true);
+  case -4:
+    if (N->GetEsDravo())
+      return N->GetListaDravo();
+    return N->GetEsPieza() ? RSPieza.Texto() : N->GetEsUbi() ? RSUbicacion.Texto() : RSSobrante.Texto();
+  case -16: return N->GetListaSobrantes();
+  case -19: return N->GetListaOrigen();
+  case -22: return N->GetListaDims();
+  case -34: return std::to_string(N->GetCantReuti()) + " / " + V.FormatArea(N->GetAreaReuti(), false);
+  default: return {};
+  }
+}
+
+int32_t TChildWin::FilaDravo() const {
+  for (int32_t I = 0; I < InsPatron->ContadorPropiedades(); ++I)
+    if (InsPatron->Propiedad(I)->GetIDUsuario() == -4)
+      return I;
+  return -1;
 }
 
 void TChildWin::EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
@@ -774,11 +815,15 @@ void TChildWin::EnlazarVix() {
     Valor.clear();
     auto *Pat = dynamic_cast<TPatron *>(Obj);
     int32_t Codigo = P.GetIDUsuario();
-    if (!Pat || Codigo < 1 || Calculando())
+    if (!Pat || Codigo == 0 || Codigo == -1 || Calculando())
       return;
     try {
       // A node row reads the current node, or the root without one.
       TDravo *Nodo = Pat->GetActualORaiz();
+      if (Codigo < 0) {
+        Valor = Nodo ? TextoNodo(Nodo, Codigo) : std::string();
+        return;
+      }
       Variant V = (Codigo & mpDravo) ? (Nodo ? Nodo->GetProp(Codigo) : Variant()) : Pat->GetProp(Codigo);
       Valor = Documento.Formato(Codigo & ~mpDravo, V, P.GetNulos());
     } catch (const std::exception &) {

@@ -167,6 +167,22 @@ public:
   void CargarHojaReporte(TReporte *Reporte);
   void dtbReportesClick(int32_t Indice);
 
+  // --- Cut-tree commands (patterns sheet) ----------------------------------------------------
+  enum TComandoDravo {
+    cdLimpiar, cdDravoVer, cdDravoHor, cdIntercambiar, cdUnir, cdAmpliar, cdReducir, cdRotar, cdEncajar,
+    cdPiezas, cdAjustarDravos, cdAjustarSobrante, cdDeseleccionar
+  };
+  // The patterns sheet is shown and a pattern is current.
+  bool HayPatronActual() const;
+  // The current pattern's current node, or its root; none without a pattern.
+  TDravo *NodoActual() const;
+  bool PuedeComando(TComandoDravo C) const;
+  void EjecutarComando(TComandoDravo C);
+  // The pattern inspector shows, opens and focuses row Indice.
+  void MostrarFilaPatron(int32_t Indice);
+  // The row of the current node's category ("Dravo").
+  int32_t FilaDravo() const;
+
   // --- Settings ---------------------------------------------------------------------------
   // Colours, drawing settings and field masks from the settings record.
   void AplicarEntorno();
@@ -226,6 +242,7 @@ private:
   // The current pattern, none while a calculation may change the patterns.
   TPatron *PatronActual() const;
   TRect RectNodo(TDravo *Nodo) const;
+  std::string TextoNodo(TDravo *Nodo, int32_t Codigo) const;
   void pcInspectorChange();
   // Boolean cells as check boxes: a false one empty, a true one ticked.
   void DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho);
