@@ -1,6 +1,7 @@
 // Dibujo.cpp - the drawing device: world to canvas mapping and primitives.
 #include "geometry/Dibujo.h"
 
+#include "geometry/Contorno.h"
 #include "model/Rtl.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
@@ -406,9 +407,16 @@ void TDibujo::DravoPieza(TPieza *, double, double, bool) {}
 void TDibujo::Sobrante(double, double, double, double) {}
 void TDibujo::Etiqueta(TEtiqueta *, const AString &) {}
 void TDibujo::SetPenBrushPieza(TPieza *) {}
-void TDibujo::Contorno(TContorno *, const TRPoint &, const TTrMat &) {}
-void TDibujo::RefCon(TRefCon *, const TRPoint &, const TTrMat &) {}
-void TDibujo::Segmento(TSegmento *, const TRPoint &, const TTrMat &) {}
+void TDibujo::Contorno(TContorno *Con, const TRPoint &Offset, const TTrMat &M) { Con->Dibujar(*this, Offset, M); }
+
+void TDibujo::RefCon(TRefCon *Ref, const TRPoint &Offset, const TTrMat &M) {
+  DoStopOnInput();
+  if (Detenido || NoClipping(Ref->GetRect() * M + Offset))
+    return;
+  Ref->Dibujar(*this, Offset, M);
+}
+
+void TDibujo::Segmento(TSegmento *Seg, const TRPoint &Offset, const TTrMat &M) { Seg->Dibujar(*this, Offset, M); }
 void TDibujo::Forma(TForma *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Polo(TPolo *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Ubicacion(TUbi *) { PintarRegiones = false; }
