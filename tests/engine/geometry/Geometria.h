@@ -33,10 +33,12 @@ struct TVertice {
   double X, Y, AngInc = 0;
 };
 
-// A job whose contours live in one shape; AlModificar is logged.
+// A job whose contours live in one shape; AlModificar is logged. The shape
+// sits in a collection of its own, so that its contours can notify.
 struct TJobGeom {
   TVix Vix;
-  TFormaPrueba Forma{&Vix};
+  TColeDe<TFormaPrueba> Formas{&Vix};
+  TFormaPrueba &Forma = *Formas.Agregar();
   TContornos Contornos{&Vix, &Forma};
   std::vector<TObjeto *> Avisos;
 
