@@ -46,7 +46,7 @@ TContorno::TContorno(TCole *Cole)
       Refs(std::make_unique<TRefsCon>(Vix, this)) {}
 
 TContorno::TContorno(const TContorno &Source)
-    : TItemTopol(Source), Orientacion(Source.Orientacion), TipoTopol(Source.TipoTopol), Std(Source.Std),
+    : TItemTopol(Source), Std(Source.Std), Orientacion(Source.Orientacion), TipoTopol(Source.TipoTopol),
       AproxLin(Source.AproxLin), PoliLinea(Source.PoliLinea),
       Segmentos(std::make_unique<TSegmentos>(*Source.Segmentos)), Refs(std::make_unique<TRefsCon>(Vix, this)) {
   Segmentos->SetOwner(this);

@@ -101,13 +101,16 @@ public:
   void Write(TWriter &Writer) const override;
   void Read(TReader &Reader, int32_t Version) override;
 
+protected:
+  // Filled by CalcularStd.
+  TContornoStd Std;
+
 private:
   // The owning shape is told that its geometry changed.
   void AvisarForma();
 
   int32_t Orientacion = 0;
   TTipoTopol TipoTopol = ttExterior;
-  TContornoStd Std;
   int32_t Instancias = 0;
   double AproxLin = -1;
   ARPoint PoliLinea;

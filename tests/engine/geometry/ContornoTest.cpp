@@ -6,6 +6,7 @@
 #include "model/Ubicacion.h"
 #include "model/VixExcepciones.h"
 
+#include <functional>
 #include <string>
 
 using namespace prueba;
@@ -267,6 +268,45 @@ TEST(Contorno, DrawingStopsWhenTheDeviceStops) {
   D.Detenido = true;
   Con->Dibujar(D);
   EXPECT_TRUE(D.Trazos.empty());
+}
+
+// A contour that takes itself for a circle, as recognition would.
+class TContornoCircular : public TContorno {
+public:
+  using TContorno::TContorno;
+  void CalcularStd() override { Std = TContornoStd::Create(stdCirculo, 2, 0, 1, 0, 0, ORIGEN); }
+};
+
+TEST(Contorno, ARecognisedCircleIsDrawnAsOneCircle) {
+  TJobGeom J;
+  auto Nuevo = std::make_unique<TContornoCircular>(&J.Vix);
+  Nuevo->GetSegmentos()->Agregar(std::make_unique<TArco>(&J.Vix, TRPoint{3, 2}, -Pi));
+  Nuevo->GetSegmentos()->Agregar(std::make_unique<TArco>(&J.Vix, TRPoint{1, 2}, -Pi));
+  auto *Con = static_cast<TContorno *>(J.Contornos.Agregar(std::move(Nuevo)));
+  Con->GetRefs()->Agregar(std::make_unique<TRefCon>(&J.Vix, 0.0, 0.0));
+  TDibujoGrabador D;
+  Con->Dibujar(D, {10, 0}, TTrMat::Create(tEscala, 2));
+  ASSERT_EQ(D.Trazos.size(), 1u);
+  EXPECT_EQ(D.Trazos[0].Op, "Circulo");
+  EXPECT_NEAR(D.Trazos[0].Args[0], 14, 1e-9) << "centre (2, 2) scaled and moved";
+  EXPECT_NEAR(D.Trazos[0].Args[1], 4, 1e-9);
+  EXPECT_NEAR(D.Trazos[0].Args[2], 2, 1e-9) << "radius scaled";
+  struct {
+    const char *Nombre;
+    std::function<void()> Preparar;
+  } Casos[] = {
+      {"segments only", [&] { D.SoloSegmentos = true; }},
+      {"a selected reference", [&] {
+         D.SoloSegmentos = false;
+         Con->GetRef(1)->SetSeleccionado(true);
+       }},
+  };
+  for (const auto &C : Casos) {
+    C.Preparar();
+    D.Trazos.clear();
+    Con->Dibujar(D);
+    EXPECT_EQ(D.Trazos.size(), 2u) << C.Nombre << ": drawn arc by arc";
+  }
 }
 
 // --- Records --------------------------------------------------------------------------------------
