@@ -229,6 +229,26 @@ TEST(RefCon, DrawingTheCopies) {
   EXPECT_EQ(D.Contornos, 4) << "an editor draws a contour at every copy";
 }
 
+TEST(RefCon, DrawingStaysOutOfDateUntilTheNotificationGoesOut) {
+  TJobGeom J;
+  TContorno *Con = J.Contorno(CuadradoAntihorario());
+  TRefCon *R = Con->GetRef(1);
+  R->GetRect();
+  J.Forma.Cambios = 0;
+  J.Avisos.clear();
+  {
+    TLoteCambios Lote(&J.Vix);
+    R->SetVec({1, 1});
+    R->SetVec({2, 2});
+    EXPECT_TRUE(R->Estado & eoInvalidado) << "queued, not yet out";
+    EXPECT_TRUE(R->Estado & eoNotificado);
+  }
+  EXPECT_FALSE(R->Estado & eoInvalidado);
+  EXPECT_EQ(J.AvisosDe(R), 1);
+  EXPECT_EQ(J.Forma.Cambios, 2) << "every move reaches the shape";
+  EXPECT_TRUE(R->GetRect() == (TRRect{2, 2, 3, 3}));
+}
+
 TEST(RefCon, SelectionIsCountedByTheContour) {
   TJobGeom J;
   TContorno *Con = J.Contorno(CuadradoAntihorario());
