@@ -409,6 +409,41 @@ TEST(ContornoArchivo, WriteThenReadGivesTheSameContour) {
   EXPECT_EQ(std::string(Otra.Datos()), Bytes) << "what is read writes back identically";
 }
 
+TEST(ContornoArchivo, EveryDamagedByteIsReadOrRefused) {
+  // Each byte of a sound record with every kind of segment and reference,
+  // replaced in turn by a few values: the reader either reads it or refuses
+  // it with a reading error, never anything worse.
+  TJobGeom J;
+  TContorno *Con = J.Contorno({{0, 0}, {4, 0, Pi / 3}, {4, 3}});
+  Con->GetRefs()->Agregar(std::make_unique<TMatrizRect>(&J.Vix, 1.0, 2.0, 10.0, 5.0, 0.5, 3, 2));
+  Con->GetRefs()->Agregar(std::make_unique<TMatrizPolar>(&J.Vix, 0.0, 0.0, 20.0, 0.1, 0.7, 5, true));
+  TWriter W;
+  Con->Write(W);
+  const std::string Bueno(W.Datos());
+  int Leidos = 0, Rechazados = 0;
+  for (size_t K = 0; K < Bueno.size(); ++K)
+    for (char Valor : {'\x00', '\x7F', '\x80', '\xFF'}) {
+      std::string Bytes = Bueno;
+      Bytes[K] = Valor;
+      TReader R(Bytes);
+      TContorno Leido(&J.Vix);
+      try {
+        Leido.Read(R, TVix::IDVERSION);
+        ++Leidos;
+        Leido.GetAreaMed();
+        Leido.GetPoliLinea();
+        for (int32_t I = 1; I <= Leido.GetRefs()->Contador(); ++I)
+          Leido.GetRef(I)->GetRect();
+      } catch (const EVix &) {
+        ++Rechazados;
+      } catch (const EReadError &) {
+        ++Rechazados;
+      }
+    }
+  EXPECT_GT(Leidos, 0);
+  EXPECT_GT(Rechazados, 0);
+}
+
 TEST(ContornoArchivo, DamagedRecordsAreRefused) {
   struct {
     const char *Nombre;
