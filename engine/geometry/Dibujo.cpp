@@ -1,6 +1,7 @@
 // Dibujo.cpp - the drawing device: world to canvas mapping and primitives.
 #include "geometry/Dibujo.h"
 
+#include "geometry/Contorno.h"
 #include "model/Dravo.h"
 #include "model/Etiqueta.h"
 #include "model/Material.h"
@@ -512,9 +513,16 @@ TRect Unir(const TRect &A, const TRect &B) {
 
 void TDibujo::ComienzaRefCon(TRefCon *, bool &) {}
 void TDibujo::FinalizaRefCon(TRefCon *, bool) {}
-void TDibujo::Contorno(TContorno *, const TRPoint &, const TTrMat &) {}
-void TDibujo::RefCon(TRefCon *, const TRPoint &, const TTrMat &) {}
-void TDibujo::Segmento(TSegmento *, const TRPoint &, const TTrMat &) {}
+void TDibujo::Contorno(TContorno *Con, const TRPoint &Offset, const TTrMat &M) { Con->Dibujar(*this, Offset, M); }
+
+void TDibujo::RefCon(TRefCon *Ref, const TRPoint &Offset, const TTrMat &M) {
+  DoStopOnInput();
+  if (Detenido || NoClipping(Ref->GetRect() * M + Offset))
+    return;
+  Ref->Dibujar(*this, Offset, M);
+}
+
+void TDibujo::Segmento(TSegmento *Seg, const TRPoint &Offset, const TTrMat &M) { Seg->Dibujar(*this, Offset, M); }
 void TDibujo::Forma(TForma *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Polo(TPolo *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Ubicacion(TUbi *) { PintarRegiones = false; }

@@ -31,6 +31,9 @@ public:
   virtual void ActualizarFig(bool /*Crecida*/) {}
   virtual void RestoreTecno() {}
   virtual void Escalar(double /*F*/) {}
+  // Contours report changes of their geometry to their shape; rebuilding the
+  // shape's caches and figure comes with the shape's own geometry.
+  virtual void CambioGeometria() {}
 
 private:
   TPieza *Pieza = nullptr;
