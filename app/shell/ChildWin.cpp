@@ -50,9 +50,6 @@
 
 const TCadenaRecurso RSTotales{"RSTotales", "Totales"};
 const TCadenaRecurso RSPiezasPatron{"RSPiezasPatron", "Piezas/Patrón"};
-const TCadenaRecurso RSPieza{"RSPiezaNodo", "Pieza"};
-const TCadenaRecurso RSUbicacion{"RSUbicacionNodo", "Ubicación"};
-const TCadenaRecurso RSSobrante{"RSSobranteNodo", "Sobrante"};
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include "optimiser/MotorVix.h"
 #include "script/Teskal.h"
 
+#include <tuple>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -251,22 +253,47 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AEUbi", tr("Ubicación..."));
 
   // Pattern (cut-tree) commands.
-  AccionPendiente("AALimpiar", tr("&Limpiar dravo"));
-  AccionPendiente("AADravoVer", tr("Dravo &vertical"));
-  AccionPendiente("AADravoHor", tr("Dravo &horizontal"));
-  AccionPendiente("AAPiezas", tr("&Pieza"));
-  AccionPendiente("AAUnir", tr("&Unir dravos"));
-  AccionPendiente("AAIntercambiar", tr("&Intercambiar dravos"));
-  AccionPendiente("AAAmpliar", tr("&Ampliar el dravo"));
-  AccionPendiente("AAReducir", tr("&Reducir el dravo"));
-  AccionPendiente("AARotar", tr("&Rotar el dravo"));
-  AccionPendiente("AAAjustarDravos", tr("Ajustar dravos"));
-  AccionPendiente("AAAjustarSobrante", tr("Ajustar sobrante"));
-  AccionPendiente("AAEncajar", tr("Encajar ubicaciones"));
+  // The cut-tree commands act on the current node of the active job window.
+  const struct {
+    const char *Nombre;
+    QString Titulo;
+    TChildWin::TComandoDravo Comando;
+  } Dravos[] = {
+      {"AALimpiar", tr("&Limpiar dravo"), TChildWin::cdLimpiar},
+      {"AADravoVer", tr("Dravo &vertical"), TChildWin::cdDravoVer},
+      {"AADravoHor", tr("Dravo &horizontal"), TChildWin::cdDravoHor},
+      {"AAPiezas", tr("&Pieza"), TChildWin::cdPiezas},
+      {"AAUnir", tr("&Unir dravos"), TChildWin::cdUnir},
+      {"AAIntercambiar", tr("&Intercambiar dravos"), TChildWin::cdIntercambiar},
+      {"AAAmpliar", tr("&Ampliar el dravo"), TChildWin::cdAmpliar},
+      {"AAReducir", tr("&Reducir el dravo"), TChildWin::cdReducir},
+      {"AARotar", tr("&Rotar el dravo"), TChildWin::cdRotar},
+      {"AAAjustarDravos", tr("Ajustar dravos"), TChildWin::cdAjustarDravos},
+      {"AAAjustarSobrante", tr("Ajustar sobrante"), TChildWin::cdAjustarSobrante},
+      {"AAEncajar", tr("Encajar ubicaciones"), TChildWin::cdEncajar},
+      {"AADeseleccionar", tr("&Quitar selección"), TChildWin::cdDeseleccionar},
+  };
+  for (const auto &D : Dravos) {
+    QAction *A = NuevaAccion(D.Nombre, D.Titulo);
+    TChildWin::TComandoDravo C = D.Comando;
+    connect(A, &QAction::triggered, this, [this, C] {
+      Proteger([&] {
+        if (Actual)
+          Actual->Cuerpo()->EjecutarComando(C);
+      });
+    });
+    Pruebas[A] = [this, C] { return Actual && Actual->Cuerpo()->PuedeComando(C); };
+  }
   AccionPendiente("AARepeticion", tr("&Repetición..."));
-  AccionPendiente("AAStepBack", tr("&Paso atrás"), QKeySequence("Ctrl+Z"));
+  QAction *Atras = NuevaAccion("AAStepBack", tr("&Paso atrás"), QKeySequence("Ctrl+Z"));
+  connect(Atras, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (Actual)
+        Actual->Cuerpo()->PasoAtras();
+    });
+  });
+  Pruebas[Atras] = [this] { return Actual && Actual->Cuerpo()->PuedeDeshacer(); };
   AccionPendiente("AAEtiqueta", tr("&Etiqueta..."));
-  AccionPendiente("AADeseleccionar", tr("&Quitar selección"));
   AccionPendiente("AARellenar", tr("Rellenar"));
 
   // Solution commands.
@@ -332,9 +359,24 @@ void TMainForm::CrearAcciones() {
     });
   }
   AccionPendiente("AVCambiarVista", tr("Alternar hoja activa"), QKeySequence("Ctrl+H"));
-  AccionPendiente("AVEncajarPatron", tr("&Encajar"), QKeySequence("Ctrl+A"));
-  AccionPendiente("AVZoomInPatron", tr("&Ampliar"), QKeySequence("Ctrl+I"));
-  AccionPendiente("AVZoomOutPatron", tr("&Reducir"), QKeySequence("Ctrl+U"));
+  // The pattern view's fit and zoom.
+  QAction *AVEncajar = NuevaAccion("AVEncajarPatron", tr("&Encajar"), QKeySequence("Ctrl+A"));
+  connect(AVEncajar, &QAction::triggered, this, [this] {
+    if (Actual)
+      Actual->Cuerpo()->Encajar();
+  });
+  Pruebas[AVEncajar] = [this] { return Actual && Actual->Cuerpo()->HayPatronActual(); };
+  for (auto [Nombre, Titulo, Atajo, Factor] :
+       {std::tuple{"AVZoomInPatron", tr("&Ampliar"), "Ctrl+I", 2.0 / 3.0},
+        std::tuple{"AVZoomOutPatron", tr("&Reducir"), "Ctrl+U", 1.5}}) {
+    QAction *A = NuevaAccion(Nombre, Titulo, QKeySequence(Atajo));
+    double F = Factor;
+    connect(A, &QAction::triggered, this, [this, F] {
+      if (Actual && Actual->Cuerpo()->PuedeZoom(F))
+        Actual->Cuerpo()->Zoom(F);
+    });
+    Pruebas[A] = [this, F] { return Actual && Actual->Cuerpo()->PuedeZoom(F); };
+  }
   AccionPendiente("AVEtiDravo", tr("&Dravo"));
   AccionPendiente("AVEtiPieza", tr("&Pieza"));
   AccionPendiente("AVEtiSob", tr("&Sobrante"));

@@ -98,6 +98,7 @@ private slots:
   void reportTabsFollowTheReports();
   void percentagesOrderTheValueLists();
   void fieldMasksAreSharedAndKept();
+  void cutTreeCommandsActOnTheCurrentNode();
   void calculationDisablesAndItsEndRefreshes();
 };
 
@@ -382,6 +383,61 @@ void ChildWinHojasTest::fieldMasksAreSharedAndKept() {
   QCOMPARE(A.GetDibujo()->GetColorPaleta(pPantalla, clDravo),
            static_cast<TColor>(Globales().Entorno.GetColor(5) & 0xFFFFFF));
   QCOMPARE(A.GetDibujo()->GetColorPaleta(pPapel, clFondo), TColor(0xFFFFFF));
+}
+
+void ChildWinHojasTest::cutTreeCommandsActOnTheCurrentNode() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  // No current pattern, or another sheet: every command is off.
+  W.MostrarHoja(TChildWin::tbPatrones);
+  V.GetPatrones()->SetIDActual(0);
+  QVERIFY(!W.PuedeComando(TChildWin::cdLimpiar));
+  V.GetPatrones()->SetIDActual(1);
+  W.MostrarHoja(TChildWin::tbPiezas);
+  QVERIFY(!W.PuedeComando(TChildWin::cdLimpiar));
+  W.MostrarHoja(TChildWin::tbPatrones);
+  QVERIFY(W.HayPatronActual());
+
+  // Clearing the root leaves one remnant; a vertical cut in it, stepped
+  // back, restores that remnant and empties the stack.
+  W.VaciarDeshacer();
+  W.EjecutarComando(TChildWin::cdLimpiar);
+  TPatron *P = V.GetPatron(1);
+  QVERIFY(P->GetRaiz()->GetEsSobrante());
+  QVERIFY(!W.PuedeComando(TChildWin::cdUnir));
+  QVERIFY(W.PuedeComando(TChildWin::cdDravoVer));
+  W.VaciarDeshacer();
+  W.EjecutarComando(TChildWin::cdDravoVer);
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetEsDravoVer());
+  // The new cut's position is typed at once: the node's category row is open.
+  QCOMPARE(W.pcInspector->currentIndex(), int(TChildWin::tbPatron));
+  QCOMPARE(W.InsPatron->Propiedad(W.FilaDravo())->GetNombre(), std::string("Dravo"));
+  QVERIFY(W.PuedeComando(TChildWin::cdUnir));
+  W.PasoAtras();
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetEsSobrante());
+  QVERIFY(!W.PuedeDeshacer());
+
+  // The computed rows describe the current node.
+  W.EjecutarComando(TChildWin::cdDravoVer);
+  W.InsPatron->Refrescar();
+  QCOMPARE(W.InsPatron->PropiedadPorID(-4)->GetValor(), V.GetPatron(1)->GetRaiz()->GetListaDravo());
+
+  // Three patterns deleted come back at their places, the last deleted first.
+  {
+    TLoteCambios Lote(&V);
+    V.GetPatrones()->Agregar();
+    V.GetPatrones()->Agregar();
+  }
+  W.VaciarDeshacer();
+  for (int32_t I = 3; I >= 1; --I)
+    V.GetPatrones()->Eliminar(I);
+  QCOMPARE(W.Deshacer().Contador(), 3);
+  for (int32_t I = 0; I < 3; ++I)
+    W.PasoAtras();
+  QCOMPARE(V.GetPatrones()->Contador(), 3);
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetEsDravoVer());
+  QVERIFY(V.GetPatron(2)->GetRaiz()->GetEsSobrante());
 }
 
 QTEST_MAIN(ChildWinHojasTest)

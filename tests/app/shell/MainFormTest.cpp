@@ -2,6 +2,7 @@
 // and ending, with the dialogs answered by the test.
 #include "shell/Arranque.h"
 #include "shell/Globales.h"
+#include "shell/ChildWin.h"
 #include "shell/MDIChild.h"
 #include "shell/MainForm.h"
 #include "shell/MiDclGlobals.h"
@@ -9,6 +10,8 @@
 
 #include "model/AplDravo.h"
 #include "model/Inicio.h"
+#include "model/Material.h"
+#include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
@@ -106,6 +109,7 @@ private slots:
   void maximisedAtExitKeepsTheNormalBounds();
   void engineReachesTheJobWindowsThroughTheApplicationObject();
   void menuPlugInsJoinTheToolsMenuAndRunGuarded();
+  void cutTreeCommandsFollowTheActiveJobWindow();
 };
 
 void MainFormTest::startsOpensSavesClosesAndWritesItsSettings() {
@@ -476,6 +480,40 @@ void MainFormTest::menuPlugInsJoinTheToolsMenuAndRunGuarded() {
   A.ClosePlugIns();
   for (QAction *Item : Herramientas->actions())
     QVERIFY(Item->text() != "Complemento A");
+  E.Respuestas = {mrNo};
+  QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::cutTreeCommandsFollowTheActiveJobWindow() {
+  TEscenario E;
+  TMDIChild *H = E.Principal().AbrirDocumento({});
+  TVix &V = H->Vix();
+  TMaterial *M = V.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+  V.GetMateriales()->SetIDActual(1);
+  V.GetPatrones()->Agregar();
+  auto Activa = [&](const char *N) {
+    E.Principal().ActualizarAcciones();
+    return E.Principal().Accion(N)->isEnabled();
+  };
+  // The pieces sheet: no cut-tree command, even with a pattern.
+  QVERIFY(!Activa("AADravoVer"));
+  H->Cuerpo()->MostrarHoja(TChildWin::tbPatrones);
+  QVERIFY(Activa("AADravoVer"));
+  QVERIFY(!Activa("AAUnir"));
+  H->Cuerpo()->VaciarDeshacer();
+  QVERIFY(!Activa("AAStepBack"));
+  E.Accion("AADravoVer");
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetEsDravoVer());
+  QVERIFY(Activa("AAUnir"));
+  E.Accion("AAStepBack");
+  QVERIFY(V.GetPatron(1)->GetRaiz()->GetEsSobrante());
+  QVERIFY(!Activa("AAStepBack"));
+  // A calculation disables them all.
+  V.Incluir(eOptimizando);
+  QVERIFY(!Activa("AADravoVer"));
+  V.Excluir(eOptimizando);
   E.Respuestas = {mrNo};
   QVERIFY(E.Principal().Salir());
 }
