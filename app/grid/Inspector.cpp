@@ -52,6 +52,14 @@ QVariant TModeloInspector::data(const QModelIndex &I, int Rol) const {
   }
   if (Rol == Qt::ToolTipRole && !P->Ayuda.empty())
     return Q(P->Ayuda);
+  if ((Rol == Qt::BackgroundRole || Rol == Qt::ForegroundRole) && I.column() == 1 && Inspector->AlColorearProp) {
+    // The owner's colour cues of a value: its background or its text.
+    QColor Fondo, Texto;
+    TObjeto *Obj = Inspector->HayUnico() ? Inspector->GetObjeto(Inspector->Primero()) : nullptr;
+    Inspector->AlColorearProp(Obj, *P, Fondo, Texto);
+    QColor C = Rol == Qt::BackgroundRole ? Fondo : Texto;
+    return C.isValid() ? QVariant(C) : QVariant();
+  }
   if (Rol != Qt::DisplayRole && Rol != Qt::EditRole)
     return {};
   if (I.column() == 0) {
@@ -59,7 +67,8 @@ QVariant TModeloInspector::data(const QModelIndex &I, int Rol) const {
     QString Caja = P->GetContenedor() ? (P->GetContraido() ? "+ " : "- ") : "  ";
     return QString((P->Sangria() - 15) / 4 * 2, ' ') + Caja + Q(P->GetNombre());
   }
-  if (P->GetEstilo() == epCategoria)
+  // A category row shows a value only when it carries a code of its own.
+  if (P->GetEstilo() == epCategoria && P->GetIDUsuario() == -1)
     return {};
   if (Rol == Qt::EditRole)
     return Q(P->GetValor());

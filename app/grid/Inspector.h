@@ -7,6 +7,7 @@
 #include "shell/MiDclGlobals.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QWidget>
 
 class QComboBox;
@@ -72,6 +73,8 @@ public:
   QComboBox *Selector() const { return CajaSelector; }
   TInspGrid *Grid() const { return Rejilla; }
   std::function<void(const std::string &)> AlMostrarError;
+  // Colour cues of a row's value for the object shown (none: the default colours).
+  std::function<void(TObjeto *Obj, TPropiedad &Prop, QColor &Fondo, QColor &Texto)> AlColorearProp;
 
   // Owner slot the inspector never reads.
   TMiGrid *GridAsociado = nullptr;

@@ -171,15 +171,12 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   };
   CrearPartes();
   PilaDeshacer = std::make_unique<TPilaDeshacer>(Documento);
+  // Rows and columns name their property by a dotted field name; the code is
+  // asked once, before any column is made from a row.
+  for (TMiInspector *Ins : Inspectores())
+    Ins->AlLeerIDUsuario = [](const std::string &Nombre, int32_t &ID) { ID = CodigoDe(Nombre.c_str()); };
 
-  TPieza MuestraPieza(&Documento);
-  TMaterial MuestraMaterial(&Documento);
-  TCinta MuestraCinta(&Documento);
-  TGrupo MuestraGrupo(&Documento);
-  CrearFilasInspector(InsPieza, MuestraPieza);
-  CrearFilasInspector(InsMaterial, MuestraMaterial);
-  CrearFilasInspector(InsCinta, MuestraCinta);
-  CrearFilasInspector(InsGrupo, MuestraGrupo);
+  CrearFilasItems();
   EnlazarGrid(InsPieza, sgPiezas, Documento.GetPiezas());
   EnlazarGrid(InsMaterial, sgMateriales, Documento.GetMateriales());
   EnlazarGrid(InsCinta, sgCintas, Documento.GetCintas());
@@ -467,48 +464,22 @@ void TChildWin::Desenlazar() {
 
 // --- Binding ---------------------------------------------------------------------------
 
-void TChildWin::CrearFilasInspector(TMiInspector *Ins, TItem &Muestra) {
-  AByte Codigos;
-  Muestra.Props(Codigos);
-  std::set<int32_t> Vistos;
-  Ins->ComenzarActualizacion();
-  Ins->AgregarPropiedad(TTeskal::NombreObj(dynamic_cast<TPieza *>(&Muestra) ? opPieza : opMaterial), -1,
-                        epCategoria, 0);
-  for (uint8_t N : Codigos) {
-    if (N == 0 || !Vistos.insert(N).second)
-      continue;
-    Variant Valor;
-    try {
-      Valor = Muestra.GetProp(N);
-    } catch (const std::exception &) {
-      continue; // a number the class lists but cannot answer on its own
-    }
-    TEstiloProp Estilo = epSimple;
-    if (N < TeskalNombres::NumPropiedades && TeskalNombres::Propiedades[N].SoloLectura)
-      Estilo = epSoloLectura;
-    else if (Valor.GetTipo() == TTipoVar::Boolean)
-      Estilo = epSiNo;
-    Ins->AgregarPropiedad(TTeskal::NombreProp(N), N, Estilo, 1);
-  }
-  Ins->FinalizarActualizacion();
-}
-
 void TChildWin::CrearFilasVix() {
   CrearFilas(InsVix, {
                          {"Unidades", nullptr, epCategoria, 0, false},
                          {"Medida", nullptr, epCategoria, 1, false},
-                         {"Tipo", "Config.oTipoUM", epSimple, 2, true},
-                         {"Precisión", "Config.oPrecisionUM", epSimple, 2, true},
-                         {"Símbolo", "Config.oSimboloUM", epSimple, 2, false},
+                         {"Tipo", "Config.oTipoUM", epLista, 2, true},
+                         {"Precisión", "Config.oPrecisionUM", epLista, 2, true},
+                         {"Símbolo", "Config.oSimboloUM", epLista, 2, false},
                          {"Valor máximo", "Config.oValorMaxUM", epSoloLectura, 2, false},
                          {"Consumo", nullptr, epCategoria, 1, false},
                          {"Equivalencia uM", "Config.oRazonEscalaUC", epSimple, 2, true},
-                         {"Símbolo UC", "Config.oSimboloUC", epSimple, 2, false},
+                         {"Símbolo UC", "Config.oSimboloUC", epLista, 2, false},
                          {"CNC", nullptr, epCategoria, 1, false},
                          {"Equivalencia uM", "Config.oFactorEscalaUG", epSimple, 2, true},
-                         {"Precisión UG", "Config.oPrecisionUG", epSimple, 2, true},
+                         {"Precisión UG", "Config.oPrecisionUG", epLista, 2, true},
                          {"Tecnología", nullptr, epCategoria, 0, false},
-                         {"Forma material", "Config.oTipoDravo", epSimple, 1, true},
+                         {"Forma material", "Config.oTipoDravo", epLista, 1, true},
                          {"Distancia piezas", "Config.oDistanciaPiezas", epSimple, 1, false},
                          {"Solapar piezas", "Config.oSolaparPiezas", epSimple, 1, true},
                          {"Sobrante mínimo", "Config.oSobranteMin", epSimple, 1, false},
@@ -519,9 +490,9 @@ void TChildWin::CrearFilasVix() {
                          {"Dravos por patrón", "Config.oDravosPatron", epSimple, 1, false},
                          {"Rotar piezas", "Config.oRotarPiezas", epSimple, 1, true},
                          {"Reflejar formas", "Config.oReflejarFormas", epSimple, 1, true},
-                         {"Rotación formas", "Config.oRotacionFormas", epSimple, 1, false},
+                         {"Rotación formas", "Config.oRotacionFormas", epLista, 1, false},
                          {"Agarre formas", "Config.oAgarreFormas", epSimple, 1, false},
-                         {"Margen piezas", "Config.oMargenPiezas", epSimple, 1, false},
+                         {"Margen piezas", "Config.oMargenPiezas", epLista, 1, false},
                          {"Márgenes material", nullptr, epCategoria, 1, false},
                          {"Izquierdo", "Config.oMargenIzq", epSimple, 2, false},
                          {"Derecho", "Config.oMargenDer", epSimple, 2, false},
@@ -532,7 +503,7 @@ void TChildWin::CrearFilasVix() {
                          {"Largo mínimo", "Config.oLargoReuti", epSimple, 2, false},
                          {"Ancho mínimo", "Config.oAnchoReuti", epSimple, 2, false},
                          {"Optimización", nullptr, epCategoria, 0, false},
-                         {"Minimizar", "Config.oCriteOpt", epSimple, 1, true},
+                         {"Minimizar", "Config.oCriteOpt", epLista, 1, true},
                          {"Nivel ", "Config.oNivelFinal", epSimple, 1, true},
                          {"Mantener patrones", "Config.oMantenerPatrones", epSimple, 1, true},
                          {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
@@ -564,10 +535,10 @@ void TChildWin::CrearFilasPatron() {
                             {"Piezas", nullptr, epSoloLectura, 1, false, -2},
                             {"Sobrantes reutilizables", nullptr, epSoloLectura, 1, false, -34},
                             {"Dravo", nullptr, epCategoria, 1, false, -4},
-                            {"Dirección", "Dravo.Dir", epSimple, 2, false},
+                            {"Dirección", "Dravo.Dir", epLista, 2, false},
                             {"Dimensión", "Dravo.Dim", epSimple, 2, false},
                             {"Opuesta", "Dravo.DimO", epSoloLectura, 2, false},
-                            {"ID Pieza", "Dravo.IDPieza", epSimple, 2, false},
+                            {"ID Pieza", "Dravo.IDPieza", epLista, 2, false},
                             {"Rotar90", "Dravo.Rotar90", epSiNo, 2, true},
                             {"CX", "Dravo.CX", epSimple, 2, false},
                             {"CY", "Dravo.CY", epSimple, 2, false},
@@ -675,7 +646,15 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     if (auto *Item = dynamic_cast<TItem *>(Obj))
       Desc = Item->Referencia();
   };
-  Ins->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) { Valor = LeerPropiedad(Obj, P); };
+  Ins->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) { Valor = LeerItem(Obj, P); };
+  if (Ins == InsPieza || Ins == InsMaterial)
+    Ins->AlLeerLista = [this](TPropiedad &P, std::vector<std::string> &V) { LeerListaItem(P, V); };
+  Ins->AlColorearProp = [this](TObjeto *Obj, TPropiedad &P, QColor &F, QColor &T) { ColorearItem(Obj, P, F, T); };
+  Grid->AlLeerLista = [Ins](TCampo &Campo, std::vector<std::string> &V) {
+    if (Ins->AlLeerLista)
+      if (TPropiedad *P = Ins->Propiedad(Campo.GetIDUsuario()))
+        Ins->AlLeerLista(*P, V);
+  };
   Ins->AlEscribirProp = [this](TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
     EscribirPropiedad(Obj, P.GetIDUsuario(), Valor);
   };
@@ -717,7 +696,8 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     if (!P)
       return;
     if (Item) {
-      Valor = LeerPropiedad(Cole->GetItem(Fila), *P);
+      // Exactly what the inspector shows.
+      Ins->AlLeerProp(Cole->GetItem(Fila), *P, Valor);
       return;
     }
     // Beyond the items: the column's total, never the collection's items.
@@ -827,18 +807,11 @@ void TChildWin::EnlazarVix() {
     }
   };
   InsPatron->AlEscribirProp = [this](TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
-    ComprobarEdicion();
-    auto *Pat = dynamic_cast<TPatron *>(Obj);
-    int32_t Codigo = P.GetIDUsuario();
-    if (!Pat || Codigo < 1)
-      return;
-    if (Codigo & mpDravo) {
-      if (TDravo *Nodo = Pat->GetActualORaiz())
-        Nodo->SetProp(Codigo, Variant(Valor));
-    } else {
-      Pat->SetProp(Codigo, Variant(Valor));
-    }
+    EscribirPatron(dynamic_cast<TPatron *>(Obj), P.GetIDUsuario(), Valor);
   };
+  InsPatron->AlLeerLista = [this](TPropiedad &P, std::vector<std::string> &V) { LeerListaPatron(P, V); };
+  InsPatron->AlColorearProp = [this](TObjeto *Obj, TPropiedad &P, QColor &F, QColor &T) { ColorearItem(Obj, P, F, T); };
+  InsVix->AlLeerLista = [this](TPropiedad &P, std::vector<std::string> &V) { LeerListaVix(P, V); };
   InsPatron->ComienzaEscritura = [this](TPropiedad &) {
     ComprobarEdicion();
     Documento.ComenzarActualizacion();
@@ -1232,6 +1205,7 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
              Obj == static_cast<TObjeto *>(Documento.GetSalida())) {
     RefrescarTodo();
   } else if (Obj == static_cast<TObjeto *>(Documento.GetTecnologia())) {
+    AjustarVistaBarras(EsBarras(Documento));
     AplicarHojas();
     AplicarInspectores();
     InsVix->Actualizar(0);
@@ -1404,6 +1378,7 @@ void TChildWin::SeleccionarDesdeGrid(TMiGrid *Grid) {
 void TChildWin::VixAlCargar() {
   ResultadosPendientes = true;
   EncajarPendiente = true;
+  AjustarVistaBarras(EsBarras(Documento));
   AplicarHojas();
   AplicarInspectores();
   if (AlCargarVix)

@@ -183,6 +183,17 @@ public:
   // The row of the current node's category ("Dravo").
   int32_t FilaDravo() const;
 
+  // --- Inspectors by kind ---------------------------------------------------------------------
+  std::string LeerItem(TObjeto *Obj, TPropiedad &Prop);
+  void LeerListaItem(TPropiedad &Prop, std::vector<std::string> &Valores);
+  void LeerListaVix(TPropiedad &Prop, std::vector<std::string> &Valores);
+  void LeerListaPatron(TPropiedad &Prop, std::vector<std::string> &Valores);
+  // A pattern row: the pattern's own, or one of its current node's.
+  void EscribirPatron(TPatron *Patron, int32_t Codigo, const std::string &Texto);
+  void ColorearItem(TObjeto *Obj, TPropiedad &Prop, QColor &Fondo, QColor &Texto);
+  // Shows or hides the fields that a bar job has no use for.
+  void AjustarVistaBarras(bool Barras);
+
   // --- Settings ---------------------------------------------------------------------------
   // Colours, drawing settings and field masks from the settings record.
   void AplicarEntorno();
@@ -209,7 +220,7 @@ private:
   std::array<TMiGrid *, 4> Grids() const { return {sgPiezas, sgMateriales, sgCintas, sgGrupos}; }
   std::vector<TMiInspector *> Inspectores() const;
   void CrearPartes();
-  void CrearFilasInspector(TMiInspector *Ins, TItem &Muestra);
+  void CrearFilasItems();
   void CrearFilasVix();
   void CrearFilasPatron();
   void EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole);
@@ -256,4 +267,5 @@ private:
   bool CambiandoReportes = false;
   TReporte *ReporteMostrado = nullptr;
   bool AjustandoBarras = false;
+  int8_t DisposicionBarras = -1; // the layout applied: -1 none yet, 0 sheets, 1 bars
 };

@@ -10,6 +10,7 @@
 #include "shell/LienzoQt.h"
 
 #include "geometry/Dibujo.h"
+#include "model/Tecnologia.h"
 #include "model/VixProps.h"
 #include "model/Vixorio.h"
 
@@ -126,6 +127,8 @@ void TChildWin::AplicarEntorno() {
     AplicarMascarasInspector(Ins);
     AplicarMascarasGrid(G);
   }
+  DisposicionBarras = -1;
+  AjustarVistaBarras(Documento.GetTecnologia()->GetTipoDravo() == tcBarras);
   AplicarHojas();
   AplicarInspectores();
   pbPatron->update();

@@ -378,7 +378,7 @@ void ChildWinHojasTest::fieldMasksAreSharedAndKept() {
   // Back to its defaults, the field takes its design again.
   Globales().Mascaras.Buscar(cCodigo | mpPieza)->Restablecer();
   WA.AplicarEntorno();
-  QCOMPARE(ColumnaDe(WA.sgPiezas, cCodigo)->GetNombre(), TTeskal::NombreProp(cCodigo));
+  QCOMPARE(ColumnaDe(WA.sgPiezas, cCodigo)->GetNombre(), std::string("Código"));
   // The drawing device takes the settings' screen colours.
   QCOMPARE(A.GetDibujo()->GetColorPaleta(pPantalla, clDravo),
            static_cast<TColor>(Globales().Entorno.GetColor(5) & 0xFFFFFF));

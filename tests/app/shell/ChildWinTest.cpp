@@ -120,7 +120,8 @@ void ChildWinTest::openedJobShowsItsPiecesAsRows() {
   QCOMPARE(G->LeerCelda(CL, 0), std::string("Largo"));
   // The category row of the inspector heads the generated columns.
   QVERIFY(G->GetCategorizar());
-  QCOMPARE(G->Secciones().size(), size_t(1));
+  // "Formato" and "Resultados": the edge-band and shape columns start hidden.
+  QCOMPARE(G->Secciones().size(), size_t(2));
   QCOMPARE(W.InsPieza->GetContadorObjetos(), 3);
   QCOMPARE(W.InsPieza->Descripcion(2), QString::fromStdString(V.GetPieza(2)->Referencia()).toStdString());
 }

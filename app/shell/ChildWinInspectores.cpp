@@ -1,0 +1,446 @@
+// ChildWinInspectores.cpp - what each inspector of the job window shows and
+// accepts: the rows of the item inspectors, the computed rows, the value
+// lists of list rows, the colour cues, the pattern inspector's edits of the
+// current node, and the layout of a bar job.
+#include "shell/ChildWin.h"
+
+#include "grid/Inspector.h"
+#include "grid/MiGrid.h"
+#include "shell/Globales.h"
+#include "shell/LienzoQt.h"
+
+#include "model/Cadenas.h"
+#include "model/Cinta.h"
+#include "model/Dravo.h"
+#include "model/Grupo.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Recursos.h"
+#include "model/Rtl.h"
+#include "model/Tecnologia.h"
+#include "model/Texto.h"
+#include "model/Unidades.h"
+#include "model/VixExcepciones.h"
+#include "model/VixProps.h"
+#include "model/VixTypes.h"
+#include "model/VixUtils.h"
+#include "model/Vixorio.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cstdlib>
+
+const TCadenaRecurso RSValorPropIncorrecto{"RSValorPropIncorrecto", "Valor de propiedad incorrecto o no permitido"};
+const TCadenaRecurso RSListaNinguno{"RSNingunoLista", "Ninguno"};
+const TCadenaRecurso RSListaNo{"RSNoLista", "no"};
+const TCadenaRecurso RSListaSi{"RSSiLista", "si"};
+const TCadenaRecurso RSListaAuto{"RSAutoLista", "auto"};
+
+namespace {
+
+struct TFilaItem {
+  const char *Nombre;
+  const char *NombreID;
+  TEstiloProp Estilo;
+  int32_t Nivel;
+  bool Nulos;
+  int32_t Codigo = -1;
+};
+
+void Filas(TMiInspector *Ins, std::initializer_list<TFilaItem> L) {
+  Ins->ComenzarActualizacion();
+  Ins->LimpiarPropiedades();
+  for (const TFilaItem &F : L) {
+    TPropiedad *P = Ins->AgregarPropiedad(F.Nombre, -1, F.Estilo, F.Nivel);
+    P->NombreID = F.NombreID ? F.NombreID : "";
+    P->SetNulos(F.Nulos);
+    if (F.Codigo < -1)
+      P->SetIDUsuario(F.Codigo);
+    P->GuardarDefecto();
+  }
+  Ins->FinalizarActualizacion();
+}
+
+bool EsBarras(const TVix &V) { return V.GetTecnologia()->GetTipoDravo() == tcBarras; }
+
+const char *const Rotaciones[] = {"0", "1", "2", "3", "4", "5", "6", "9", "10", "12",
+                                  "15", "18", "20", "30", "36", "45", "60", "90", "180"};
+
+} // namespace
+
+void TChildWin::CrearFilasItems() {
+  Filas(InsPieza, {
+                      {"Formato", nullptr, epCategoria, 0, false},
+                      {"Largo", "Largo", epSimple, 1, false},
+                      {"Ancho", "Ancho", epSimple, 1, false},
+                      {"Cantidad", "Cantidad", epSimple, 1, false},
+                      {"Código", "Codigo", epSimple, 1, false},
+                      {"Descripción", "Desc", epSimple, 1, false},
+                      {"Activo", "Activo", epSiNo, 1, true},
+                      {"Puede rotar", "PuedeRotar", epLista, 1, true},
+                      {"Grupo", "Grupo", epLista, 1, false},
+                      {"Area", "Area", epSoloLectura, 1, false},
+                      {"Perímetro", "Perimetro", epSoloLectura, 1, false},
+                      {"Color", "Color", epEllipsis, 1, false},
+                      {"Distancia", "Distancia", epLista, 1, true},
+                      {"Margen", "Margen", epLista, 1, true},
+                      {"Solapar", "Solapar", epLista, 1, true},
+                      {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                      {"Tapacantos", nullptr, epCategoria, 0, false, -100},
+                      {"Cinta Izq", "CintaIzq", epLista, 1, false},
+                      {"Cinta Der", "CintaDer", epLista, 1, false},
+                      {"Cinta Inf", "CintaInf", epLista, 1, false},
+                      {"Cinta Sup", "CintaSup", epLista, 1, false},
+                      {"Forma", nullptr, epCategoria, 0, false, -101},
+                      {"Ubicar", "Forma.Ubicar", epSiNo, 1, true},
+                      {"Sangría", "Forma.Sangria", epLista, 1, true},
+                      {"Rotación", "Forma.Rotacion", epLista, 1, true},
+                      {"Reflexión", "Forma.Reflexion", epLista, 1, true},
+                      {"Puzle", "Forma.Puzle", epSiNo, 1, true},
+                      {"Relleno", "Forma.Relleno", epSiNo, 1, true},
+                      {"Otros datos", "Forma.OtrosDatos", epEllipsis, 1, false},
+                      {"Resultados", nullptr, epCategoria, 0, false},
+                      {"Real", "Real", epSoloLectura, 1, false},
+                      {"Real vs Orden", "RealVsOrden", epSoloLectura, 1, false},
+                      {"Area total", "AreaTotal", epSoloLectura, 1, false},
+                      {"Perim total", "PerimTotal", epSoloLectura, 1, false},
+                      {"Aprov", "Aprov", epSoloLectura, 1, false},
+                      {"Costo total", "CostoTotal", epSoloLectura, 1, false},
+                      {"Costo neto", "CostoNeto", epSoloLectura, 1, false},
+                  });
+  Filas(InsMaterial, {
+                         {"Formato", nullptr, epCategoria, 0, false},
+                         {"Largo", "Largo", epSimple, 1, false},
+                         {"Ancho", "Ancho", epSimple, 1, false},
+                         {"Cantidad", "Cantidad", epSimple, 1, false},
+                         {"Código", "Codigo", epSimple, 1, false},
+                         {"Descripción", "Desc", epSimple, 1, false},
+                         {"Activo", "Activo", epSiNo, 1, true},
+                         {"Costo", "Costo", epSimple, 1, false},
+                         {"Grupo", "Grupo", epLista, 1, false},
+                         {"Area", "Area", epSoloLectura, 1, false},
+                         {"Costo/uA", "CostoUA", epSimple, 1, false},
+                         {"Color", "Color", epEllipsis, 1, false},
+                         {"Márgenes", "Margenes", epCategoria, 1, true},
+                         {"Izquierdo", "MargenIzq", epLista, 2, true},
+                         {"Derecho", "MargenDer", epLista, 2, true},
+                         {"Inferior", "MargenInf", epLista, 2, true},
+                         {"Superior", "MargenSup", epLista, 2, true},
+                         {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                         {"Resultados", nullptr, epCategoria, 0, false},
+                         {"Real", "Real", epSoloLectura, 1, false},
+                         {"Patrones", "CantPatrones", epSoloLectura, 1, false},
+                         {"Dravos", nullptr, epSoloLectura, 1, false, -20},
+                         {"Piezas", nullptr, epSoloLectura, 1, false, -21},
+                         {"Area total", "AreaTotal", epSoloLectura, 1, false},
+                         {"Area sobra", "AreaSobra", epSoloLectura, 1, false},
+                         {"Area reuti", "AreaReuti", epSoloLectura, 1, false},
+                         {"Aprov", "Aprov", epSoloLectura, 1, false},
+                         {"Sobra", "Sobra", epSoloLectura, 1, false},
+                         {"Reuti", "Reuti", epSoloLectura, 1, false},
+                         {"Costo total", "CostoTotal", epSoloLectura, 1, false},
+                     });
+  Filas(InsCinta, {
+                      {"Tapacanto", nullptr, epCategoria, 0, false},
+                      {"Código", "Codigo", epSimple, 1, false},
+                      {"Descripción", "Desc", epSimple, 1, false},
+                      {"Costo/uC", "Costo", epSimple, 1, false},
+                      {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                      {"Resultados", nullptr, epCategoria, 0, false},
+                      {"Cantos", "TotalCantos", epSoloLectura, 1, false},
+                      {"Cantidad", "LongCantos", epSoloLectura, 1, false},
+                      {"Costo total", "CostoTotal", epSoloLectura, 1, false},
+                  });
+  Filas(InsGrupo, {
+                      {"Característica", nullptr, epCategoria, 0, false},
+                      {"Código", "Codigo", epSimple, 1, false},
+                      {"Descripción", "Desc", epSimple, 1, false},
+                      {"Activo", "Activo", epSiNo, 1, true},
+                      {"Otros datos", "OtrosDatos", epEllipsis, 1, false},
+                      {"Herencia", nullptr, epCategoria, 0, false},
+                      {"Subgrupos", "RefSubgrupos", epEllipsis, 1, false},
+                      {"Combinación", "Combinacion", epLista, 1, false},
+                      {"Fórmula", "Formula", epSoloLectura, 1, false},
+                  });
+}
+
+// An item row: inherited values read "auto" while the job is in automatic mode.
+std::string TChildWin::LeerItem(TObjeto *Obj, TPropiedad &P) {
+  int32_t Codigo = P.GetIDUsuario();
+  if (!Obj)
+    return {};
+  if (Codigo == -20 || Codigo == -21) {
+    try {
+      if (Codigo == -20)
+        return Documento.FormatNum(Obj->GetProp(29).ComoDouble()) + " / " +
+               Documento.FormatArea(Obj->GetProp(118).ComoDouble(), true);
+      return Documento.FormatNum(Obj->GetProp(46).ComoDouble()) + " / " +
+             Documento.FormatArea(Obj->GetProp(37).ComoDouble(), false) + " / " +
+             Documento.FormatArea(Obj->GetProp(122).ComoDouble(), true);
+    } catch (const std::exception &) {
+      return {};
+    }
+  }
+  if (Codigo < 0)
+    return {};
+  struct TAuto {
+    TVix &V;
+    explicit TAuto(TVix &X) : V(X) { V.SetModoAuto(true); }
+    ~TAuto() { V.SetModoAuto(false); }
+  } Auto(Documento);
+  try {
+    return Documento.Formato(Codigo, Obj->GetProp(Codigo), P.GetNulos());
+  } catch (const std::exception &) {
+    return {}; // a value that cannot be read now shows nothing
+  }
+}
+
+void TChildWin::LeerListaItem(TPropiedad &P, std::vector<std::string> &Valores) {
+  int32_t Codigo = P.GetIDUsuario();
+  if (Codigo < 0)
+    return;
+  switch (Codigo & 0xFF) {
+  case 127:
+  case 168:
+  case 178:
+    Valores = {RSListaNo.Texto(), RSListaSi.Texto(), RSListaAuto.Texto()};
+    break;
+  case 8: case 9: case 10: case 11: case 121: case 173: case 176:
+    Valores = {RSListaAuto.Texto()};
+    break;
+  case 53:
+    Valores = {RSListaNinguno.Texto()};
+    for (int32_t I = 1; I <= Documento.GetGrupos()->Contador(); ++I)
+      Valores.push_back(Documento.GetGrupos()->GetItem(I)->Referencia());
+    break;
+  case 54: case 55: case 56: case 57:
+    Valores = {RSListaNinguno.Texto()};
+    for (int32_t I = 1; I <= Documento.GetCintas()->Contador(); ++I)
+      Valores.push_back(Documento.GetCintas()->GetItem(I)->Referencia());
+    break;
+  case 88:
+    if (EsBarras(Documento)) {
+      Valores = {"0"};
+    } else {
+      Valores.assign(std::begin(Rotaciones), std::end(Rotaciones));
+      Valores.push_back(RSListaAuto.Texto());
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TChildWin::LeerListaVix(TPropiedad &P, std::vector<std::string> &Valores) {
+  int32_t Codigo = P.GetIDUsuario();
+  if (Codigo < 0 || !(Codigo & mpConfig))
+    return;
+  const TCadenas &C = Cadenas;
+  switch (Codigo & 0xFFFF) {
+  case 1:
+    Valores.assign(C.Precisiones[static_cast<size_t>(Documento.GetUnidades()->GetTipoUM()) % 4].begin(),
+                   C.Precisiones[static_cast<size_t>(Documento.GetUnidades()->GetTipoUM()) % 4].end());
+    break;
+  case 2: Valores.assign(C.Unidades.begin(), C.Unidades.end()); break;
+  case 3: Valores.assign(C.SimbolosUM.begin(), C.SimbolosUM.end()); break;
+  case 5: Valores.assign(C.SimbolosUC.begin(), C.SimbolosUC.end()); break;
+  case 7: Valores.assign(C.Precisiones[0].begin(), C.Precisiones[0].end()); break;
+  case 9: Valores.assign(C.TiposDravo.begin(), C.TiposDravo.end()); break;
+  case 18:
+    if (EsBarras(Documento))
+      Valores = {"0"};
+    else
+      Valores.assign(std::begin(Rotaciones), std::end(Rotaciones));
+    break;
+  case 62: Valores.assign(C.CriteriosOpt.begin(), C.CriteriosOpt.end()); break;
+  case 88: Valores = {RSListaAuto.Texto()}; break;
+  default: break;
+  }
+}
+
+void TChildWin::LeerListaPatron(TPropiedad &P, std::vector<std::string> &Valores) {
+  int32_t Codigo = P.GetIDUsuario();
+  TPatron *Pat = PatronActual();
+  TDravo *N = Pat ? Pat->GetActualORaiz() : nullptr;
+  if (Codigo < 0 || !N)
+    return;
+  if (Codigo == MascaraProp("Dravo.Dir")) {
+    if (N->CanCutVer())
+      Valores.push_back(Cadenas.DirsDravo[ddVertical + 1]);
+    if (N->CanCutHor())
+      Valores.push_back(Cadenas.DirsDravo[ddHorizontal + 1]);
+  } else if (Codigo == MascaraProp("Dravo.IDPieza") && N->GetEsFinal()) {
+    TPiezas *Piezas = Documento.GetPiezas();
+    for (int32_t I = 1; I <= Piezas->Contador(); ++I) {
+      TPieza *Pz = Piezas->GetItem(I);
+      if (!Pz->GetActivo())
+        continue;
+      for (bool Rotada : {false, true}) {
+        if (Rotada && !Pz->GetRotar90())
+          continue;
+        double A = 0;
+        try {
+          A = Pz->GetMaximoAprov(N, Rotada);
+        } catch (const std::exception &) {
+          A = 0;
+        }
+        if (A > 0)
+          Valores.push_back(Pz->Referencia() + (Rotada ? "* %" : " %") + Rtl::FormatFloat("0.00", A * 100));
+      }
+    }
+    std::stable_sort(Valores.begin(), Valores.end(),
+                     [](const std::string &X, const std::string &Y) { return CompararPorcentaje(X, Y) < 0; });
+  }
+}
+
+// The pattern inspector's writes: the pattern's own rows, then the current node's.
+void TChildWin::EscribirPatron(TPatron *Pat, int32_t Codigo, const std::string &Texto) {
+  ComprobarEdicion();
+  if (!Pat || Codigo < 1)
+    return;
+  if (!(Codigo & mpDravo)) {
+    Pat->SetProp(Codigo, Variant(Texto));
+    return;
+  }
+  TDravo *N = Pat->GetActualORaiz();
+  if (!N)
+    return;
+  int32_t Num = Codigo & 0xFF;
+  std::string T = Texto::Recortar(Texto);
+  switch (Num) {
+  case 84: { // direction
+    if (T == Cadenas.DirsDravo[ddVertical + 1] || T == "1")
+      N->CutVertical(0);
+    else if (T == Cadenas.DirsDravo[ddHorizontal + 1] || T == "-1")
+      N->CutHorizontal(0);
+    else
+      throw EVix(RSValorPropIncorrecto.Texto());
+    return;
+  }
+  case 85: { // the piece of a leaf
+    if (!N->GetEsFinal())
+      return;
+    if (T.empty()) {
+      N->Clear();
+      return;
+    }
+    int32_t ID = 0;
+    char *Fin = nullptr;
+    long Entero = std::strtol(T.c_str(), &Fin, 10);
+    if (Fin && *Fin == '\0' && Entero != 0) {
+      ID = static_cast<int32_t>(Entero);
+    } else {
+      std::string Ref = T;
+      if (size_t Pct = Ref.find('%'); Pct != std::string::npos) {
+        size_t Corte = Ref.rfind(" %", Pct);
+        Ref = Ref.substr(0, Corte == std::string::npos ? Pct : Corte);
+      }
+      Ref = Texto::Recortar(Ref);
+      bool Rotada = !Ref.empty() && Ref.back() == '*';
+      if (Rotada)
+        Ref = Texto::Recortar(Ref.substr(0, Ref.size() - 1));
+      TItem *Pz = Ref.empty() ? nullptr : Documento.GetPiezas()->Buscar(Ref);
+      if (!Pz)
+        throw EVix(RSValorPropIncorrecto.Texto());
+      ID = Rotada ? -Pz->GetID() : Pz->GetID();
+    }
+    if (ID == 0 || std::abs(ID) > Documento.GetPiezas()->Contador())
+      throw EVix(RSValorPropIncorrecto.Texto());
+    N->DistribuirPieza(ID);
+    return;
+  }
+  case 7: { // the block turned or not
+    if (!N->GetEsPieza())
+      return;
+    bool Si = false;
+    if (!TryTextoABool(T, Si))
+      throw EVix(RSValorPropIncorrecto.Texto());
+    int32_t ID = N->GetPieza()->GetID();
+    N->DistribuirPieza(Si ? -ID : ID);
+    return;
+  }
+  case 113: case 114: case 115: case 116:
+    if (!N->GetEsPieza())
+      return;
+    N->SetProp(Codigo, Variant(static_cast<int32_t>(Rtl::StrToInt(T))));
+    return;
+  default:
+    N->SetProp(Codigo, Variant(Texto));
+    return;
+  }
+}
+
+void TChildWin::ColorearItem(TObjeto *Obj, TPropiedad &P, QColor &Fondo, QColor &Texto) {
+  int32_t Codigo = P.GetIDUsuario();
+  if (!Obj || Codigo < 0)
+    return;
+  try {
+    int32_t Num = Codigo & 0xFF;
+    if (Num == 21 && !(Codigo & ~0xFFFF & ~(mpPieza | mpMaterial))) {
+      int32_t C = static_cast<int32_t>(Obj->GetProp(21).ComoDouble());
+      if (C != 0)
+        Fondo = TLienzoQt::Color(C);
+    } else if (Num == 33 && dynamic_cast<TPieza *>(Obj)) {
+      double Real = Obj->GetProp(33).ComoDouble(), Orden = Obj->GetProp(4).ComoDouble();
+      if (Real < Orden - 1e-9)
+        Texto = Qt::red;
+      else if (Real > Orden + 1e-9)
+        Texto = Qt::blue;
+    } else if (Num == 52 && dynamic_cast<TPatron *>(Obj)) {
+      if (TMaterial *M = static_cast<TPatron *>(Obj)->GetMaterial())
+        if (int32_t C = static_cast<int32_t>(M->GetProp(21).ComoDouble()); C != 0)
+          Fondo = TLienzoQt::Color(C);
+    }
+  } catch (const std::exception &) {
+  }
+}
+
+void TChildWin::AjustarVistaBarras(bool Barras) {
+  if (DisposicionBarras == (Barras ? 1 : 0))
+    return;
+  DisposicionBarras = Barras ? 1 : 0;
+  const TFieldSpace &Mascaras = Globales().Mascaras;
+  // A field the user hid stays hidden; in a bar job these fields have no meaning.
+  auto Visible = [&](uint32_t Clave, uint32_t Oculto) {
+    if (Barras)
+      return false;
+    const TFieldConfig *M = Mascaras.Buscar(Clave);
+    return !M || !M->TieneOpciones(Oculto);
+  };
+  auto Aplicar = [&](TMiInspector *Ins, TMiGrid *G, std::initializer_list<const char *> Nombres) {
+    Ins->ComenzarActualizacion();
+    for (const char *Nombre : Nombres) {
+      int32_t Codigo = MascaraProp(Nombre);
+      uint32_t Clave = static_cast<uint32_t>(Codigo) | static_cast<uint32_t>(Ins->Tag);
+      if (TPropiedad *P = Ins->PropiedadPorID(Codigo)) {
+        P->SetVisible(Visible(Clave, TFieldConfig::foOcultoInspector));
+        if (G)
+          for (int32_t I = 1; I < G->Campos.Contador(); ++I)
+            if (G->Campos[I]->GetIDUsuario() == P->Indice())
+              G->Campos[I]->SetVisible(Visible(Clave, TFieldConfig::foOcultoRejilla));
+      }
+    }
+    Ins->FinalizarActualizacion();
+  };
+  Aplicar(InsPieza, sgPiezas,
+          {"Ancho", "PuedeRotar", "Perimetro", "PerimTotal", "CintaIzq", "CintaDer", "CintaInf", "CintaSup",
+           "Forma.Ubicar", "Forma.Sangria", "Forma.Rotacion", "Forma.Reflexion", "Forma.Puzle", "Forma.Relleno",
+           "Forma.OtrosDatos"});
+  Aplicar(InsMaterial, sgMateriales, {"Ancho", "MargenInf", "MargenSup"});
+  if (sgResultados->Campos.Contador() > 4) {
+    uint32_t Clave = static_cast<uint32_t>(sgResultados->Campos[4]->GetIDUsuario()) | 0x200000u;
+    sgResultados->Campos[4]->SetVisible(Visible(Clave, TFieldConfig::foOcultoRejilla));
+  }
+  Aplicar(InsPatron, nullptr, {"Dravo.CY", "Dravo.Rotar90", "Dravo.Ancho", "Dravo.OY", "Dravo.SY"});
+  // The job's own rows follow the job's kind alone.
+  InsVix->ComenzarActualizacion();
+  for (const char *Nombre : {"Config.oDravoMax", "Config.oNivelDravo", "Config.oRotarPiezas", "Config.oReflejarFormas",
+                             "Config.oRotacionFormas", "Config.oAgarreFormas", "Config.oMargenInf",
+                             "Config.oMargenSup", "Config.oAnchoReuti", "CostoTotal", "CostoCintas"})
+    if (TPropiedad *P = InsVix->PropiedadPorID(MascaraProp(Nombre)))
+      P->SetVisible(!Barras);
+  InsVix->FinalizarActualizacion();
+  AjustarBarras();
+}
