@@ -119,6 +119,44 @@ public:
   // The text to the object's property: the model converts and validates.
   void EscribirPropiedad(TObjeto *Obj, int32_t Codigo, const std::string &Texto);
 
+  // --- Row commands of the current sheet ---------------------------------------------------------
+  // The grid of the current sheet: the item grids, the results grid for the
+  // results and patterns sheets, the placement list; none for reports.
+  TMiGrid *RejillaActual() const;
+  TCole *ColeccionActual() const;
+  bool HayActual() const;
+  bool PuedeAdicionar() const;
+  bool HaySeleccion() const;
+  bool EnRejillaOPatron() const;
+  bool FilasCompletas() const;
+  bool HaySiguiente() const;
+  bool HayAnterior() const;
+  bool HayElementos() const;
+  bool HayPatrones() const;
+  bool PuedeRepetir() const;
+  bool PuedeSubir() const;
+  bool PuedeBajar() const;
+  bool PuedeMultiplicar() const;
+  void Siguiente() { Navegar(1); }
+  void Anterior() { Navegar(-1); }
+  void Primero() { Navegar(0); }
+  void Ultimo() { Navegar(2); }
+  void OrdenarAsc() { OrdenarHoja(1); }
+  void OrdenarDes() { OrdenarHoja(-1); }
+  void Subir() { Mover(-1); }
+  void Bajar() { Mover(1); }
+  // Every selected value times the factor typed; whole-number fields rounded.
+  void Multiplicar(const std::string &Factor);
+  // The selected patterns' repetition: their largest, or the value typed.
+  void Repetir(bool Automatica, const std::string &Valor);
+  // Label kinds 0 to 7 drawn by the job's device.
+  void MarcarEtiquetas(int32_t Tipo, bool Mostrar);
+  bool EtiquetaMarcada(int32_t Tipo) const;
+  // The object a pasted row goes to: a new one inserted at the row, or the row's.
+  TItem *ObjetoDeFila(int32_t Fila, bool Insertar);
+  // The window's status text, by sheet.
+  std::string TextoEstado() const;
+
   // --- Pattern undo ---------------------------------------------------------------------
   void ApilarDeshacer(TPatron *Patron, int32_t Tipo);
   void VaciarDeshacer();
@@ -253,6 +291,13 @@ private:
   // The current pattern, none while a calculation may change the patterns.
   TPatron *PatronActual() const;
   TRect RectNodo(TDravo *Nodo) const;
+  void Navegar(int32_t Paso);
+  void OrdenarHoja(int32_t Direccion);
+  void Mover(int32_t Paso);
+  int32_t FilasDatos() const;
+  TItem *ItemDeFila(int32_t Fila) const;
+  int32_t CodigoColumna(TMiGrid *Grid, TCampo *Campo) const;
+  QWidget *ControlActivo() const;
   std::string TextoNodo(TDravo *Nodo, int32_t Codigo) const;
   void pcInspectorChange();
   // Boolean cells as check boxes: a false one empty, a true one ticked.
@@ -267,5 +312,6 @@ private:
   bool CambiandoReportes = false;
   TReporte *ReporteMostrado = nullptr;
   bool AjustandoBarras = false;
+  int32_t DireccionOrden = 1;
   int8_t DisposicionBarras = -1; // the layout applied: -1 none yet, 0 sheets, 1 bars
 };

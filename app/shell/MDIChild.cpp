@@ -83,11 +83,7 @@ QString TMDIChild::NombreCompleto() const {
                                          : QString::fromStdString(Documento->GetArchivo());
 }
 
-QString TMDIChild::TextoEstado() const {
-  return tr("%1 piezas, %2 materiales")
-      .arg(Documento->GetPiezas()->Contador())
-      .arg(Documento->GetMateriales()->Contador());
-}
+QString TMDIChild::TextoEstado() const { return QString::fromStdString(Hojas->TextoEstado()); }
 
 void TMDIChild::Refrescar() {
   QString Nombre = QString::fromStdString(Documento->GetNombre());

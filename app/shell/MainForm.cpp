@@ -5,6 +5,7 @@
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
+#include "shell/DlgRepeticion.h"
 #include "shell/FrmCalc.h"
 #include "shell/Globales.h"
 #include "shell/Guardia.h"
@@ -13,6 +14,8 @@
 #include "shell/ServiciosQt.h"
 
 #include "model/AplDravo.h"
+#include "model/Patron.h"
+#include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
 #include "model/VixExcepciones.h"
@@ -25,7 +28,9 @@
 #include <tuple>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,6 +48,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+
+const TCadenaRecurso RSPreguntaLimpiar{"RSPreguntaLimpiar",
+                                       "Esta acción eliminará todos los patrones de dravo. ¿OK para continuar?"};
+const TCadenaRecurso RSPreguntaPurgar{"RSPreguntaPurgar",
+                                      "Esta acción eliminará todos los patrones no filtrados. ¿OK para continuar?"};
 
 namespace {
 
@@ -93,6 +103,11 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   setStatusBar(PSB);
   About = new TAboutBox(this);
   DlgNuevo = new TDLGNuevo(this);
+  DlgRepeticion = new TDlgRepeticion(this);
+  DlgMultiplicar = new TDlgMultiplicar(this);
+  DlgHistorico = new TDlgHistorico(this);
+  DlgConvertir = new TDlgConvertirUnidades(this);
+  MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
   CrearAcciones();
   CrearMenus();
   CrearBarras();
@@ -240,15 +255,6 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AECortar", tr("Cortar"), QKeySequence("Ctrl+X"));
   AccionPendiente("AECopiar", tr("Copiar"), QKeySequence("Ctrl+C"));
   AccionPendiente("AEPegar", tr("Pegar"), QKeySequence("Ctrl+V"));
-  AccionPendiente("AEOrdenAsc", tr("Ascendente"), QKeySequence("Alt+Home"));
-  AccionPendiente("AEOrdenDes", tr("Descendente"), QKeySequence("Alt+End"));
-  AccionPendiente("AESubir", tr("Subir"), QKeySequence("Alt+PgUp"));
-  AccionPendiente("AEBajar", tr("Bajar"), QKeySequence("Alt+PgDown"));
-  AccionPendiente("AEPrimero", tr("Primero"));
-  AccionPendiente("AEAnterior", tr("Anterior"));
-  AccionPendiente("AESiguiente", tr("Siguiente"));
-  AccionPendiente("AEUltimo", tr("Último"));
-  AccionPendiente("AEMultiplicar", tr("Multiplicar..."));
   AccionPendiente("AEForma", tr("Forma..."));
   AccionPendiente("AEUbi", tr("Ubicación..."));
 
@@ -284,7 +290,6 @@ void TMainForm::CrearAcciones() {
     });
     Pruebas[A] = [this, C] { return Actual && Actual->Cuerpo()->PuedeComando(C); };
   }
-  AccionPendiente("AARepeticion", tr("&Repetición..."));
   QAction *Atras = NuevaAccion("AAStepBack", tr("&Paso atrás"), QKeySequence("Ctrl+Z"));
   connect(Atras, &QAction::triggered, this, [this] {
     Proteger([&] {
@@ -299,17 +304,6 @@ void TMainForm::CrearAcciones() {
   // Solution commands.
   Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
   AccionPendiente("ASFiltrar", tr("&Filtro de patrones"), QKeySequence("F12"));
-  AccionPendiente("ASRedExa", tr("E&xacto"));
-  AccionPendiente("ASRedDef", tr("Por &Defecto"));
-  AccionPendiente("ASRedExc", tr("Por E&xceso"));
-  AccionPendiente("ASRedTeo", tr("&Teórico"));
-  AccionPendiente("ASRedTri", tr("T&rivial"));
-  AccionPendiente("ASCicloRed", tr("&Redondeo"));
-  AccionPendiente("ASLimpiarSolucion", tr("&Limpiar"));
-  AccionPendiente("ASPurgarSolucion", tr("&Purgar"));
-  AccionPendiente("ASAjustarSobrante", tr("Ajustar &sobrante"));
-  AccionPendiente("ASAjustarPatrones", tr("&Ajustar dravos"));
-  AccionPendiente("ASActualizarResultados", tr("Actualizar &resultados"));
   AccionPendiente("ASRellenar", tr("Rellenar patrones"));
   AccionPendiente("ASCalcularPuzles", tr("Calcular puzles"));
 
@@ -358,7 +352,6 @@ void TMainForm::CrearAcciones() {
         Barras[I]->setVisible(On && Accion("AVToolBars")->isChecked());
     });
   }
-  AccionPendiente("AVCambiarVista", tr("Alternar hoja activa"), QKeySequence("Ctrl+H"));
   // The pattern view's fit and zoom.
   QAction *AVEncajar = NuevaAccion("AVEncajarPatron", tr("&Encajar"), QKeySequence("Ctrl+A"));
   connect(AVEncajar, &QAction::triggered, this, [this] {
@@ -377,9 +370,6 @@ void TMainForm::CrearAcciones() {
     });
     Pruebas[A] = [this, F] { return Actual && Actual->Cuerpo()->PuedeZoom(F); };
   }
-  AccionPendiente("AVEtiDravo", tr("&Dravo"));
-  AccionPendiente("AVEtiPieza", tr("&Pieza"));
-  AccionPendiente("AVEtiSob", tr("&Sobrante"));
   AccionPendiente("AVZoom100", tr("Tamaño real"));
   AccionPendiente("AVZoomAncho", tr("Ancho de página"));
   AccionPendiente("AVZoomTodo", tr("Toda la página"));
@@ -401,8 +391,6 @@ void TMainForm::CrearAcciones() {
   // Tools.
   AccionPendiente("AHOpciones", tr("&Opciones..."), QKeySequence("F2"));
   AccionPendiente("AHConsumoIdeal", tr("&Consumo ideal..."));
-  AccionPendiente("AHHistorico", tr("Histórico del cálculo..."));
-  AccionPendiente("AHConvertirUnidades", tr("&Convertir unidades..."));
   AccionPendiente("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3"));
   AccionPendiente("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5"));
   Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora de Windows"), QKeySequence("F6")),
@@ -439,6 +427,157 @@ void TMainForm::CrearAcciones() {
   Pruebas[Accion("HelpAbout1")] = [this] { return !About->isVisible(); };
   for (QAction *A : AccionesBarras)
     Pruebas[A] = [this] { return Accion("AVToolBars")->isChecked(); };
+
+  CrearAccionesHojas();
+}
+
+// Row, navigation, solution, view and tool commands of the active job window.
+void TMainForm::CrearAccionesHojas() {
+  auto Cuerpo = [this]() -> TChildWin * { return Actual ? Actual->Cuerpo() : nullptr; };
+  auto Orden = [&](const char *Nombre, const QString &Titulo, const char *Atajo, void (TChildWin::*Metodo)(),
+                   bool (TChildWin::*Prueba)() const) {
+    QAction *A = NuevaAccion(Nombre, Titulo, Atajo ? QKeySequence(Atajo) : QKeySequence());
+    connect(A, &QAction::triggered, this, [this, Cuerpo, Metodo] {
+      Proteger([&] {
+        if (TChildWin *C = Cuerpo())
+          (C->*Metodo)();
+        PedirEstado();
+      });
+    });
+    Pruebas[A] = [Cuerpo, Prueba] { return Cuerpo() && (Cuerpo()->*Prueba)(); };
+  };
+  Orden("AEOrdenAsc", tr("Ascendente"), "Alt+Home", &TChildWin::OrdenarAsc, &TChildWin::HayElementos);
+  Orden("AEOrdenDes", tr("Descendente"), "Alt+End", &TChildWin::OrdenarDes, &TChildWin::HayElementos);
+  Orden("AESubir", tr("Subir"), "Alt+PgUp", &TChildWin::Subir, &TChildWin::PuedeSubir);
+  Orden("AEBajar", tr("Bajar"), "Alt+PgDown", &TChildWin::Bajar, &TChildWin::PuedeBajar);
+  Orden("AEPrimero", tr("Primero"), nullptr, &TChildWin::Primero, &TChildWin::HayAnterior);
+  Orden("AEAnterior", tr("Anterior"), nullptr, &TChildWin::Anterior, &TChildWin::HayAnterior);
+  Orden("AESiguiente", tr("Siguiente"), nullptr, &TChildWin::Siguiente, &TChildWin::HaySiguiente);
+  Orden("AEUltimo", tr("Último"), nullptr, &TChildWin::Ultimo, &TChildWin::HaySiguiente);
+
+  QAction *Mult = NuevaAccion("AEMultiplicar", tr("Multiplicar..."));
+  connect(Mult, &QAction::triggered, this, [this, Cuerpo] {
+    Proteger([&] {
+      if (Cuerpo() && MostrarModal(*DlgMultiplicar))
+        Cuerpo()->Multiplicar(DlgMultiplicar->Edit1->text().toStdString());
+    });
+  });
+  Pruebas[Mult] = [Cuerpo] { return Cuerpo() && Cuerpo()->PuedeMultiplicar(); };
+  QAction *Rep = NuevaAccion("AARepeticion", tr("&Repetición..."));
+  connect(Rep, &QAction::triggered, this, [this, Cuerpo] {
+    Proteger([&] {
+      if (Cuerpo() && MostrarModal(*DlgRepeticion))
+        Cuerpo()->Repetir(DlgRepeticion->ckbAuto->isChecked(), DlgRepeticion->Edit1->text().toStdString());
+    });
+  });
+  Pruebas[Rep] = [Cuerpo] { return Cuerpo() && Cuerpo()->PuedeRepetir(); };
+
+  // Rounding of the repetitions: one action per kind and a cycle through them.
+  const char *Redondeos[5] = {"ASRedExa", "ASRedDef", "ASRedExc", "ASRedTeo", "ASRedTri"};
+  const QString TitulosRed[5] = {tr("E&xacto"), tr("Por &Defecto"), tr("Por E&xceso"), tr("&Teórico"), tr("T&rivial")};
+  auto HayPatrones = [this] { return Actual && Actual->Vix().GetPatrones()->Contador() > 0; };
+  auto Redondear = [this](int Tipo) {
+    TVix &V = Actual->Vix();
+    V.SetRedondeo(static_cast<TRedondeo>(Tipo));
+    V.GetPatrones()->SetIDActual(V.GetContadorFiltro());
+  };
+  for (int I = 0; I < 5; ++I) {
+    QAction *A = NuevaAccion(Redondeos[I], TitulosRed[I]);
+    A->setCheckable(true);
+    connect(A, &QAction::triggered, this, [this, Redondear, I] {
+      Proteger([&] {
+        if (Actual)
+          Redondear(I);
+        ActualizarAcciones();
+      });
+    });
+    Pruebas[A] = [this, A, I, HayPatrones] {
+      bool Si = HayPatrones();
+      A->setChecked(Si && Actual->Vix().GetRedondeo() == I);
+      return Si;
+    };
+  }
+  QAction *Ciclo = NuevaAccion("ASCicloRed", tr("&Redondeo"));
+  connect(Ciclo, &QAction::triggered, this, [this, Redondear] {
+    Proteger([&] {
+      if (Actual)
+        Redondear((static_cast<int>(Actual->Vix().GetRedondeo()) + 1) % 5);
+      ActualizarAcciones();
+    });
+  });
+  Pruebas[Ciclo] = HayPatrones;
+
+  auto Solucion = [&](const char *Nombre, const QString &Titulo, const TCadenaRecurso *Pregunta,
+                      std::function<void(TVix &)> Hacer) {
+    QAction *A = NuevaAccion(Nombre, Titulo);
+    connect(A, &QAction::triggered, this, [this, Pregunta, Hacer] {
+      Proteger([&] {
+        if (!Actual)
+          return;
+        if (Pregunta && Host().MsgConfirmar(Pregunta->Texto(), mrNo, false) != mrYes)
+          return;
+        Hacer(Actual->Vix());
+      });
+    });
+    Pruebas[A] = HayPatrones;
+  };
+  Solucion("ASLimpiarSolucion", tr("&Limpiar"), &RSPreguntaLimpiar, [](TVix &V) { V.GetPatrones()->Limpiar(); });
+  Solucion("ASPurgarSolucion", tr("&Purgar"), &RSPreguntaPurgar, [](TVix &V) { V.GetPatrones()->Purgar(); });
+  Solucion("ASAjustarSobrante", tr("Ajustar &sobrante"), nullptr, [](TVix &V) { V.AjustarSobrante(0); });
+  Solucion("ASAjustarPatrones", tr("&Ajustar dravos"), nullptr, [](TVix &V) { V.AjustarPatrones(); });
+  Solucion("ASActualizarResultados", tr("Actualizar &resultados"), nullptr, [](TVix &V) { V.ActualizarTotales(); });
+
+  // The next visible sheet, wrapping round.
+  QAction *Cambiar = NuevaAccion("AVCambiarVista", tr("Alternar hoja activa"), QKeySequence("Ctrl+H"));
+  connect(Cambiar, &QAction::triggered, this, [Cuerpo] {
+    TChildWin *C = Cuerpo();
+    if (!C)
+      return;
+    for (int Paso = 1; Paso <= TChildWin::NumHojas; ++Paso) {
+      int H = (C->HojaActual() + Paso) % TChildWin::NumHojas;
+      if (C->pcVistas->isTabVisible(H)) {
+        C->MostrarHoja(H);
+        return;
+      }
+    }
+  });
+  // Label kinds of the pattern view.
+  const char *Etiquetas[3] = {"AVEtiDravo", "AVEtiPieza", "AVEtiSob"};
+  const QString TitulosEti[3] = {tr("&Dravo"), tr("&Pieza"), tr("&Sobrante")};
+  for (int I = 0; I < 3; ++I) {
+    QAction *A = NuevaAccion(Etiquetas[I], TitulosEti[I]);
+    A->setCheckable(true);
+    connect(A, &QAction::triggered, this, [Cuerpo, I](bool Marcada) {
+      if (TChildWin *C = Cuerpo())
+        C->MarcarEtiquetas(I, Marcada);
+    });
+    Pruebas[A] = [A, I, Cuerpo, HayPatrones] {
+      bool Si = HayPatrones();
+      A->setChecked(Si && Cuerpo()->EtiquetaMarcada(I));
+      return Si;
+    };
+  }
+  // Tools: the calculation history (even while calculating) and the unit conversion.
+  QAction *Historico = NuevaAccion("AHHistorico", tr("Histórico del cálculo..."));
+  connect(Historico, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (!Actual)
+        return;
+      DlgHistorico->Mostrar(Actual->Vix());
+      if (MostrarModal(*DlgHistorico))
+        DlgHistorico->OKBtnClick();
+    });
+  });
+  QAction *Convertir = NuevaAccion("AHConvertirUnidades", tr("&Convertir unidades..."));
+  connect(Convertir, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (!Actual)
+        return;
+      DlgConvertir->Preparar(*Actual->Vix().GetUnidades());
+      if (MostrarModal(*DlgConvertir))
+        DlgConvertir->Aplicar(Actual->Vix());
+    });
+  });
 }
 
 void TMainForm::CrearMenus() {

@@ -25,6 +25,11 @@ class QMenu;
 class QToolBar;
 class TAboutBox;
 class TDLGNuevo;
+class TDlgRepeticion;
+class TDlgMultiplicar;
+class TDlgHistorico;
+class TDlgConvertirUnidades;
+class QDialog;
 class TMDIChild;
 class TMiStatusBar;
 
@@ -43,6 +48,8 @@ public:
   std::function<bool(QString &Plantilla)> ElegirPlantilla;
   // Powers the computer off; unset (the library's default), nothing ever does.
   std::function<void()> ApagarSistema;
+  // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
+  std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.
   std::function<void()> AlTerminar;
 
@@ -121,6 +128,7 @@ private:
   void AbrirReciente(const QString &Archivo, int Lista);
 
   void CrearAcciones();
+  void CrearAccionesHojas();
   void CrearMenus();
   void CrearBarras();
   void ColocarBarras();
@@ -138,6 +146,15 @@ private:
   TMiStatusBar *PSB;
   TAboutBox *About;
   TDLGNuevo *DlgNuevo;
+
+public:
+  // The job commands' small dialogs, made once: what was typed stays.
+  TDlgRepeticion *DlgRepeticion = nullptr;
+  TDlgMultiplicar *DlgMultiplicar = nullptr;
+  TDlgHistorico *DlgHistorico = nullptr;
+  TDlgConvertirUnidades *DlgConvertir = nullptr;
+
+private:
   std::vector<TMDIChild *> Hijas;
   TMDIChild *Actual = nullptr;
   bool Saliendo = false;
