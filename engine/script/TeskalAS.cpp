@@ -34,6 +34,8 @@ void TTeskalAS::Terminate() {
 }
 
 void TTeskalAS::Execute() {
+  // Values that name job objects are read in the main thread.
+  SetLectorObjetos([](const std::function<void()> &Leer) { Host().Sincronizar(Leer); });
   try {
     FResultado = FInterprete->Run(FCodigo, FCoded);
   } catch (...) {

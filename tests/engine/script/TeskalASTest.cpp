@@ -109,6 +109,29 @@ TEST_F(scriptHilo, JobBuiltInsRunInTheMainThread) {
   EXPECT_EQ(Nuevo.GetPiezas()->Contador(), 1);
 }
 
+// A job object that notes the thread that reads it.
+class TObjetoVisto : public IDravo {
+public:
+  std::vector<std::thread::id> Hilos;
+  Variant GetProp(int32_t) override { return Variant(1); }
+  void SetProp(int32_t, const Variant &) override {}
+  Variant GetAProp(int32_t, int32_t) override { return Variant(); }
+  void SetAProp(int32_t, int32_t, const Variant &) override {}
+  Variant GetMProp(int32_t, int32_t, int32_t) override { return Variant(); }
+  void SetMProp(int32_t, int32_t, int32_t, const Variant &) override {}
+  const char *ClassName() const override { return "TObjetoVisto"; }
+  std::string TextoVariant() override {
+    Hilos.push_back(std::this_thread::get_id());
+    return "visto";
+  }
+};
+
+TEST_F(scriptHilo, AJobObjectIsReadAsTextInTheMainThread) {
+  TObjetoVisto Obj;
+  EXPECT_EQ(Correr("(CONCAD (ESTE) \"-\" (SUBTIPO (ESTE)) \"-\" (LEE_LARGO))", &Obj), "visto-TObjetoVisto-1");
+  EXPECT_EQ(Obj.Hilos, std::vector<std::thread::id>{Principal});
+}
+
 TEST_F(scriptHilo, TheCompileResultReachesTheMainThread) {
   std::vector<int32_t> Posiciones;
   TTeskal::FCompiledCallBack = [&](TTeskal &, int32_t P) {
