@@ -148,8 +148,16 @@ TEST_F(scriptHilo, TheCompileResultReachesTheMainThread) {
 }
 
 TEST_F(scriptHilo, AFailureIsShownOnceAndPrintedAsTheResult) {
+  std::exception_ptr Excepcion;
+  TTeskalAS::FRunFinishedCallBack = [&](TTeskalAS &H) {
+    Excepcion = H.GetExcepcion();
+    Fallo = Excepcion != nullptr;
+    EXPECT_EQ(H.GetResultado().ComoTexto(), Consola.back());
+    Terminado = true;
+  };
   std::string Impreso = Correr("(DEFUN F () (/ 1 0)) (F)");
   EXPECT_TRUE(Fallo);
+  EXPECT_THROW(std::rethrow_exception(Excepcion), ETeskal);
   EXPECT_EQ(Impreso, Error("División por cero", "F / "));
   EXPECT_EQ(Servicios().Mostrados, std::deque<std::string>{"!" + Impreso});
 }

@@ -109,6 +109,27 @@ TEST_F(scriptTrabajos, ARefusedInsertionLosesNothing) {
   EXPECT_EQ(V.GetPiezas()->Contador(), 4);
 }
 
+TEST_F(scriptTrabajos, PatternsOfAMaterialOfTheJob) {
+  prueba::Material(V, 10, 5, 0);
+  TVix Otro;
+  prueba::Material(Otro, 10, 5, 0);
+  TTeskal T(&V);
+  T.Compila("(+ M)", true);
+  T.Slot(1) = Variant::Objeto(Otro.GetMaterial(1));
+  auto Correr = [&](const std::string &F) {
+    try {
+      return "=> " + T.TextoResultado(T.Run(F, false));
+    } catch (const std::exception &E) {
+      return "=> " + std::string(E.what());
+    }
+  };
+  EXPECT_EQ(Correr("(SEA P (PATRON (LEE_ITEM 1 (LEE_MATERIALES)))) (INSERTA P (LEE_PATRONES)) (LEE_CONTADOR (LEE_PATRONES))"),
+            "=> 1");
+  EXPECT_EQ(Correr("(PATRON M)"), Error("Acción no permitida para objeto TMaterial", "PATRON "));
+  EXPECT_EQ(Correr("(PATTERN (LEE_ITEM 1 (LEE_PIEZAS)))"), Error("ID 1 incorrecto en coleccion TPiezas", "PATTERN LEE_ITEM "));
+  EXPECT_EQ(Correr("(PATRON (VECTOR 1 2))"), Error("Tipo de dato incorrecto", "PATRON "));
+}
+
 TEST_F(scriptTrabajos, ObjectsNeverInsertedAreFreedWithTheInterpreter) {
   Variant Suelta;
   {
@@ -125,6 +146,7 @@ TEST_F(scriptTrabajos, SortClearAndLoopOverACollection) {
   Comprobar({
       {"(PORCADA P (PRINT (LEE_CODIGO P)) (LEE_PIEZAS))", "ABC=> <DravoObj: TPiezas>"},
       {"(ORDENA \"Largo\" (LEE_PIEZAS)) (FOREACH P (PRINT (GET_CODE P)) (GET_PARTS))", "BCA=> <DravoObj: TPiezas>"},
+      {"(SORT \"Largo\" (GET_PARTS) 0 0 -1) (FOREACH P (PRINT (GET_CODE P)) (GET_PARTS))", "ACB=> <DravoObj: TPiezas>"},
       {"(ORDENA \"Nada\" (LEE_PIEZAS))", Error("Propiedad Nada no definida", "ORDENA ").c_str()},
       {"(PORCADA P 1 5)", Error("Tipo de dato incorrecto", "PORCADA ").c_str()},
       {"(PORCADA 1 2 (LEE_PIEZAS))", Error("Se esperaba \"variable\"", "PORCADA ").c_str()},
