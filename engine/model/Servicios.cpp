@@ -72,10 +72,16 @@ void TServiciosSinPantalla::Sincronizar(const std::function<void()> &F) {
     E->Hecho = true;
     E->C.notify_all();
   });
-  std::unique_lock<std::mutex> L(E->M);
-  E->C.wait(L, [&] { return E->Hecho; });
-  if (E->Error)
-    std::rethrow_exception(E->Error);
+  std::exception_ptr Error;
+  {
+    std::unique_lock<std::mutex> L(E->M);
+    E->C.wait(L, [&] { return E->Hecho; });
+    // Taken under the lock, so that the exception is last released here,
+    // in the thread that handles it.
+    Error = std::move(E->Error);
+  }
+  if (Error)
+    std::rethrow_exception(Error);
 }
 
 int TServiciosSinPantalla::Bombear() {

@@ -167,6 +167,8 @@ namespace {
 
 [[noreturn]] void ErrorCast() { throw EVariantTypeCastError(); }
 
+thread_local TLectorObjetos LectorObjetos = nullptr;
+
 int64_t RedondearSeguro(double X) {
   try {
     return Rtl::Round(X);
@@ -299,16 +301,24 @@ std::string Variant::ComoTexto() const {
   case TTipoVar::Vector:
     return Rtl::FloatToStr(D) + " " + Rtl::FloatToStr(D2);
   case TTipoVar::DravoObj: {
-    IDravo *Obj = GetObjeto();
-    if (!Obj)
-      ErrorCast();
-    return Obj->TextoVariant();
+    std::string R;
+    auto Leer = [&] {
+      IDravo *Obj = GetObjeto();
+      if (!Obj)
+        ErrorCast();
+      R = Obj->TextoVariant();
+    };
+    if (LectorObjetos)
+      LectorObjetos(Leer);
+    else
+      Leer();
+    return R;
   }
   case TTipoVar::DravoWin:
   case TTipoVar::TeskalFile:
     if (!Ref || !Ref->Ptr)
       ErrorCast();
-    return "$" + std::to_string(reinterpret_cast<uintptr_t>(Ref->Ptr));
+    return "$" + std::to_string(reinterpret_cast<uintptr_t>(Ref->Ptr.load()));
   case TTipoVar::TeskalRef:
   case TTipoVar::TeskalFun:
     return "$" + Rtl::IntToStr(I);
@@ -321,10 +331,12 @@ std::string Variant::ComoTexto() const {
   }
 }
 
+void SetLectorObjetos(TLectorObjetos Lector) { LectorObjetos = Lector; }
+
 IDravo *Variant::GetObjeto() const {
   if (Tipo != TTipoVar::DravoObj || !Ref)
     return nullptr;
-  return static_cast<IDravo *>(Ref->Ptr);
+  return static_cast<IDravo *>(Ref->Ptr.load());
 }
 
 bool Variant::ObjetoVivo() const { return GetObjeto() != nullptr; }
@@ -332,13 +344,13 @@ bool Variant::ObjetoVivo() const { return GetObjeto() != nullptr; }
 IVentanaDravo *Variant::GetVentana() const {
   if (Tipo != TTipoVar::DravoWin || !Ref)
     return nullptr;
-  return static_cast<IVentanaDravo *>(Ref->Ptr);
+  return static_cast<IVentanaDravo *>(Ref->Ptr.load());
 }
 
 IArchivoTeskal *Variant::GetArchivo() const {
   if (Tipo != TTipoVar::TeskalFile || !Ref)
     return nullptr;
-  return static_cast<IArchivoTeskal *>(Ref->Ptr);
+  return static_cast<IArchivoTeskal *>(Ref->Ptr.load());
 }
 
 // --- Arrays -------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 // docs/DESIGN.md ("Variant").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,8 +53,9 @@ public:
 
 // Shared between an object and the values that name it; the object clears it
 // when it dies, so the values then read as "gone".
+// Atomic: a script thread may test a value while the main thread frees the object.
 struct TAncla {
-  void *Ptr = nullptr;
+  std::atomic<void *> Ptr{nullptr};
 };
 
 // Base of everything a Variant may name weakly. Copies get their own anchor.
@@ -97,6 +100,12 @@ enum class TTipoVar : uint8_t {
 };
 
 struct TVarArray;
+
+// How the calling thread reads the text of a job object: a script thread
+// hands the read to the main thread, where job objects are changed and
+// freed. None (the default): read at once.
+using TLectorObjetos = void (*)(const std::function<void()> &Leer);
+void SetLectorObjetos(TLectorObjetos Lector);
 
 class Variant {
 public:

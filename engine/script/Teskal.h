@@ -19,6 +19,8 @@
 #include <vector>
 
 class IDravo;
+class TObjeto;
+class TTeskalAS;
 
 enum TIdiomaTeskal : uint8_t { ipEsp = 0, ipIng = 1 };
 
@@ -137,6 +139,13 @@ public:
   void SincronizarLlamada(const std::function<void()> &Worker);
   // Asks a running script to stop at its next node (from any thread).
   void Detener() { FDetener = true; }
+  // Calls user function Indice with the reserved global (slot 0) as its one
+  // argument and returns its value; the code pointer is put back afterwards.
+  Variant LlamarUsuario(int32_t Indice);
+  // Runs F, which evaluates script code, with the native-stack guard of the
+  // calling thread: a main-thread call may run script code (the pattern
+  // filter's function) while the guard was set for the script thread.
+  void EvaluarAqui(const std::function<void()> &F);
 
   // --- State the built-ins reach -----------------------------------------------------
   // The code position, for built-ins that run part of their arguments again
@@ -161,7 +170,19 @@ public:
   const std::vector<std::pair<std::string, TTeskalDefun>> &FuncionesUsuario() const { return FFunciones; }
   const std::vector<std::string> &NombresGlobales() const { return FGlobales; }
   bool Compilado() const { return FCompilado; }
-  bool EnHiloScript = false; // set by the script thread that owns this interpreter
+  // The script thread that runs this interpreter, none when it runs in its caller's thread.
+  TTeskalAS *GetHiloScript() const { return FHiloScript; }
+  void SetHiloScript(TTeskalAS *Hilo) { FHiloScript = Hilo; }
+  bool EnHiloScript() const { return FHiloScript != nullptr; }
+  // True while a main-thread call of this interpreter runs.
+  bool EnLlamadaPrincipal() const { return FEnLlamadaPrincipal; }
+
+  // Objects the script made that belong to no collection yet (PIEZA, COPIA,
+  // ...): the interpreter owns them until INSERTA hands one to a collection,
+  // and frees the rest when it is destroyed. Main thread only.
+  IDravo *Adoptar(std::unique_ptr<TObjeto> Obj);
+  // Gives up ownership of an adopted object; none when Obj is not one.
+  std::unique_ptr<TObjeto> Soltar(const TObjeto *Obj);
 
   // Open files of the script; the interpreter owns them and closes those
   // still open when it is destroyed.
@@ -186,6 +207,8 @@ public:
   // EPropInvalida "Objeto %s no definido" when unknown.
   static int32_t CodigoObj(const std::string &Name);
   static std::string NombreObj(int32_t Index);
+  // The property code of a dotted property path ("Material.Largo").
+  int32_t GetPropCode(const Variant &V) const;
 
 private:
   friend class TCompiladorTeskal;
@@ -201,6 +224,7 @@ private:
   [[noreturn]] void ErrorEjecucion(const std::exception &E, const std::string &Mensaje);
   void AsegurarPila(int32_t Fin);
   void FijarLimitePila();
+  void AvisarCompilado(int32_t Posicion);
 
   Variant FHost;                           // weak job object, may be empty
   std::string FCodigo;                     // the code being run
@@ -220,4 +244,6 @@ private:
   std::string FTextoSalida;
   uintptr_t FLimiteNativo = 0;             // lowest native stack address a call may use
   bool FEnLlamadaPrincipal = false;
+  TTeskalAS *FHiloScript = nullptr;
+  std::vector<std::unique_ptr<TObjeto>> FSueltos;
 };

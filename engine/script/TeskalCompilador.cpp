@@ -456,8 +456,7 @@ std::string TTeskal::Compila(const std::string &Source, bool Flag) {
     try {
       Codigo = C.Compilar();
     } catch (const std::exception &E) {
-      if (FCompiledCallBack)
-        FCompiledCallBack(*this, C.PosicionError());
+      AvisarCompilado(C.PosicionError());
       throw ETeskal(Rtl::Fmt(RSTeskalErrorCompilacion.Texto(), E.what()));
     }
   }
@@ -469,8 +468,7 @@ std::string TTeskal::Compila(const std::string &Source, bool Flag) {
     FPila.resize(FGlobales.size());
   FTope = static_cast<int32_t>(FGlobales.size());
   FBase = 0;
-  if (FCompiledCallBack)
-    FCompiledCallBack(*this, -1);
+  AvisarCompilado(-1);
   if (Flag)
     return Codigo;
 

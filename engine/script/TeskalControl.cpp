@@ -147,7 +147,11 @@ void Sea(TTeskal &T, Variant &R) {
 void Tipo(TTeskal &T, Variant &R) { R = Variant(T.Arg().NombreTipo()); }
 
 // (SUBTIPO value)
-void SubTipo(TTeskal &T, Variant &R) { R = Variant(T.SubTipo(T.Arg())); }
+void SubTipo(TTeskal &T, Variant &R) {
+  Variant V = T.Arg();
+  // A job object's class is asked where the object may be freed.
+  T.SincronizarLlamada([&] { R = Variant(T.SubTipo(V)); });
+}
 
 // (FUNCTION name): the name was resolved by the compiler
 void Funcion(TTeskal &T, Variant &R) { T.RefFuncion(R); }

@@ -19,11 +19,13 @@
 #include "script/TeskalNombres.h"
 #include "script/VarVec.h"
 
+#include "model/Objeto.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
 #include "model/Texto.h"
 #include "model/VixProps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <pthread.h>
 
@@ -327,10 +329,11 @@ void TTeskal::LeerPropiedad(int32_t Prop, Variant &V) {
     else
       RaiseInvalidProp(Prop, "TVector");
   } else {
-    IDravo *D = Obj.GetObjeto();
-    if (!D)
-      throw EVariantTypeCastError();
+    // The object is looked up in the main thread, where it may be deleted.
     SincronizarLlamada([&] {
+      IDravo *D = Obj.GetObjeto();
+      if (!D)
+        throw EVariantTypeCastError();
       V = EsIndexada2(Prop) ? D->GetMProp(Prop, I1, I2) : EsIndexada1(Prop) ? D->GetAProp(Prop, I1) : D->GetProp(Prop);
     });
   }
@@ -357,10 +360,10 @@ void TTeskal::EscribirPropiedad(int32_t Prop, Variant &V) {
     if (Prop != 128 && Prop != 129)
       RaiseInvalidProp(Prop, "TVector");
   } else {
-    IDravo *D = Obj.GetObjeto();
-    if (!D)
-      throw EVariantTypeCastError();
     SincronizarLlamada([&] {
+      IDravo *D = Obj.GetObjeto();
+      if (!D)
+        throw EVariantTypeCastError();
       if (EsIndexada2(Prop))
         D->SetMProp(Prop, I1, I2, Valor);
       else if (EsIndexada1(Prop))
@@ -373,7 +376,7 @@ void TTeskal::EscribirPropiedad(int32_t Prop, Variant &V) {
 }
 
 void TTeskal::SincronizarLlamada(const std::function<void()> &Worker) {
-  if (!EnHiloScript || FEnLlamadaPrincipal)
+  if (!EnHiloScript() || FEnLlamadaPrincipal)
     return Worker();
   FEnLlamadaPrincipal = true;
   struct TFin {
@@ -382,6 +385,65 @@ void TTeskal::SincronizarLlamada(const std::function<void()> &Worker) {
   } Fin{FEnLlamadaPrincipal};
   Host().Sincronizar(Worker);
 }
+
+void TTeskal::AvisarCompilado(int32_t Posicion) {
+  if (!FCompiledCallBack)
+    return;
+  // The console that listens lives in the main thread.
+  if (EnHiloScript())
+    Host().Sincronizar([&] { FCompiledCallBack(*this, Posicion); });
+  else
+    FCompiledCallBack(*this, Posicion);
+}
+
+void TTeskal::EvaluarAqui(const std::function<void()> &F) {
+  if (!EnHiloScript())
+    return F(); // already the thread the guard was set for
+  uintptr_t Anterior = FLimiteNativo;
+  FijarLimitePila();
+  struct TFin {
+    uintptr_t &L;
+    uintptr_t V;
+    ~TFin() { L = V; }
+  } Fin{FLimiteNativo, Anterior};
+  F();
+}
+
+Variant TTeskal::LlamarUsuario(int32_t Indice) {
+  // A call whose one argument is the variable node of the reserved global.
+  static const uint8_t Llamada[] = {tagValor, 3, 0, vGlobal, 0, 0, tagFin};
+  const uint8_t *Ptr = FCodigoPtr;
+  struct TFin {
+    const uint8_t *&P;
+    const uint8_t *V;
+    ~TFin() { P = V; }
+  } Fin{FCodigoPtr, Ptr};
+  FCodigoPtr = Llamada;
+  ComprobarPilaNativa();
+  FPilaLlamadas.push_back(static_cast<uint32_t>(llUsuario) << 16 | static_cast<uint32_t>(Indice & 0xFFFF));
+  Variant V;
+  FuncionUser(Indice, V);
+  FPilaLlamadas.pop_back();
+  return V;
+}
+
+IDravo *TTeskal::Adoptar(std::unique_ptr<TObjeto> Obj) {
+  TObjeto *P = Obj.get();
+  if (P)
+    FSueltos.push_back(std::move(Obj));
+  return P;
+}
+
+std::unique_ptr<TObjeto> TTeskal::Soltar(const TObjeto *Obj) {
+  auto I = std::find_if(FSueltos.begin(), FSueltos.end(), [&](const auto &P) { return P.get() == Obj; });
+  if (I == FSueltos.end())
+    return nullptr;
+  std::unique_ptr<TObjeto> R = std::move(*I);
+  FSueltos.erase(I);
+  return R;
+}
+
+int32_t TTeskal::GetPropCode(const Variant &V) const { return MascaraProp(V.ComoTexto()); }
 
 // --- Argument readers ----------------------------------------------------------------------------
 
@@ -604,7 +666,7 @@ void TTeskal::DoDefaultOutput(const std::string &Text) { WriteInConsole(Text); }
 void TTeskal::WriteInConsole(const std::string &Text) {
   if (!FConsoleCallBack)
     return;
-  if (EnHiloScript)
+  if (EnHiloScript())
     Host().Sincronizar([&] { FConsoleCallBack(Text); });
   else
     FConsoleCallBack(Text);

@@ -147,14 +147,52 @@ const TRegistro Registro[] = {
     {Entra, {"ENTRA", "INPUT"}},
     {DlgArchivo, {"DLGARCHIVO", "FILEDLG"}},
     {DlgCarpeta, {"DLGCARPETA", "FOLDERDLG"}},
+    // jobs (TeskalTrabajos.cpp)
+    {Crea, {"CREA", "CREATE"}},
+    {Abre, {"ABRE", "OPEN"}},
+    {Carga, {"CARGA", "LOAD"}},
+    {Guarda, {"GUARDA", "SAVE"}},
+    {Renombra, {"RENOMBRA", "RENAME"}},
+    {Reinicia, {"REINICIA", "RESET"}},
+    {Cierra, {"CIERRA", "CLOSE"}},
+    {CargaHex, {"CARGAHEX", "LOADHEX"}},
+    {GuardaHex, {"GUARDAHEX", "SAVEHEX"}},
+    // calculations
+    {Optimiza, {"OPTIMIZA", "OPTIMIZE"}},
+    // items and collections
+    {Pieza, {"PIEZA", "PART"}},
+    {Material, {"MATERIAL"}},
+    {Cinta, {"CINTA", "STRIP"}},
+    {Grupo, {"GRUPO", "GROUP"}},
+    {Patron, {"PATRON", "PATTERN"}},
+    {CreaItem, {"CREAITEM", "NEWITEM"}},
+    {Inserta, {"INSERTA", "INSERT"}},
+    {Elimina, {"ELIMINA", "DELETE"}},
+    {Copia, {"COPIA", "COPY"}},
+    {Limpia, {"LIMPIA", "CLEAR"}},
+    {Purga, {"PURGA", "PURGE"}},
+    {Ordena, {"ORDENA", "SORT"}},
+    // loops, filters, windows and progress
+    {PorCada, {"PORCADA", "FOREACH"}},
+    {FiltraSol, {"FILTRASOL", "FILTERSOL"}},
+    {Ventana, {"MUESTRAVEN", "SHOWWIN"}},
+    {Ventana, {"OCULTAVEN", "HIDEWIN"}},
+    {Ventana, {"CIERRAVEN", "CLOSEWIN"}},
+    {Progreso, {"PROGRESO", "PROGRESS"}},
+    // reports
+    {CierraRep, {"CIERRAREP", "CLOSEREP"}},
+    {MuestraRep, {"MUESTRAREP", "SHOWREP"}},
+    {ImprimeRep, {"IMPRIMEREP", "PRINTREP"}},
+    {ExportaRep, {"EXPORTAREP", "EXPORTREP"}},
     // label formats (TeskalClientes.cpp)
     {Align, {"ALIGN"}},
     {Font, {"FONT"}},
     {Smart, {"SMART"}},
 };
 
-// Index to handler; the job, spreadsheet and geometry built-ins answer
-// NoDisponible until their subsystems are linked in.
+// Index to handler; built-ins whose subsystem is not part of the engine yet
+// (placements, filling, report files, DXF, spreadsheets, geometry) answer
+// NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};
   for (const TRegistro &R : Registro)

@@ -143,4 +143,36 @@ void Entra(TTeskal &, Variant &);
 void DlgArchivo(TTeskal &, Variant &);
 void DlgCarpeta(TTeskal &, Variant &);
 
+// --- Jobs, items, calculations, loops, windows and reports (TeskalTrabajos.cpp) --
+void Crea(TTeskal &, Variant &);
+void Abre(TTeskal &, Variant &);
+void Carga(TTeskal &, Variant &);
+void Guarda(TTeskal &, Variant &);
+void Renombra(TTeskal &, Variant &);
+void Reinicia(TTeskal &, Variant &);
+void Cierra(TTeskal &, Variant &);
+void CargaHex(TTeskal &, Variant &);
+void GuardaHex(TTeskal &, Variant &);
+void Optimiza(TTeskal &, Variant &);
+void Pieza(TTeskal &, Variant &);
+void Material(TTeskal &, Variant &);
+void Cinta(TTeskal &, Variant &);
+void Grupo(TTeskal &, Variant &);
+void Patron(TTeskal &, Variant &);
+void CreaItem(TTeskal &, Variant &);
+void Inserta(TTeskal &, Variant &);
+void Elimina(TTeskal &, Variant &);
+void Copia(TTeskal &, Variant &);
+void Limpia(TTeskal &, Variant &);
+void Purga(TTeskal &, Variant &);
+void Ordena(TTeskal &, Variant &);
+void PorCada(TTeskal &, Variant &);
+void FiltraSol(TTeskal &, Variant &);
+void Ventana(TTeskal &, Variant &);
+void Progreso(TTeskal &, Variant &);
+void CierraRep(TTeskal &, Variant &);
+void MuestraRep(TTeskal &, Variant &);
+void ImprimeRep(TTeskal &, Variant &);
+void ExportaRep(TTeskal &, Variant &);
+
 } // namespace TeskalFunciones

@@ -28,3 +28,7 @@ const TCadenaRecurso RSTeskalLeerArchivo{"RSTeskalLeerArchivo", "Error de lectur
 const TCadenaRecurso RSTeskalEscribirArchivo{"RSTeskalEscribirArchivo", "Error de escritura del archivo %s"};
 const TCadenaRecurso RSTeskalOperacionReal{"RSTeskalOperacionReal", "Operación de punto flotante no válida"};
 const TCadenaRecurso RSTeskalDesbordamientoReal{"RSTeskalDesbordamientoReal", "Desbordamiento de punto flotante"};
+const TCadenaRecurso RSTeskalCalculoSincronico{"RSTeskalCalculoSincronico",
+                                              "No se permite calcular en una ejecución sincrónica de Teskal"};
+const TCadenaRecurso RSTeskalFuncionUsuario{"RSTeskalFuncionUsuario", "función usuario"};
+const TCadenaRecurso RSTeskalEstadosProgreso{"RSTeskalEstadosProgreso", "\"I\" \"F\" or \"P\""};

@@ -8,4 +8,5 @@ extern const TCadenaRecurso RSTeskalErrorCompilacion, RSTeskalErrorEjecucion, RS
     RSTeskalArchivoNoEncontrado, RSTeskalLimite, RSTeskalNoEsPrograma, RSTeskalFaltanArgumentos,
     RSTeskalSobranArgumentos, RSTeskalCodigoDanado, RSTeskalCancelada, RSTeskalStackOverflow,
     RSTeskalNoDisponible, RSTeskalPluginNoEncontrado, RSTeskalCadena, RSTeskalVariable, RSTeskalFuncion,
-    RSTeskalLeerArchivo, RSTeskalEscribirArchivo, RSTeskalOperacionReal, RSTeskalDesbordamientoReal;
+    RSTeskalLeerArchivo, RSTeskalEscribirArchivo, RSTeskalOperacionReal, RSTeskalDesbordamientoReal,
+    RSTeskalCalculoSincronico, RSTeskalFuncionUsuario, RSTeskalEstadosProgreso;
