@@ -188,7 +188,9 @@ TEST(scriptCompilador, ErrorsLeaveEarlierRegistrations) {
 class scriptInclude : public ::testing::Test {
 protected:
   void SetUp() override {
-    Carpeta = std::filesystem::path(::testing::TempDir()) / "teskal_include";
+    // One folder per test: ctest runs the tests of this file side by side.
+    Carpeta = std::filesystem::path(::testing::TempDir()) /
+              ("teskal_include_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(Carpeta);
     std::ofstream(Carpeta / "uno.tesk") << "(DEFUN UNO () 1) ; ends without a line break";
     TTeskal::FCarpetasBusqueda = {Carpeta.string()};
