@@ -157,6 +157,19 @@ public:
   // The window's status text, by sheet.
   std::string TextoEstado() const;
 
+  // --- Item commands and clipboard ---------------------------------------------------------
+  void Adicionar();
+  void Insertar();
+  // Deletes the selected rows' items, asking first when Preguntar.
+  void Eliminar(bool Preguntar);
+  // Grid cells as tab-separated text, or the current cut node as a subtree.
+  void Copiar();
+  void Cortar();
+  void Pegar();
+  bool PuedePegar() const;
+  // The current node as clipboard text ("%DRAVO%" and the hexadecimal job).
+  std::string CopiarDravo() const;
+
   // --- Pattern undo ---------------------------------------------------------------------
   void ApilarDeshacer(TPatron *Patron, int32_t Tipo);
   void VaciarDeshacer();
@@ -298,6 +311,8 @@ private:
   TItem *ItemDeFila(int32_t Fila) const;
   int32_t CodigoColumna(TMiGrid *Grid, TCampo *Campo) const;
   QWidget *ControlActivo() const;
+  TCole *ColeccionComandos() const;
+  void PegarDravo(const std::string &Texto);
   std::string TextoNodo(TDravo *Nodo, int32_t Codigo) const;
   void pcInspectorChange();
   // Boolean cells as check boxes: a false one empty, a true one ticked.

@@ -249,12 +249,6 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AFExportarImg", tr("Imagen de bits..."));
 
   // Edit commands.
-  AccionPendiente("AEInsertar", tr("Insertar"), QKeySequence("Ins"));
-  AccionPendiente("AEAdicionar", tr("Adicionar"), QKeySequence("Ctrl+Ins"));
-  AccionPendiente("AEEliminar", tr("Eliminar"), QKeySequence("Ctrl+Del"));
-  AccionPendiente("AECortar", tr("Cortar"), QKeySequence("Ctrl+X"));
-  AccionPendiente("AECopiar", tr("Copiar"), QKeySequence("Ctrl+C"));
-  AccionPendiente("AEPegar", tr("Pegar"), QKeySequence("Ctrl+V"));
   AccionPendiente("AEForma", tr("Forma..."));
   AccionPendiente("AEUbi", tr("Ubicación..."));
 
@@ -446,6 +440,19 @@ void TMainForm::CrearAccionesHojas() {
     });
     Pruebas[A] = [Cuerpo, Prueba] { return Cuerpo() && (Cuerpo()->*Prueba)(); };
   };
+  Orden("AEInsertar", tr("Insertar"), "Ins", &TChildWin::Insertar, &TChildWin::HayActual);
+  Orden("AEAdicionar", tr("Adicionar"), "Ctrl+Ins", &TChildWin::Adicionar, &TChildWin::PuedeAdicionar);
+  Orden("AECortar", tr("Cortar"), "Ctrl+X", &TChildWin::Cortar, &TChildWin::FilasCompletas);
+  Orden("AECopiar", tr("Copiar"), "Ctrl+C", &TChildWin::Copiar, &TChildWin::EnRejillaOPatron);
+  Orden("AEPegar", tr("Pegar"), "Ctrl+V", &TChildWin::Pegar, &TChildWin::PuedePegar);
+  QAction *Eliminar = NuevaAccion("AEEliminar", tr("Eliminar"), QKeySequence("Ctrl+Del"));
+  connect(Eliminar, &QAction::triggered, this, [this, Cuerpo] {
+    Proteger([&] {
+      if (TChildWin *C = Cuerpo())
+        C->Eliminar(true);
+    });
+  });
+  Pruebas[Eliminar] = [Cuerpo] { return Cuerpo() && Cuerpo()->HaySeleccion(); };
   Orden("AEOrdenAsc", tr("Ascendente"), "Alt+Home", &TChildWin::OrdenarAsc, &TChildWin::HayElementos);
   Orden("AEOrdenDes", tr("Descendente"), "Alt+End", &TChildWin::OrdenarDes, &TChildWin::HayElementos);
   Orden("AESubir", tr("Subir"), "Alt+PgUp", &TChildWin::Subir, &TChildWin::PuedeSubir);

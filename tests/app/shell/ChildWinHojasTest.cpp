@@ -12,6 +12,7 @@
 
 #include "geometry/Dibujo.h"
 #include "model/Inicio.h"
+#include "model/VixExcepciones.h"
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
@@ -23,6 +24,8 @@
 #include "script/Teskal.h"
 #include "optimiser/MotorVix.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -99,6 +102,8 @@ private slots:
   void percentagesOrderTheValueLists();
   void fieldMasksAreSharedAndKept();
   void cutTreeCommandsActOnTheCurrentNode();
+  void cutSubtreesTravelThroughTheClipboard();
+  void pastedLinesWriteAndInsertRows();
   void calculationDisablesAndItsEndRefreshes();
 };
 
@@ -438,6 +443,65 @@ void ChildWinHojasTest::cutTreeCommandsActOnTheCurrentNode() {
   QCOMPARE(V.GetPatrones()->Contador(), 3);
   QVERIFY(V.GetPatron(1)->GetRaiz()->GetEsDravoVer());
   QVERIFY(V.GetPatron(2)->GetRaiz()->GetEsSobrante());
+}
+
+void ChildWinHojasTest::cutSubtreesTravelThroughTheClipboard() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  W.MostrarHoja(TChildWin::tbPatrones);
+  // The node list is rebuilt when the tree changes: asked for each time.
+  auto Elegir = [&](TDravo *N) { V.GetPatron(1)->GetDravos()->SetIDActual(V.GetPatron(1)->GetDravos()->PosicionDe(N)); };
+  auto Raiz = [&] { return V.GetPatron(1)->GetRaiz(); };
+  // The left part (300 x 500, piece 1) goes to the clipboard.
+  Elegir(Raiz()->GetIzq());
+  W.Copiar();
+  QString Texto = QApplication::clipboard()->text();
+  QVERIFY(Texto.startsWith("%DRAVO%"));
+  QVERIFY(W.PuedePegar());
+  // Into the right part (697 x 500): one vertical cut at 300, then the copy.
+  Elegir(Raiz()->GetDer());
+  W.Pegar();
+  TDravo *Der = Raiz()->GetDer();
+  QVERIFY(Der->GetEsDravoVer());
+  QCOMPARE(Der->GetDim(), 300.0f);
+  QVERIFY(Der->GetIzq()->GetEsPieza());
+  QCOMPARE(Der->GetIzq()->GetPieza(), V.GetPieza(1)); // the same piece, not a new one
+  QCOMPARE(V.GetPiezas()->Contador(), 2);
+  // Into a smaller part: the message, and the part stays as it was.
+  Raiz()->GetIzq()->Clear();
+  Raiz()->GetIzq()->CutHorizontal(100);
+  Elegir(Raiz()->GetIzq()->GetIzq());
+  QVERIFY_THROWS_EXCEPTION(EVix, W.Pegar());
+  QVERIFY(Raiz()->GetIzq()->GetIzq()->GetEsSobrante());
+  QVERIFY(Raiz()->GetIzq()->GetEsDravoHor());
+  // A damaged text changes nothing either.
+  QApplication::clipboard()->setText("%DRAVO%ZZ");
+  QVERIFY_THROWS_EXCEPTION(std::exception, W.Pegar());
+  QVERIFY(Raiz()->GetIzq()->GetIzq()->GetEsSobrante());
+}
+
+void ChildWinHojasTest::pastedLinesWriteAndInsertRows() {
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  TMiGrid *G = W.sgPiezas;
+  int32_t CL = ColumnaDe(G, 2)->IndiceVisible(), CA = ColumnaDe(G, 3)->IndiceVisible();
+  QCOMPARE(CA, CL + 1);
+  // Three lines on a one-row selection: row 1 written, two pieces inserted below.
+  G->SetSeleccion({CL, 1, CL, 1});
+  QApplication::clipboard()->setText("111\t11\r\n222\t22\r\n333\t33");
+  W.MostrarHoja(TChildWin::tbPiezas);
+  W.Pegar();
+  QCOMPARE(V.GetPiezas()->Contador(), 4);
+  QCOMPARE(V.GetPieza(1)->GetLargo(), 111.0f);
+  QCOMPARE(V.GetPieza(2)->GetLargo(), 222.0f);
+  QCOMPARE(V.GetPieza(3)->GetAncho(), 33.0f);
+  QCOMPARE(V.GetPieza(4)->GetLargo(), 400.0f); // the old second piece, pushed down
+  // Deleting with a selection past the last item stops at the last item.
+  G->SetSeleccion({CL, 3, CL, 9});
+  W.Eliminar(false);
+  QCOMPARE(V.GetPiezas()->Contador(), 2);
 }
 
 QTEST_MAIN(ChildWinHojasTest)
