@@ -151,6 +151,8 @@ bool TBaseHods::Registrada(int32_t IdFigura) {
   return Sangrias.contains(IdFigura);
 }
 
+void EliminarHods(const AFigura &Figs) { BaseHods.EliminarHods(Figs); }
+
 // --- Parallel union ------------------------------------------------------------------------
 
 namespace {

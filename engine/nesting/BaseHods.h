@@ -75,6 +75,10 @@ private:
 // The only instance, shared by every calculation of the process.
 extern TBaseHods BaseHods;
 
+// The job model's call when shapes change or go: their hodographs leave the
+// shared base.
+void EliminarHods(const AFigura &Figs);
+
 // Results[i] := THodografo::Union of the whole list Jobs[i], the lists shared
 // out to max(1, min(Procesadores, lists)) worker threads; only the last
 // worker reports progress. The first failure of a worker (a cancel among

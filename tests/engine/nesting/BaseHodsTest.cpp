@@ -102,7 +102,7 @@ TEST(TBaseHods, ANewKerfDropsEveryHodographOfTheFigure) {
   EXPECT_FALSE(BaseHods.Leer(A, B, 0, 0, H));
   EXPECT_FALSE(BaseHods.Leer(C, A, 0, 0, H));
   EXPECT_TRUE(BaseHods.Leer(C, B, 0, 0, H));
-  BaseHods.EliminarHods({B});
+  EliminarHods({B});
   EXPECT_FALSE(BaseHods.Leer(C, B, 0, 0, H));
   EXPECT_FALSE(BaseHods.Registrada(B.GetId()));
   EXPECT_TRUE(BaseHods.Registrada(A.GetId()));
@@ -195,7 +195,8 @@ TEST_F(UnionParalelaTest, ProgressStaysWithinTheTotalAndACancelReachesTheCaller)
   AHodografo R;
   UnionParalela(Jobs, &P, R);
   EXPECT_EQ(Mayor, 7);
-  Procesadores = 4;
+  // One worker, so that the reporting worker surely takes a job.
+  Procesadores = 1;
   int Llamadas = 0;
   TProgreso Cancela([&](TEstadoProgreso E, const TInfoProgreso &, bool &Cancelado) {
     ++Llamadas;

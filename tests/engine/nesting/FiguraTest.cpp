@@ -110,6 +110,7 @@ TEST(TFigura, HolesAreTakenOutAndRestoredWithTheirIdentity) {
   EXPECT_EQ(F.GetId(), Id);
   EXPECT_EQ(F.GetUnion().size(), 2u);
   EXPECT_EQ(F.GetArea(), 6400);
+  EXPECT_EQ(AreaTotal(F.GetUnion()), 6400);
   // Without holes nothing changes; restoring then does nothing.
   TFigura G;
   G.AddCon(Rect(0, 0, 5, 5));

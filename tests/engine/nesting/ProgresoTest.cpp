@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 struct TRegistro {
   std::vector<TEstadoProgreso> Estados;
   std::vector<TInfoProgreso> Informes;
-  TEstadoProgreso CancelarEn = TEstadoProgreso(-1);
+  std::optional<TEstadoProgreso> CancelarEn;
 
   TCallBackProgreso Callback() {
     return [this](TEstadoProgreso E, const TInfoProgreso &I, bool &Cancelado) {
