@@ -86,6 +86,16 @@ TEST(TFigura, LineIsLinealWithItsLengthAsAreaAndGrowsWithSquareEnds) {
   }
 }
 
+TEST(TFigura, ANegativeKerfStillGrowsLinesAndShrinksAreas) {
+  TFigura F;
+  F.AddCon({{0, 0}, {30, 0}});
+  F.AddCon(Rect(100, 0, 200, 100));
+  F.SetSangria(-5);
+  // The line has no inside to lose: it grows by |kerf|; the square shrinks.
+  EXPECT_EQ(F.GetRectCreci(), (TRectangulo{-5, -5, 195, 95}));
+  EXPECT_EQ(F.GetAreaCreci(), 40 * 10 + 90 * 90);
+}
+
 TEST(TFigura, HolesAreTakenOutAndRestoredWithTheirIdentity) {
   TFigura F;
   F.AddCon(Rect(0, 0, 100, 100));

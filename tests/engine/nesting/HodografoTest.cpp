@@ -406,6 +406,16 @@ TEST(PolosHod, VerticesCrossingsAndMidpoints) {
   };
   EXPECT_TRUE(Hay({1, 0}) && Hay({1, 2}) && Hay({0, 1}) && Hay({4, 1}) && Hay({2, 2}));
   EXPECT_TRUE(std::all_of(Polos.begin(), Polos.end(), [](const TPolo &P) { return P.Tipo == 1 && P.Hueco == 0; }));
+  // An L: its inner corner is concave; a pocket's points carry its flag.
+  THodografo L;
+  L.Contornos.emplace_back(ACoordenada{{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}, {0, 0}});
+  L.AddPunto({5, 5});
+  PolosHod(L, Polos, {-100, -100});
+  const auto Esquina = std::find_if(Polos.begin(), Polos.end(), [](const TPolo &P) { return P.Pos == TCoordenada{10, 10}; });
+  ASSERT_NE(Esquina, Polos.end());
+  EXPECT_EQ(Esquina->Tipo, 0);
+  EXPECT_EQ(Polos.back().Pos, (TCoordenada{5, 5}));
+  EXPECT_EQ(Polos.back().Hueco, 1);
 }
 
 TEST(MasCercanoEnHod, NearestAcceptablePositionOnTheEdges) {
@@ -444,6 +454,13 @@ TEST(DistanciaLibre, NearestBoundaryBeyondWhichTheRayIsFree) {
   } Casos[] = {{0, 0, 1}, {0, 1, 1}, {0, 2, 4}, {90, 0, 3}, {180, 0, 1}, {-90, 0, 1}, {0, 9, 4}};
   for (const auto &C : Casos)
     EXPECT_EQ(DistanciaLibre(Hods, 1, C.Angulo, C.Minimo), C.Esperado) << C.Angulo << " " << C.Minimo;
+  // A turned ray: the corner (100, 100) lies at 141.42 along 45 degrees.
+  AHodografo Cuadrado(1);
+  Cuadrado[0].AddRect({-100, -100, 100, 100}, false);
+  EXPECT_EQ(DistanciaLibre(Cuadrado, 0, 45, 0), 141);
+  EXPECT_EQ(DistanciaLibre(Cuadrado, 0, 135, 0), 141);
+  // Nothing on the ray: nothing to stop at before the minimum.
+  EXPECT_EQ(DistanciaLibre(Cuadrado, -1, 0, 7), 7);
   // Touching regions: the shared edge is no free place.
   Hods[1] = THodografo();
   Hods[1].AddRect({1, -1, 3, 1}, false);
