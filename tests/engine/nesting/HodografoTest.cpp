@@ -272,6 +272,33 @@ TEST(HodografoPareja, ConvexFiguresGiveTheHullOfVertexDifferences) {
   }
 }
 
+TEST(HodografoPareja, TurnedConvexFiguresGiveTheHullOfTurnedDifferences) {
+  std::mt19937 Azar(13);
+  int Comparados = 0;
+  for (int Caso = 0; Caso < 40; ++Caso) {
+    const ACoordenada PA = TrapecioAleatorio(Azar), PB = TrapecioAleatorio(Azar);
+    const int32_t R = int32_t(Azar() % 2), Ang = 1 + int32_t(Azar() % 89);
+    TFigura A, B;
+    A.AddCon(PA);
+    B.AddCon(PB);
+    if (A.GetUnion()[0].Lineal || B.GetUnion()[0].Lineal || B.GetTrapes().size() > A.GetTrapes().size()) continue;
+    THodografo H;
+    HodografoPareja(A, B, R, H, Ang);
+    // The moving trapezoid's vertices are turned (and rounded) one by one,
+    // exactly as the reference turns them.
+    std::vector<TCoordenada> Diferencias;
+    for (size_t I = 0; I + 1 < PA.size(); ++I)
+      for (const TCoordenada &Q : B.GetTrapes()[0].Puntos) Diferencias.push_back(PA[I] - ((Q > R) < Ang));
+    const ACoordenada Referencia = Envolvente(Diferencias);
+    SCOPED_TRACE(testing::Message() << "case " << Caso << " reflection " << R << " angle " << Ang);
+    ASSERT_EQ(H.Contornos.size(), 1u);
+    EXPECT_EQ(AreaTotal(H), AreaDoble(Referencia) / 2);
+    for (const TCoordenada &V : Referencia) EXPECT_NE(Lugar(H, V), lgDentro);
+    ++Comparados;
+  }
+  EXPECT_GT(Comparados, 10);
+}
+
 TEST(THodografo, AddRectMakesFramesAndRejectsFlatOuterRectangles) {
   THodografo H;
   H.AddRect({0, 0, 10, 10}, false);
