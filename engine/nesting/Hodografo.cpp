@@ -225,6 +225,119 @@ TContorno Deslizar(const ACoordenada &T, const TContorno &C) {
   return TContorno(std::move(Salida), C.Hueco);
 }
 
+// --- Exact fits ------------------------------------------------------------------
+
+// a/b < c/d for positive b and d.
+bool Menor(__int128 A, __int128 B, __int128 C, __int128 D) { return A * D < C * B; }
+
+// True when the segment A-B has a point strictly inside the clockwise
+// convex polygon P: the open range of t in (0, 1) where A + t(B - A) lies
+// on the inner side of every edge is not empty.
+bool SegmentoEntra(const ACoordenada &P, TCoordenada A, TCoordenada B) {
+  __int128 LoN = 0, LoD = 1, HiN = 1, HiD = 1;
+  const size_t N = P.size();
+  for (size_t I = 0; I < N; ++I) {
+    const TCoordenada Q = P[I], D = P[(I + 1) % N] - Q;
+    if (D == TCoordenada{}) continue;
+    const __int128 S0 = __int128(D.X) * (int64_t(A.Y) - Q.Y) - __int128(D.Y) * (int64_t(A.X) - Q.X);
+    const __int128 S1 = __int128(D.X) * (int64_t(B.Y) - A.Y) - __int128(D.Y) * (int64_t(B.X) - A.X);
+    // Inside means S0 + t*S1 < 0: the inside of a clockwise edge is on its right.
+    if (S1 == 0) {
+      if (S0 >= 0) return false;
+    } else if (S1 > 0) {
+      if (Menor(-S0, S1, HiN, HiD)) HiN = -S0, HiD = S1;
+    } else if (Menor(LoN, LoD, S0, -S1)) {
+      LoN = S0, LoD = -S1;
+    }
+    if (!Menor(LoN, LoD, HiN, HiD)) return false;
+  }
+  return true;
+}
+
+// Winding number of the contours around the point (QX / 3, QY / 3).
+int VueltasTercio(const AContorno &Contornos, int64_t QX, int64_t QY) {
+  int Vueltas = 0;
+  for (const TContorno &C : Contornos)
+    for (size_t I = 0; I + 1 < C.Puntos.size(); ++I) {
+      const int64_t X1 = 3 * int64_t(C.Puntos[I].X), Y1 = 3 * int64_t(C.Puntos[I].Y);
+      const int64_t X2 = 3 * int64_t(C.Puntos[I + 1].X), Y2 = 3 * int64_t(C.Puntos[I + 1].Y);
+      const __int128 Lado = __int128(X2 - X1) * (QY - Y1) - __int128(QX - X1) * (Y2 - Y1);
+      if (Y1 <= QY && Y2 > QY && Lado > 0) ++Vueltas;
+      if (Y2 <= QY && Y1 > QY && Lado < 0) --Vueltas;
+    }
+  return Vueltas;
+}
+
+// False only when the convex polygon T moved by V and the region of the
+// contours share no inner point, decided exactly: when no edge of the
+// region enters the moved T, the inside of T lies wholly in or wholly out
+// of the region, and one inner point of T tells which.
+bool PuedeSolapar(const ACoordenada &T, TCoordenada V, const AContorno &Region) {
+  ACoordenada P;
+  P.reserve(T.size());
+  TRectangulo Caja;
+  for (const TCoordenada &Q : T) {
+    P.push_back(Q + V);
+    Caja = Caja | P.back();
+  }
+  for (const TContorno &C : Region)
+    for (size_t I = 0; I + 1 < C.Puntos.size(); ++I) {
+      const TCoordenada A = C.Puntos[I], B = C.Puntos[I + 1];
+      // An edge that does not reach inside the box cannot enter T.
+      if (std::max(A.X, B.X) <= Caja.X1 || std::min(A.X, B.X) >= Caja.X2 || std::max(A.Y, B.Y) <= Caja.Y1 ||
+          std::min(A.Y, B.Y) >= Caja.Y2)
+        continue;
+      if (SegmentoEntra(P, A, B)) return true;
+    }
+  for (size_t I = 1; I + 1 < P.size(); ++I) {
+    if (Cruz(P[I] - P[0], P[I + 1] - P[0]) == 0) continue;
+    const int64_t QX = int64_t(P[0].X) + P[I].X + P[I + 1].X, QY = int64_t(P[0].Y) + P[I].Y + P[I + 1].Y;
+    return VueltasTercio(Region, QX, QY) != 0;
+  }
+  return true; // a flat T: nothing proved, so no exact fit is claimed
+}
+
+// The points through which a trace passes twice: there T may fit exactly
+// between two parts of the fixed figure.
+void PuntosDobles(const AContorno &Trazas, ACoordenada &Candidatos) {
+  ACoordenada Puntos;
+  for (const TContorno &C : Trazas)
+    if (C.Puntos.size() > 1) Puntos.insert(Puntos.end(), C.Puntos.begin(), C.Puntos.end() - 1);
+  std::sort(Puntos.begin(), Puntos.end(),
+            [](TCoordenada A, TCoordenada B) { return A.X != B.X ? A.X < B.X : A.Y < B.Y; });
+  for (size_t I = 1; I < Puntos.size(); ++I)
+    if (Puntos[I] == Puntos[I - 1] && !(I >= 2 && Puntos[I] == Puntos[I - 2])) Candidatos.push_back(Puntos[I]);
+}
+
+bool EnBorde(const THodografo &H, TCoordenada P) {
+  for (const TContorno &C : H.Contornos)
+    for (size_t I = 0; I + 1 < C.Puntos.size(); ++I) {
+      const TCoordenada A = C.Puntos[I], B = C.Puntos[I + 1];
+      if (Cruz(B - A, P - A) == 0 && std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) &&
+          std::min(A.Y, B.Y) <= P.Y && P.Y <= std::max(A.Y, B.Y))
+        return true;
+    }
+  return false;
+}
+
+// Where two parts of a trace meet at a single point the outline has no
+// zero-width piece and covers the point. Each such point at which no
+// trapezoid of the moving figure overlaps the fixed one is an exact fit and
+// becomes a point hole of the result.
+void AgregarAjustesExactos(const ACoordenada &Candidatos, const std::vector<ACoordenada> &Trapecios,
+                           const AContorno &Region, THodografo &Hod) {
+  ACoordenada Unicos = Candidatos;
+  std::sort(Unicos.begin(), Unicos.end(),
+            [](TCoordenada A, TCoordenada B) { return A.X != B.X ? A.X < B.X : A.Y < B.Y; });
+  Unicos.erase(std::unique(Unicos.begin(), Unicos.end()), Unicos.end());
+  for (const TCoordenada &V : Unicos) {
+    if (EnBorde(Hod, V)) continue;
+    const bool Libre = std::none_of(Trapecios.begin(), Trapecios.end(),
+                                    [&](const ACoordenada &T) { return PuedeSolapar(T, V, Region); });
+    if (Libre) Hod.AddPunto(V);
+  }
+}
+
 } // namespace
 
 void HodografoPareja(const TFigura &Fija, const TFigura &Movil, int32_t Reflexion, THodografo &Hod,
@@ -239,16 +352,21 @@ void HodografoPareja(const TFigura &Fija, const TFigura &Movil, int32_t Reflexio
     return;
   }
   THodografo Resultado;
+  std::vector<ACoordenada> Colocados;
+  ACoordenada Candidatos;
   for (const TTrapecio &T : Movil.GetTrapes()) {
     const TTrapecio Colocado = (T > R) < Angulo;
     if (Colocado.Puntos.empty()) continue;
     AHodografo Dos(2);
     for (const TContorno &C : Fija.GetCreci())
       if (C.Puntos.size() >= 2) Dos[1].Contornos.push_back(Deslizar(Colocado.Puntos, C));
+    PuntosDobles(Dos[1].Contornos, Candidatos);
+    Colocados.push_back(Colocado.Puntos);
     Dos[0] = std::move(Resultado);
     Resultado = THodografo();
     ContornoHodografo(Dos, 0, 1, Resultado, 0);
   }
+  AgregarAjustesExactos(Candidatos, Colocados, Fija.GetCreci(), Resultado);
   Hod = std::move(Resultado);
 }
 

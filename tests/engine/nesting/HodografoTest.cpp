@@ -164,11 +164,11 @@ TEST(HodografoPareja, KerfsOfBothFiguresKeepTheirSumBetweenShapes) {
   EXPECT_EQ(H.GetRect(), (TRectangulo{-15, -15, 15, 15}));
 }
 
-TEST(HodografoPareja, ExactFitInOneDirectionIsASegmentHole) {
+TEST(HodografoPareja, ExactFitInAHoleIsAPointOrASegmentHole) {
   struct {
     TRectangulo Hueco;
     size_t PuntosHueco;
-  } Casos[] = {{{30, 30, 80, 70}, 3}, {{30, 30, 70, 80}, 3}};
+  } Casos[] = {{{30, 30, 70, 70}, 2}, {{30, 30, 80, 70}, 3}, {{30, 30, 70, 80}, 3}};
   for (const auto &C : Casos) {
     TFigura A;
     A.AddCon(Rect(0, 0, 100, 100));
@@ -190,6 +190,20 @@ TEST(HodografoPareja, ExactFitInOneDirectionIsASegmentHole) {
   }
 }
 
+TEST(HodografoPareja, ExactFitInANotchIsASlitUpToTheOpening) {
+  TFigura A;
+  A.AddCon(Rect(0, 0, 120, 40));
+  A.AddCon(Rect(0, 40, 40, 80));
+  A.AddCon(Rect(80, 40, 120, 80));
+  const TFigura B = FiguraRect(0, 0, 40, 40);
+  THodografo H;
+  HodografoPareja(A, B, 0, H, 0);
+  // In the notch the square slides up between both posts, touching both.
+  for (int32_t Y : {40, 50, 79}) EXPECT_EQ(Lugar(H, {40, Y}), lgBorde) << Y;
+  EXPECT_EQ(Lugar(H, {41, 50}), lgDentro);
+  EXPECT_EQ(Lugar(H, {40, 81}), lgFuera);
+}
+
 TEST(HodografoPareja, FreePositionsMatchBruteForceOnRandomCellFigures) {
   std::mt19937 Azar(7);
   int Cubiertos = 0;
@@ -203,9 +217,9 @@ TEST(HodografoPareja, FreePositionsMatchBruteForceOnRandomCellFigures) {
     SCOPED_TRACE(testing::Message() << "case " << Caso << " reflection " << R << " angle " << Ang);
     Cubiertos += CompararConFuerzaBruta(A, B, R, Ang, H);
   }
-  // Exact fits that pinch to a single point are the ones the outline covers;
-  // a few in sixty random pairs.
-  EXPECT_LT(Cubiertos, 40);
+  // A few exact fits (slits of one cell, points between two pieces) are
+  // still covered by the outline: forbidden, never falsely free.
+  EXPECT_LT(Cubiertos, 20);
 }
 
 // Convex hull (counter-clockwise, no collinear points) by the monotone chain.
