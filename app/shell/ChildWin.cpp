@@ -17,6 +17,7 @@
 #include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Recursos.h"
+#include "model/Rtl.h"
 #include "model/Reporte.h"
 #include "model/Servicios.h"
 #include "model/Calculo.h"
@@ -190,6 +191,27 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   EnlazarResultados();
   EnlazarUbis();
   EnlazarVix();
+  for (TMiInspector *Ins : {InsPieza, InsMaterial, InsCinta, InsGrupo, InsVix, InsPatron, InsUbi})
+    Ins->AlPulsarOpciones = [this, Ins](TPropiedad &P) { PulsarOpciones(Ins, P); };
+  for (TMiGrid *G : {sgPiezas, sgMateriales, sgCintas, sgGrupos})
+    G->AlPulsarEllipsis = [this, G](int32_t, TCampo &Campo) {
+      if (TPropiedad *P = G->InspectorAsociado->Propiedad(Campo.GetIDUsuario()))
+        PulsarOpciones(G->InspectorAsociado, *P);
+    };
+  sgResultados->AlPulsarEllipsis = [this](int32_t Fila, TCampo &Campo) {
+    if ((Campo.GetIDUsuario() & 0xFF) == 14) {
+      if (EditarRepeticion)
+        EditarRepeticion();
+    } else if ((Campo.GetIDUsuario() & 0xFF) == 108 && EditarOtrosDatos) {
+      std::string Texto;
+      sgResultados->AlLeerCampo(Fila, Campo, Texto);
+      if (EditarOtrosDatos(Texto))
+        if (TPatron *P = PatronDeFila(Fila)) {
+          TLoteCambios Lote(&Documento);
+          EscribirPropiedad(P, Campo.GetIDUsuario(), Texto);
+        }
+    }
+  };
   InsPieza->Tag = mpPieza;
   InsMaterial->Tag = mpMaterial;
   InsCinta->Tag = mpCinta;
@@ -1156,6 +1178,8 @@ void TChildWin::ColumnasPiezas() {
   Campos.FinalizarActualizacion();
   ResultadosPendientes = false;
   sgResultados->Refrescar();
+  if (AlColumnasResultados)
+    AlColumnasResultados();
 }
 
 // --- The change observer ---------------------------------------------------------------------
@@ -1394,8 +1418,11 @@ void TChildWin::VixAlCerrar() {
 void TChildWin::VixAntesCalcular(TMotorCalc *Motor) {
   // The bar and sheet optimiser replaces the patterns: no step back may
   // bring back one of the old ones.
-  if (dynamic_cast<TMotorVix *>(Motor))
+  if (dynamic_cast<TMotorVix *>(Motor)) {
     VaciarDeshacer();
+    if (AlCerrarFiltro)
+      AlCerrarFiltro();
+  }
   HabilitarEdicion(false);
   if (AlCambiarEstado)
     AlCambiarEstado();
@@ -1631,4 +1658,38 @@ void TChildWin::dtbReportesClick(int32_t Indice) {
   if (CambiandoReportes || Indice < 0)
     return;
   Documento.GetReportes()->SetIDActual(Indice + 1);
+}
+
+void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P) {
+  int32_t Codigo = P.GetIDUsuario();
+  if (Codigo < 0)
+    return;
+  switch (Codigo & 0xFF) {
+  case 14:
+    if (EditarRepeticion)
+      EditarRepeticion();
+    return;
+  case 21: {
+    if (!ElegirColor)
+      return;
+    int32_t N = 0;
+    Rtl::TryStrToInt(P.GetValor(), N);
+    uint32_t Color = static_cast<uint32_t>(N);
+    std::string Error;
+    // Written through the inspector: every selected object takes it.
+    if (ElegirColor(Color) && !Ins->ConfirmarValor(P, std::to_string(Color), Error))
+      Host().MsgError(Error);
+    return;
+  }
+  case 108: {
+    if (!EditarOtrosDatos)
+      return;
+    std::string Texto = P.GetValor(), Error;
+    if (EditarOtrosDatos(Texto) && !Ins->ConfirmarValor(P, Texto, Error))
+      Host().MsgError(Error);
+    return;
+  }
+  default:
+    return;
+  }
 }

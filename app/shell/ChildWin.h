@@ -107,6 +107,15 @@ public:
   // What the frame does on top: caption, status, recent files.
   std::function<void()> AlCambiarEstado;
   std::function<void()> AlCargarVix, AlCerrarVix;
+  // The program's dialogs that the window's rows open: the other-data editor
+  // and the colour dialog (true on OK, the value in and out), the repetition
+  // of the selected patterns; and the pattern filter's ties to this window.
+  std::function<bool(std::string &)> EditarOtrosDatos;
+  std::function<bool(uint32_t &)> ElegirColor;
+  std::function<void()> EditarRepeticion;
+  std::function<void()> AlCerrarFiltro, AlColumnasResultados;
+  // The ellipsis of a row: colour, repetition or other data, by its property.
+  void PulsarOpciones(TMiInspector *Ins, TPropiedad &Prop);
 
   // --- Editing -------------------------------------------------------------------------
   // Enables or disables the inspector panel and the sheets together.

@@ -3,6 +3,8 @@
 
 #include "shell/ChildWin.h"
 
+#include "shell/DLGFiltro.h"
+#include "shell/DlgRepeticion.h"
 #include "shell/FrmCalc.h"
 #include "shell/MainForm.h"
 #include "shell/MiStatusBar.h"
@@ -13,7 +15,9 @@
 #include "model/Material.h"
 #include "model/Vixorio.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -61,6 +65,28 @@ void TMDIChild::EnlazarEventos() {
   };
   Documento->AlGuardar = [this] { Refrescar(); };
   Documento->AlRenombrar = [this] { Refrescar(); };
+  // The program's dialogs that the sheets open.
+  Hojas->EditarOtrosDatos = [this](std::string &Texto) {
+    Principal->FrmOtrosDatos->SetDatos(QString::fromStdString(Texto));
+    if (!Principal->MostrarModal(*Principal->FrmOtrosDatos))
+      return false;
+    Texto = Principal->FrmOtrosDatos->GetDatos().toStdString();
+    return true;
+  };
+  Hojas->ElegirColor = [this](uint32_t &C) { return Principal->ElegirColor(C); };
+  Hojas->EditarRepeticion = [this] {
+    if (Principal->MostrarModal(*Principal->DlgRepeticion))
+      Hojas->Repetir(Principal->DlgRepeticion->ckbAuto->isChecked(),
+                     Principal->DlgRepeticion->Edit1->text().toStdString());
+  };
+  Hojas->AlCerrarFiltro = [this] {
+    if (Principal->DlgFiltro->Ventana == Hojas)
+      Principal->DlgFiltro->close();
+  };
+  Hojas->AlColumnasResultados = [this] {
+    if (Principal->DlgFiltro->Ventana == Hojas)
+      Principal->DlgFiltro->LlenarCampos();
+  };
 }
 
 TFrmCalc *TMDIChild::VentanaCalculo(bool DelOptimizador) {
@@ -112,6 +138,9 @@ void TMDIChild::closeEvent(QCloseEvent *E) {
     Host().MsgError(Error.what());
     return;
   }
+  // The filter dialog must not keep serving a window that is gone.
+  if (Principal->DlgFiltro->Ventana == Hojas)
+    Principal->DlgFiltro->close();
   Principal->Cerrada(this);
   E->accept();
 }

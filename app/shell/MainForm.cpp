@@ -5,6 +5,7 @@
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
+#include "shell/DLGFiltro.h"
 #include "shell/DlgRepeticion.h"
 #include "shell/FrmCalc.h"
 #include "shell/Globales.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -107,6 +109,16 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   DlgMultiplicar = new TDlgMultiplicar(this);
   DlgHistorico = new TDlgHistorico(this);
   DlgConvertir = new TDlgConvertirUnidades(this);
+  DlgFiltro = new TDLGFiltro(this);
+  FrmOtrosDatos = new TFrmOtrosDatos(this);
+  DlgConsumo = new TDlgConsumo(this);
+  ElegirColor = [this](uint32_t &Color) {
+    QColor C = QColorDialog::getColor(QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF), this);
+    if (!C.isValid())
+      return false;
+    Color = static_cast<uint32_t>(C.red() | (C.green() << 8) | (C.blue() << 16));
+    return true;
+  };
   MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
   CrearAcciones();
   CrearMenus();
@@ -297,7 +309,6 @@ void TMainForm::CrearAcciones() {
 
   // Solution commands.
   Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
-  AccionPendiente("ASFiltrar", tr("&Filtro de patrones"), QKeySequence("F12"));
   AccionPendiente("ASRellenar", tr("Rellenar patrones"));
   AccionPendiente("ASCalcularPuzles", tr("Calcular puzles"));
 
@@ -384,7 +395,6 @@ void TMainForm::CrearAcciones() {
 
   // Tools.
   AccionPendiente("AHOpciones", tr("&Opciones..."), QKeySequence("F2"));
-  AccionPendiente("AHConsumoIdeal", tr("&Consumo ideal..."));
   AccionPendiente("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3"));
   AccionPendiente("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5"));
   Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora de Windows"), QKeySequence("F6")),
@@ -564,6 +574,20 @@ void TMainForm::CrearAccionesHojas() {
       return Si;
     };
   }
+  // The pattern filter, modeless, one job window at a time.
+  QAction *Filtrar = NuevaAccion("ASFiltrar", tr("&Filtro de patrones"), QKeySequence("F12"));
+  connect(Filtrar, &QAction::triggered, this, [this, Cuerpo] {
+    if (TChildWin *C = Cuerpo())
+      DlgFiltro->Mostrar(C);
+  });
+  Pruebas[Filtrar] = [this, Cuerpo] { return Cuerpo() && Cuerpo()->HayPatrones() && !DlgFiltro->isVisible(); };
+  QAction *Consumo = NuevaAccion("AHConsumoIdeal", tr("&Consumo ideal..."));
+  connect(Consumo, &QAction::triggered, this, [this] {
+    if (!Actual)
+      return;
+    DlgConsumo->Preparar(Actual->Vix());
+    MostrarModal(*DlgConsumo);
+  });
   // Tools: the calculation history (even while calculating) and the unit conversion.
   QAction *Historico = NuevaAccion("AHHistorico", tr("Histórico del cálculo..."));
   connect(Historico, &QAction::triggered, this, [this] {

@@ -29,6 +29,9 @@ class TDlgRepeticion;
 class TDlgMultiplicar;
 class TDlgHistorico;
 class TDlgConvertirUnidades;
+class TDLGFiltro;
+class TFrmOtrosDatos;
+class TDlgConsumo;
 class QDialog;
 class TMDIChild;
 class TMiStatusBar;
@@ -153,6 +156,11 @@ public:
   TDlgMultiplicar *DlgMultiplicar = nullptr;
   TDlgHistorico *DlgHistorico = nullptr;
   TDlgConvertirUnidades *DlgConvertir = nullptr;
+  TDLGFiltro *DlgFiltro = nullptr;
+  TFrmOtrosDatos *FrmOtrosDatos = nullptr;
+  TDlgConsumo *DlgConsumo = nullptr;
+  // The colour dialog (0x00BBGGRR in and out); tests answer it.
+  std::function<bool(uint32_t &)> ElegirColor;
 
 private:
   std::vector<TMDIChild *> Hijas;
