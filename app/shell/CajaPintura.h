@@ -5,6 +5,10 @@
 // and the mouse goes to the owner as it comes.
 #pragma once
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -24,6 +28,9 @@ public:
   std::function<void()> AlCambiarTamano, AlEntrar, AlSalir;
   std::function<void(QMouseEvent *)> AlPulsar, AlMover, AlSoltar;
   std::function<void(QWheelEvent *)> AlRueda;
+  // Drops: whether the data is taken here, and taking it.
+  std::function<bool(const QMimeData *)> AceptaSoltar;
+  std::function<void(const QMimeData *)> AlDejarCaer;
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -52,6 +59,24 @@ protected:
   void wheelEvent(QWheelEvent *E) override {
     if (AlRueda)
       AlRueda(E);
+  }
+  void dragEnterEvent(QDragEnterEvent *E) override {
+    if (AceptaSoltar && AceptaSoltar(E->mimeData()))
+      E->acceptProposedAction();
+    else
+      E->ignore();
+  }
+  void dragMoveEvent(QDragMoveEvent *E) override {
+    if (AceptaSoltar && AceptaSoltar(E->mimeData()))
+      E->acceptProposedAction();
+    else
+      E->ignore();
+  }
+  void dropEvent(QDropEvent *E) override {
+    if (AlDejarCaer && AceptaSoltar && AceptaSoltar(E->mimeData())) {
+      AlDejarCaer(E->mimeData());
+      E->acceptProposedAction();
+    }
   }
   void enterEvent(QEnterEvent *) override {
     if (AlEntrar)

@@ -6,6 +6,7 @@
 #include "grid/MiGrid.h"
 #include "shell/CajaPintura.h"
 #include "shell/Globales.h"
+#include "shell/Guardia.h"
 #include "shell/LienzoQt.h"
 #include "shell/PilaDeshacer.h"
 
@@ -391,6 +392,7 @@ void TChildWin::CrearPartes() {
   Splitter1->addWidget(pnPreview);
   Splitter1->setStretchFactor(0, 3);
   Splitter1->setStretchFactor(1, 1);
+  pnPreview->setMinimumHeight(80);
   auto *LI = new QVBoxLayout(pnInspector);
   LI->setContentsMargins(0, 0, 0, 0);
   LI->addWidget(Splitter1);
@@ -427,6 +429,11 @@ void TChildWin::CrearPartes() {
   pbPatron->AlPintar = [this](QPainter &P) { PintarPatron(P); };
   pbPatron->AlCambiarTamano = [this] { AlCambiarTamanoPatron(); };
   pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
+  pbPreview->AlPulsar = [this](QMouseEvent *E) { pbPreviewMouseDown(E); };
+  pbPreview->AlMover = [this](QMouseEvent *E) { pbPreviewMouseMove(E); };
+  pbPatron->setAcceptDrops(true);
+  pbPatron->AceptaSoltar = [this](const QMimeData *M) { return AceptaSoltar(M); };
+  pbPatron->AlDejarCaer = [this](const QMimeData *M) { Proteger([&] { Soltar(M); }); };
   connect(sbh, &QScrollBar::valueChanged, this, [this](int Pos) { sbhScroll(Pos); });
   connect(sbv, &QScrollBar::valueChanged, this, [this](int Pos) { sbvScroll(Pos); });
   pbPatron->AlPulsar = [this](QMouseEvent *E) { pbPatronMouseDown(E); };

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "model/VixTypes.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,9 +20,11 @@
 #include <vector>
 
 class QLabel;
+class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
-struct TRect;
+
+
 class QPainter;
 class QRect;
 class QScrollBar;
@@ -221,6 +225,14 @@ public:
   QPoint PuntoPulsado;
   QRect RectBanda;
 
+  // --- Thumbnail and drops ------------------------------------------------------------------
+  // What a drag from the thumbnail carries: the current piece or material.
+  QMimeData *DatosArrastre() const;
+  // A piece drops on a leaf of the current pattern, a material anywhere on it.
+  bool AceptaSoltar(const QMimeData *Datos) const;
+  void Soltar(const QMimeData *Datos);
+  bool GetMarcoVistaMostrado() const { return MarcoVistaMostrado; }
+
   // --- Reports sheet ------------------------------------------------------------------------
   void InsertarPestana(TReporte *Reporte);
   void QuitarReporte(TReporte *Reporte);
@@ -310,6 +322,9 @@ private:
   void pbPatronMouseMove(QMouseEvent *E);
   void pbPatronMouseUp(QMouseEvent *E);
   void pbPatronWheel(QWheelEvent *E);
+  void pbPreviewMouseDown(QMouseEvent *E);
+  void pbPreviewMouseMove(QMouseEvent *E);
+  void MostrarMarcoVista(QPainter &P, const TRRect &Area);
   // The current pattern, none while a calculation may change the patterns.
   TPatron *PatronActual() const;
   TRect RectNodo(TDravo *Nodo) const;
@@ -336,6 +351,9 @@ private:
   bool CambiandoReportes = false;
   TReporte *ReporteMostrado = nullptr;
   bool AjustandoBarras = false;
+  bool MarcoVistaMostrado = false, ArrastrandoMarco = false;
+  TRRect MarcoVista;
+  QPoint PuntoPreview;
   int32_t DireccionOrden = 1;
   int8_t DisposicionBarras = -1; // the layout applied: -1 none yet, 0 sheets, 1 bars
 };

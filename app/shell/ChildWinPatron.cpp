@@ -17,7 +17,10 @@
 #include "model/UbiVix.h"
 #include "model/Vixorio.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -63,18 +66,19 @@ void TChildWin::Encajar() {
 
 void TChildWin::AjustarVistaCanvas() {
   TDibujo *D = Documento.GetDibujo();
-  TRect Vista{0, 0, pbPatron->width() - 1, pbPatron->height() - 1};
+  TRect Cliente{0, 0, pbPatron->width() - 1, pbPatron->height() - 1};
+  TRect Vista{10, 10, Cliente.Right - 10, Cliente.Bottom - 10};
   if (D->GetCanvasView() == Vista)
     return;
   D->SetCanvasView(Vista);
-  D->SetCanvasClip(Vista);
+  D->SetCanvasClip(Cliente);
   // The same world view on the new canvas: only the scales change.
   D->SetRealView(D->GetRealView());
 }
 
 void TChildWin::AlCambiarTamanoPatron() {
+  // The same world view on the new size: zoom and scroll stay.
   AjustarVistaCanvas();
-  EncajarPendiente = true;
   AjustarBarras();
 }
 
@@ -111,30 +115,136 @@ void TChildWin::DibujarBanda(QPainter &P) {
 
 void TChildWin::PintarPreview(QPainter &P) {
   TDibujo *D = DibujoPreview.get();
+  MarcoVistaMostrado = false;
   P.fillRect(pbPreview->rect(), TLienzoQt::Color(D->GetColor(clFondo)));
   TLienzoPrestado Prestado(D, P);
-  TRect Vista{2, 2, pbPreview->width() - 3, pbPreview->height() - 3};
-  D->SetCanvasView(Vista);
-  D->SetCanvasClip(Vista);
+  TRect Cliente{0, 0, pbPreview->width() - 1, pbPreview->height() - 1};
+  D->SetCanvasView(TRect{5, 5, Cliente.Right - 5, Cliente.Bottom - 5});
+  D->SetCanvasClip(Cliente);
   switch (pcInspector->currentIndex()) {
   case tbPieza:
     if (TPieza *Pz = Documento.GetPiezas()->GetActual())
       D->Pieza(Pz);
     break;
   case tbMaterial:
-    if (TMaterial *M = Documento.GetMateriales()->GetActual()) {
+    if (TMaterial *M = Documento.GetMateriales()->GetActual();
+        M && std::fabs(M->GetLargo()) > 1e-9 && std::fabs(M->GetAncho()) > 1e-9) {
       D->SetRealView(TRRect{0, 0, M->GetLargo(), M->GetAncho()});
+      if (M->GetColor() != 0) {
+        D->SetBrocha({static_cast<TColor>(M->GetColor()), ebSolido});
+        D->SetPluma({static_cast<TColor>(M->GetColor()), 0, epSolido, mpCopiar});
+        D->Rectangulo(0.0, 0.0, double(M->GetLargo()), double(M->GetAncho()));
+      }
       D->Material(M, nullptr);
     }
     break;
   case tbPatron:
     if (TPatron *Pat = PatronActual(); Pat && Pat->GetMaterial()) {
       D->SetRealView(RectMaterial(Pat));
+      D->Estado[odMiniatura] = true;
       D->Patron(Pat);
+      if (!EsBarras(Documento))
+        MostrarMarcoVista(P, RectMaterial(Pat));
     }
     break;
   default:
     break;
+  }
+}
+
+// The part of the material that the pattern view shows, framed in the
+// thumbnail when the view does not show it all.
+void TChildWin::MostrarMarcoVista(QPainter &P, const TRRect &Area) {
+  const TRRect V = Documento.GetDibujo()->GetRealView();
+  if (V.X1 <= Area.X1 && V.Y1 <= Area.Y1 && V.X2 >= Area.X2 && V.Y2 >= Area.Y2)
+    return;
+  TDibujo *D = DibujoPreview.get();
+  MarcoVista = V;
+  MarcoVistaMostrado = true;
+  TRect R = D->CanvasRect(V);
+  P.save();
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P.setPen(QPen(pbPreview->palette().color(QPalette::Base), 2));
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(QRect(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom)));
+  P.restore();
+}
+
+// --- Dragging from the thumbnail ------------------------------------------------------------
+
+namespace {
+constexpr const char *MimePieza = "application/x-dravo-pieza";
+constexpr const char *MimeMaterial = "application/x-dravo-material";
+} // namespace
+
+QMimeData *TChildWin::DatosArrastre() const {
+  auto *M = new QMimeData;
+  // The window's own address: only this window takes the drop.
+  QByteArray Dueno = QByteArray::number(reinterpret_cast<quintptr>(this));
+  if (pcInspector->currentIndex() == tbPieza && Documento.GetPiezas()->GetActual())
+    M->setData(MimePieza, Dueno + ":" + QByteArray::number(Documento.GetPiezas()->GetIDActual()));
+  else if (pcInspector->currentIndex() == tbMaterial && Documento.GetMateriales()->GetActual())
+    M->setData(MimeMaterial, Dueno + ":" + QByteArray::number(Documento.GetMateriales()->GetIDActual()));
+  else {
+    delete M;
+    return nullptr;
+  }
+  return M;
+}
+
+bool TChildWin::AceptaSoltar(const QMimeData *M) const {
+  QByteArray Dueno = QByteArray::number(reinterpret_cast<quintptr>(this)) + ":";
+  if (Calculando() || !PatronActual())
+    return false;
+  if (M->hasFormat(MimePieza))
+    return M->data(MimePieza).startsWith(Dueno) && NodoActual() && NodoActual()->GetEsFinal();
+  if (M->hasFormat(MimeMaterial))
+    return M->data(MimeMaterial).startsWith(Dueno);
+  return false;
+}
+
+void TChildWin::Soltar(const QMimeData *M) {
+  if (!AceptaSoltar(M))
+    return;
+  ComprobarEdicion();
+  if (M->hasFormat(MimePieza)) {
+    int32_t ID = M->data(MimePieza).split(':').value(1).toInt();
+    if (ID >= 1 && ID <= Documento.GetPiezas()->Contador())
+      NodoActual()->DistribuirPieza(ID);
+  } else {
+    // A new pattern of the job's current material.
+    Documento.GetPatrones()->Agregar();
+  }
+}
+
+void TChildWin::pbPreviewMouseDown(QMouseEvent *E) {
+  PuntoPreview = E->position().toPoint();
+  ArrastrandoMarco = pcInspector->currentIndex() == tbPatron && MarcoVistaMostrado && Hoja == tbPatrones;
+}
+
+void TChildWin::pbPreviewMouseMove(QMouseEvent *E) {
+  if (!(E->buttons() & Qt::LeftButton))
+    return;
+  QPoint P = E->position().toPoint();
+  if (ArrastrandoMarco) {
+    // The frame moves with the mouse; the pattern view scrolls the same
+    // distance in its own scale.
+    TDibujo *Pre = DibujoPreview.get(), *D = Documento.GetDibujo();
+    TRPoint A = Pre->RealPoint(TPoint{PuntoPreview.x(), PuntoPreview.y()});
+    TRPoint B = Pre->RealPoint(TPoint{P.x(), P.y()});
+    TPoint CA = D->CanvasPoint(A), CB = D->CanvasPoint(B);
+    D->ScrollView(TPoint{CA.X - CB.X, CA.Y - CB.Y});
+    PuntoPreview = P;
+    pbPatron->update();
+    pbPreview->update();
+    return;
+  }
+  if ((P - PuntoPreview).manhattanLength() < QApplication::startDragDistance())
+    return;
+  if (QMimeData *M = DatosArrastre()) {
+    auto *Arrastre = new QDrag(pbPreview);
+    Arrastre->setMimeData(M);
+    Arrastre->exec(Qt::CopyAction);
   }
 }
 
@@ -311,7 +421,8 @@ void TChildWin::pbPatronMouseUp(QMouseEvent *E) {
 }
 
 void TChildWin::pbPatronWheel(QWheelEvent *E) {
-  double F = E->angleDelta().y() > 0 ? 2.0 / 3.0 : 1.5;
+  // A turn up brings the drawing nearer, a turn down farther.
+  double F = E->angleDelta().y() > 0 ? 0.90909 : 1.1;
   if (E->angleDelta().y() != 0 && PuedeZoom(F))
     ZoomEn(E->position().toPoint(), F);
 }

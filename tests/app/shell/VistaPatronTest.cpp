@@ -13,6 +13,7 @@
 #include "model/Tecnologia.h"
 #include "model/Vixorio.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -70,6 +71,7 @@ private slots:
   void wheelZoomKeepsThePointUnderTheMouse();
   void rubberBandNeedsBothOffsetsOverTwenty();
   void barJobsNeverPanAndHaveNoVerticalBar();
+  void thumbnailFramesAndDropsOnThePattern();
 };
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
@@ -188,6 +190,65 @@ void VistaPatronTest::barJobsNeverPanAndHaveNoVerticalBar() {
     QVERIFY(!W.ArrastreVista);
     W.ZoomEn(QPoint(100, 20), 0.25);
     QCOMPARE(W.sbv->isEnabled(), !Barras);
+  }
+}
+
+void VistaPatronTest::thumbnailFramesAndDropsOnThePattern() {
+  for (bool Barras : {false, true}) {
+    TVix V;
+    if (Barras)
+      V.GetTecnologia()->SetTipoDravo(tcBarras);
+    LlenarTrabajo(V);
+    TChildWin W(V);
+    V.GetPatrones()->SetIDActual(1);
+    Mostrar(W);
+    // Every view switch on: the inspectors and their thumbnail show.
+    W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
+    W.AplicarInspectores();
+    W.AplicarMiniaturas();
+    W.pcInspector->setCurrentIndex(TChildWin::tbPatron);
+    QApplication::processEvents(); // the thumbnail's panel takes its size
+    W.ZoomEn(QPoint(100, 100), 0.25);
+    W.pbPreview->grab();
+    // Zoomed in, the thumbnail frames what the view shows; never in bar jobs.
+    QCOMPARE(W.GetMarcoVistaMostrado(), !Barras);
+    if (Barras)
+      continue;
+    // Dragging the frame scrolls the view the same distance in its own scale.
+    double X1 = V.GetDibujo()->GetRealView().X1;
+    QWidget *Mini = W.pbPreview;
+    QTest::mousePress(Mini, Qt::LeftButton, {}, QPoint(20, 20));
+    QMouseEvent Mover(QEvent::MouseMove, QPointF(30, 20), Mini->mapToGlobal(QPointF(30, 20)), Qt::NoButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(Mini, &Mover);
+    QTest::mouseRelease(Mini, Qt::LeftButton, {}, QPoint(30, 20));
+    TDibujo *Pre = W.GetDibujoPreview();
+    double Esperado = Pre->RealPoint(TPoint{30, 20}).X - Pre->RealPoint(TPoint{20, 20}).X;
+    QVERIFY(std::fabs(V.GetDibujo()->GetRealView().X1 - X1 - Esperado) < 2 / V.GetDibujo()->GetEscalaX());
+
+    // A piece drops only on a leaf; a material always makes a pattern.
+    W.pcInspector->setCurrentIndex(TChildWin::tbPieza);
+    V.GetPiezas()->SetIDActual(1);
+    std::unique_ptr<QMimeData> Pieza(W.DatosArrastre());
+    QVERIFY(Pieza);
+    TPatron *P = V.GetPatron(1);
+    P->GetDravos()->SetIDActual(P->GetDravos()->PosicionDe(P->GetRaiz()));
+    QVERIFY(!W.AceptaSoltar(Pieza.get())); // the root is a cut
+    P->GetDravos()->SetIDActual(P->GetDravos()->PosicionDe(P->GetRaiz()->GetDer()));
+    QVERIFY(W.AceptaSoltar(Pieza.get()));
+    W.Soltar(Pieza.get());
+    QVERIFY(V.GetPatron(1)->GetRaiz()->GetDer()->GetEsPieza());
+    W.pcInspector->setCurrentIndex(TChildWin::tbMaterial);
+    std::unique_ptr<QMimeData> Material(W.DatosArrastre());
+    QVERIFY(W.AceptaSoltar(Material.get()));
+    W.Soltar(Material.get());
+    QCOMPARE(V.GetPatrones()->Contador(), 2);
+    // Another window's drag is refused.
+    TVix Otro;
+    LlenarTrabajo(Otro);
+    TChildWin W2(Otro);
+    Otro.GetPatrones()->SetIDActual(1);
+    QVERIFY(!W2.AceptaSoltar(Material.get()));
   }
 }
 
