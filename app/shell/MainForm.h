@@ -29,6 +29,7 @@ class TDlgRepeticion;
 class TDlgMultiplicar;
 class TDlgHistorico;
 class TDlgConvertirUnidades;
+class TConsolaTeskal;
 class QDialog;
 class TMDIChild;
 class TMiStatusBar;
@@ -48,6 +49,8 @@ public:
   std::function<bool(QString &Plantilla)> ElegirPlantilla;
   // Powers the computer off; unset (the library's default), nothing ever does.
   std::function<void()> ApagarSistema;
+  // The script file to run from the Tools menu; empty when cancelled.
+  std::function<QString()> ElegirProgramaEjecutar;
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
   std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.
@@ -125,6 +128,8 @@ private:
   void HelpAbout();
   void HelpReadme();
   void Calculadora();
+  void AHConsolaTeskal();
+  void AHRunTeskal();
   void AbrirReciente(const QString &Archivo, int Lista);
 
   void CrearAcciones();
@@ -153,6 +158,8 @@ public:
   TDlgMultiplicar *DlgMultiplicar = nullptr;
   TDlgHistorico *DlgHistorico = nullptr;
   TDlgConvertirUnidades *DlgConvertir = nullptr;
+  // The scripting console, made hidden at start-up.
+  TConsolaTeskal *Consola = nullptr;
 
 private:
   std::vector<TMDIChild *> Hijas;
