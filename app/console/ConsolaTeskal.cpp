@@ -2,6 +2,7 @@
 #include "console/ConsolaTeskal.h"
 
 #include "console/AboutTeskal.h"
+#include "console/BuscarTeskal.h"
 #include "console/DLGParametros.h"
 #include "console/TeskalEdit.h"
 #include "shell/Globales.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -46,6 +48,7 @@ const TCadenaRecurso RSConsolaFiltro{"RSConsolaFiltro",
 const TCadenaRecurso RSConsolaFiltroEjecutar{"RSConsolaFiltroEjecutar",
                                              "Programa Teskal (*.tesk, *.teskc)|*.tesk;*.teskc|Archivo de Texto "
                                              "(*.txt)|*.txt|Cualquier archivo (*.*)|*.*"};
+const TCadenaRecurso RSConsolaNoEscribe{"RSConsolaNoEscribe", "No se puede escribir el archivo %s"};
 const TCadenaRecurso RSConsolaModificado{"RSConsolaModificado",
                                          "El programa %s\r\nha sido modificado ¿Desea Guardarlo?"};
 
@@ -63,14 +66,14 @@ std::string LeerBytes(const QString &Archivo) {
   return std::string(std::istreambuf_iterator<char>(F), {});
 }
 
+// Written beside the target and renamed over it: a failed save never leaves
+// half a file where the old one was.
 void EscribirBytes(const QString &Archivo, const std::string &Bytes) {
-  std::ofstream F(S(Archivo), std::ios::binary | std::ios::trunc);
-  if (!F)
-    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), S(Archivo)));
-  F << Bytes;
-  F.flush();
-  if (!F)
-    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), S(Archivo)));
+  QSaveFile F(Archivo);
+  if (!F.open(QIODevice::WriteOnly) || F.write(Bytes.data(), static_cast<qint64>(Bytes.size())) !=
+                                           static_cast<qint64>(Bytes.size()) ||
+      !F.commit())
+    throw EVix(Rtl::Fmt(RSConsolaNoEscribe.Texto(), S(Archivo)));
 }
 
 // Text files that are not UTF-8 come from the old program, in Windows-1252.
@@ -213,6 +216,10 @@ TConsolaTeskal::TConsolaTeskal(QWidget *Padre) : QDialog(Padre) {
   for (const char *N : {"AECortar", "AECopiar", "AEPegar", "AESeleccionarTodo", "AEDeshacer", "AERehacer"})
     Acciones[N]->setShortcutContext(Qt::WidgetShortcut);
 
+  Buscar = new TBuscarTeskal(reTeskal, this);
+  Conectar("AEBuscar", tr("&Buscar..."), QKeySequence("Ctrl+F"), [this] { Buscar->Mostrar(false); });
+  Conectar("AEReemplazar", tr("R&eemplazar..."), QKeySequence("Ctrl+R"), [this] { Buscar->Mostrar(true); });
+
   auto *Barra = new QMenuBar;
   QMenu *MA = Barra->addMenu(tr("&Archivo"));
   for (const char *N : {"AFNuevo", "AFTryOpen", "AFGuardar", "AFGuardarComo"})
@@ -223,7 +230,7 @@ TConsolaTeskal::TConsolaTeskal(QWidget *Padre) : QDialog(Padre) {
   QMenu *ME = Barra->addMenu(tr("&Edición"));
   pmEdit = new QMenu(this);
   for (const char *N : {"AEDeshacer", "AERehacer", "-", "AECortar", "AECopiar", "AEPegar", "AESeleccionarTodo", "-",
-                        "AEParentesis", "AEParametros"}) {
+                        "AEBuscar", "AEReemplazar", "-", "AEParentesis", "AEParametros"}) {
     if (QString(N) == "-") {
       ME->addSeparator();
       pmEdit->addSeparator();
@@ -254,6 +261,10 @@ TConsolaTeskal::TConsolaTeskal(QWidget *Padre) : QDialog(Padre) {
 
   for (QComboBox *C : {cbFunciones, cbCodigos, cbCampos, cbProps})
     connect(C, &QComboBox::activated, this, [this, C](int) { Proteger([&] { InsertarDeCombo(C); }); });
+  for (QComboBox *C : {cbFunciones, cbCodigos, cbCampos, cbProps, cbObj}) {
+    C->installEventFilter(this);
+    connect(C, &QComboBox::activated, this, [C](int I) { C->setProperty("Ultimo", I); });
+  }
   connect(cbObj, &QComboBox::activated, this, [this](int I) {
     Proteger([&] {
       FObjetoElegido = I;
@@ -362,6 +373,7 @@ void TConsolaTeskal::Preparar(const QString &Texto, uint8_t T, const QStringList
     for (int I = 0; I < Columnas->size(); ++I)
       AgregarItem(cbCampos, QString::asprintf("%.2d ", I + 1) + (*Columnas)[I] + "\\[" + (*Columnas)[I] + "]");
   cbCampos->setCurrentIndex(cbCampos->count() > 1 ? 1 : 0);
+  cbCampos->setProperty("Ultimo", cbCampos->currentIndex());
   stLinea->clear();
   CargarTexto(Texto, Nombre);
 }
@@ -658,6 +670,26 @@ void TConsolaTeskal::closeEvent(QCloseEvent *E) {
   FCerrando = true;
   QDialog::closeEvent(E);
   FCerrando = false;
+}
+
+// A help list shows its heading while it has no focus and its last choice
+// when it gets the focus back; the properties list also brings back the
+// object they belong to.
+bool TConsolaTeskal::eventFilter(QObject *Objeto, QEvent *E) {
+  auto *C = qobject_cast<QComboBox *>(Objeto);
+  if (C && (E->type() == QEvent::FocusIn || E->type() == QEvent::FocusOut)) {
+    auto *F = static_cast<QFocusEvent *>(E);
+    if (F->reason() != Qt::PopupFocusReason) {
+      bool Entra = E->type() == QEvent::FocusIn;
+      int Ultimo = C->property("Ultimo").isValid() ? C->property("Ultimo").toInt() : C->currentIndex();
+      if (!Entra)
+        C->setProperty("Ultimo", C->currentIndex());
+      C->setCurrentIndex(Entra && Ultimo < C->count() ? Ultimo : 0);
+      if (C == cbProps)
+        cbObj->setCurrentIndex(Entra && FObjetoElegido < cbObj->count() ? FObjetoElegido : 0);
+    }
+  }
+  return QDialog::eventFilter(Objeto, E);
 }
 
 // --- Colours and help lists --------------------------------------------------------------------

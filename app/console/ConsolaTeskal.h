@@ -32,6 +32,7 @@ class QPlainTextEdit;
 class QSplitter;
 class QWidget;
 class TAboutTeskal;
+class TBuscarTeskal;
 class TDLGParametros;
 class TTeskalAS;
 class TTeskalEdit;
@@ -115,11 +116,13 @@ public:
   QMenu *pmEdit;
   TDLGParametros *DLGParametros;
   TAboutTeskal *AboutTeskal;
+  TBuscarTeskal *Buscar;
 
   void reject() override;
 
 protected:
   void closeEvent(QCloseEvent *E) override;
+  bool eventFilter(QObject *Objeto, QEvent *E) override;
 
 private:
   QAction *NuevaAccion(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo,

@@ -2,6 +2,7 @@
 // typing and running scripts, stopping them, compile errors, files, the help
 // lists, the parameter list and the main window's console commands.
 #include "console/AboutTeskal.h"
+#include "console/BuscarTeskal.h"
 #include "console/ConsolaTeskal.h"
 #include "console/DLGParametros.h"
 #include "console/TeskalEdit.h"
@@ -18,6 +19,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -67,6 +71,8 @@ private slots:
   void parameterListInsertsTheTickedNames();
   void parameterListShowsUsedNamesGrey();
   void aboutBoxShowsTheVersion();
+  void findAndReplaceAllIsOneUndoStep();
+  void helpListsInsertAtTheCaret();
   void mainWindowOpensTheConsoleAndRunsFiles();
 };
 
@@ -347,6 +353,55 @@ void ConsolaTeskalTest::aboutBoxShowsTheVersion() {
   TAboutTeskal A;
   QCOMPARE(A.ProductName->text(), QString("Teskal versión 1.08"));
   QCOMPARE(A.windowTitle(), QString("Acerca de Teskal"));
+}
+
+void ConsolaTeskalTest::findAndReplaceAllIsOneUndoStep() {
+  TConsolaTeskal C;
+  C.Preparar("(sea a 1) (imprime A) ; a", 0, nullptr, false, QString());
+  C.Accion("AEReemplazar")->trigger();
+  TBuscarTeskal &B = *C.Buscar;
+  QVERIFY(B.isVisible() && B.btTodo->isVisible());
+  B.edBuscar->setText("a");
+  QVERIFY(B.BuscarSiguiente());
+  QCOMPARE(C.reTeskal->textCursor().selectionStart(), 3); // in "sea"
+  B.edReemplazar->setText("b");
+  B.ckbMayusculas->setChecked(true);
+  QTextCursor K = C.reTeskal->textCursor();
+  K.setPosition(0);
+  C.reTeskal->setTextCursor(K);
+  QCOMPARE(B.ReemplazarTodo(), 3);
+  QCOMPARE(C.GetTexto(), QString("(seb b 1) (imprime A) ; b"));
+  QVERIFY(!C.Guardado);
+  QCOMPARE(C.reTeskal->ListaDeshacer().size(), size_t(1));
+  C.Accion("AEDeshacer")->trigger();
+  QCOMPARE(C.GetTexto(), QString("(sea a 1) (imprime A) ; a"));
+  B.close();
+  QVERIFY(!C.reTeskal->textCursor().hasSelection());
+}
+
+void ConsolaTeskalTest::helpListsInsertAtTheCaret() {
+  TConsolaTeskal C;
+  C.Preparar("", 0, nullptr, false, QString());
+  QVERIFY(C.cbFunciones->count() > 300);
+  QVERIFY(C.cbFunciones->itemData(0, Qt::FontRole).value<QFont>().bold()); // the heading
+  int I = C.cbFunciones->findText("imprime");
+  QVERIFY(I > 0);
+  C.cbFunciones->setCurrentIndex(I);
+  C.InsertarDeCombo(C.cbFunciones);
+  QCOMPARE(C.GetTexto(), QString("(imprime )"));
+  C.cbFunciones->setCurrentIndex(0);
+  C.InsertarDeCombo(C.cbFunciones); // a heading inserts nothing
+  QCOMPARE(C.GetTexto(), QString("(imprime )"));
+  // An object lists the properties with their access marks.
+  QCOMPARE(C.cbObj->count(), 20);
+  C.LlenarPropiedades(4);
+  QVERIFY(C.cbProps->count() > 100);
+  QCOMPARE(TConsolaTeskal::MarcaAcceso(63).right(5), QString("/Cole"));
+  QCOMPARE(TConsolaTeskal::MarcaAcceso(102).right(3), QString("/IJ"));
+  // The language list switches the names the system shows.
+  C.AplicarIdioma(ipIng);
+  QCOMPARE(C.cbIdioma->currentText(), QString("ING"));
+  C.AplicarIdioma(ipEsp);
 }
 
 void ConsolaTeskalTest::mainWindowOpensTheConsoleAndRunsFiles() {
