@@ -72,6 +72,8 @@ private slots:
   void parameterListShowsUsedNamesGrey();
   void aboutBoxShowsTheVersion();
   void findAndReplaceAllIsOneUndoStep();
+  void shortcutsOfTheEditorReachTheCommands();
+  void labelFormatsAreSavedWithParameterCodes();
   void helpListsInsertAtTheCaret();
   void mainWindowOpensTheConsoleAndRunsFiles();
 };
@@ -377,6 +379,48 @@ void ConsolaTeskalTest::findAndReplaceAllIsOneUndoStep() {
   QCOMPARE(C.GetTexto(), QString("(sea a 1) (imprime A) ; a"));
   B.close();
   QVERIFY(!C.reTeskal->textCursor().hasSelection());
+}
+
+void ConsolaTeskalTest::shortcutsOfTheEditorReachTheCommands() {
+  TConsolaTeskal C;
+  C.show();
+  C.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&C));
+  Escribir(C, "(imprime \"atajo\")");
+  QTest::keyClick(C.reTeskal, Qt::Key_E, Qt::ControlModifier);
+  QVERIFY(Esperar(C));
+  QVERIFY2(Salida(C).contains("atajo"), qPrintable(Salida(C)));
+  QTest::keyClick(C.reTeskal, Qt::Key_Home);
+  QTest::keyClick(C.reTeskal, Qt::Key_B, Qt::ControlModifier);
+  QCOMPARE(C.reTeskal->textCursor().selectedText(), C.GetTexto());
+  QTest::keyClick(C.reTeskal, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(C.GetTexto(), QString("(imprime \"atajo\""));
+  QTest::keyClick(C.reTeskal, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(C.GetTexto(), QString("(imprime \"atajo\")"));
+  Respuesta = mrNo;
+  C.close();
+}
+
+void ConsolaTeskalTest::labelFormatsAreSavedWithParameterCodes() {
+  TConsolaTeskal C;
+  C.Preparar("(imprime #LAR #bar)", 6, nullptr, true, QString());
+  QCOMPARE(C.ExtensionPorDefecto(), QString(".FMT"));
+  QCOMPARE(C.TipoArchivo(""), 3);
+  QCOMPARE(C.TipoArchivo("a.TeskC"), 2);
+  QCOMPARE(C.TipoArchivo("a.doc"), 5);
+  QString Archivo = Carpeta.filePath("eti.fmt");
+  C.Guardar(Archivo);
+  std::ifstream F(Archivo.toStdString());
+  std::string Guardado((std::istreambuf_iterator<char>(F)), {});
+  QCOMPARE(Guardado, std::string("(imprime #003 #022)"));
+  QCOMPARE(C.GetTexto(), QString("(imprime #LAR #bar)"));
+  C.ElegirArchivoAbrir = [&](const QString &, const QString &, const QString &, int Filtro) {
+    [&] { QCOMPARE(Filtro, 3); }();
+    return Archivo;
+  };
+  QVERIFY(C.AFTryOpen());
+  QCOMPARE(C.GetTexto(), QString("(imprime #LAR #BAR)"));
+  QCOMPARE(C.stTitulo->text(), QString("eti.fmt"));
 }
 
 void ConsolaTeskalTest::helpListsInsertAtTheCaret() {
