@@ -447,6 +447,8 @@ void TConsolaTeskal::AlTerminar(TTeskalAS &Hilo) {
 }
 
 void TConsolaTeskal::AERun() {
+  if (Tipo != 0)
+    return; // report scripts and label formats are not programs of their own
   if (!FCorriendo) {
     Ejecutar(S(reTeskal->Texto()), false);
     FMoverCaret = FCorriendo;
