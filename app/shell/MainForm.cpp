@@ -2,6 +2,8 @@
 // recent files, layout, start-up file and exit.
 #include "shell/MainForm.h"
 
+#include "console/ConsolaTeskal.h"
+
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -119,6 +121,7 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
     Color = static_cast<uint32_t>(C.red() | (C.green() << 8) | (C.blue() << 16));
     return true;
   };
+  Consola = new TConsolaTeskal(this);
   MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
   CrearAcciones();
   CrearMenus();
@@ -395,8 +398,9 @@ void TMainForm::CrearAcciones() {
 
   // Tools.
   AccionPendiente("AHOpciones", tr("&Opciones..."), QKeySequence("F2"));
-  AccionPendiente("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3"));
-  AccionPendiente("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5"));
+  Vincular(NuevaAccion("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3")),
+           &TMainForm::AHConsolaTeskal);
+  Vincular(NuevaAccion("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5")), &TMainForm::AHRunTeskal);
   Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora de Windows"), QKeySequence("F6")),
            &TMainForm::Calculadora);
 
@@ -429,6 +433,7 @@ void TMainForm::CrearAcciones() {
   for (const char *N : {"AFCerrarTodo", "AWCascade", "AWTileHorizontal", "AWTileVertical", "AWMinimizeAll"})
     Pruebas[Accion(N)] = HayHijas;
   Pruebas[Accion("HelpAbout1")] = [this] { return !About->isVisible(); };
+  Pruebas[Accion("AHRunTeskal")] = [this] { return Consola->Disponible(); };
   for (QAction *A : AccionesBarras)
     Pruebas[A] = [this] { return Accion("AVToolBars")->isChecked(); };
 
@@ -911,13 +916,16 @@ void TMainForm::Activada(TMDIChild *Ventana) {
   if (Actual == Ventana)
     return;
   Actual = Ventana;
+  Consola->SetVixActivo(Ventana ? &Ventana->Vix() : nullptr);
   PedirEstado();
 }
 
 void TMainForm::Cerrada(TMDIChild *Ventana) {
   Hijas.erase(std::remove(Hijas.begin(), Hijas.end(), Ventana), Hijas.end());
-  if (Actual == Ventana)
+  if (Actual == Ventana) {
     Actual = nullptr;
+    Consola->SetVixActivo(nullptr);
+  }
   PedirEstado();
 }
 
@@ -1045,6 +1053,36 @@ void TMainForm::Calculadora() {
   }
 }
 
+// --- Scripting console ------------------------------------------------------------------
+
+void TMainForm::AHConsolaTeskal() {
+  if (!Consola->isVisible()) {
+    Consola->Preparar(QString(), 0, nullptr, false, QString());
+    Consola->show();
+  }
+  Consola->raise();
+  Consola->activateWindow();
+}
+
+void TMainForm::AHRunTeskal() {
+  QString Archivo;
+  if (ElegirProgramaEjecutar) {
+    Archivo = ElegirProgramaEjecutar();
+  } else {
+    QFileDialog D(this, tr("Ejecutar programa"), Q(Globales().Entorno.GetCarpetaTeskal()),
+                  FiltroQt(RSConsolaFiltroEjecutar.Texto()));
+    D.setFileMode(QFileDialog::ExistingFile);
+    D.setDefaultSuffix("teskc");
+    if (D.exec() == QDialog::Accepted && !D.selectedFiles().isEmpty())
+      Archivo = D.selectedFiles().first();
+  }
+  if (Archivo.isEmpty())
+    return;
+  AddRecentFile(S(Archivo), Lista(lrTeskal));
+  ReconstruirRecientes();
+  Consola->EjecutarArchivo(Archivo);
+}
+
 // --- Recent files ---------------------------------------------------------------------------
 
 void TMainForm::ReconstruirRecientes() {
@@ -1073,7 +1111,7 @@ void TMainForm::AbrirReciente(const QString &Archivo, int L) {
   } else if (L == lrTeskal) {
     AddRecentFile(S(Archivo), Lista(L));
     ReconstruirRecientes();
-    EjecutarPrograma(Archivo, QFileInfo(Archivo).suffix().compare("teskc", Qt::CaseInsensitive) == 0);
+    Consola->EjecutarArchivo(Archivo);
   } else {
     PSB->SetPanel(0, tr("Los reportes se abren en la hoja de reportes, que aún no está disponible."));
   }

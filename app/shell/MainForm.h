@@ -32,6 +32,7 @@ class TDlgConvertirUnidades;
 class TDLGFiltro;
 class TFrmOtrosDatos;
 class TDlgConsumo;
+class TConsolaTeskal;
 class QDialog;
 class TMDIChild;
 class TMiStatusBar;
@@ -51,6 +52,8 @@ public:
   std::function<bool(QString &Plantilla)> ElegirPlantilla;
   // Powers the computer off; unset (the library's default), nothing ever does.
   std::function<void()> ApagarSistema;
+  // The script file to run from the Tools menu; empty when cancelled.
+  std::function<QString()> ElegirProgramaEjecutar;
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
   std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.
@@ -128,6 +131,8 @@ private:
   void HelpAbout();
   void HelpReadme();
   void Calculadora();
+  void AHConsolaTeskal();
+  void AHRunTeskal();
   void AbrirReciente(const QString &Archivo, int Lista);
 
   void CrearAcciones();
@@ -161,6 +166,8 @@ public:
   TDlgConsumo *DlgConsumo = nullptr;
   // The colour dialog (0x00BBGGRR in and out); tests answer it.
   std::function<bool(uint32_t &)> ElegirColor;
+  // The scripting console, made hidden at start-up.
+  TConsolaTeskal *Consola = nullptr;
 
 private:
   std::vector<TMDIChild *> Hijas;
