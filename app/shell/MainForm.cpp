@@ -2,6 +2,7 @@
 // recent files, layout, start-up file and exit.
 #include "shell/MainForm.h"
 
+#include "opciones/DlgOpciones.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -107,6 +108,7 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   DlgMultiplicar = new TDlgMultiplicar(this);
   DlgHistorico = new TDlgHistorico(this);
   DlgConvertir = new TDlgConvertirUnidades(this);
+  DlgOpciones = new TDlgOpciones(this);
   MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
   CrearAcciones();
   CrearMenus();
@@ -389,7 +391,19 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AREditar", tr("&Editar..."));
 
   // Tools.
-  AccionPendiente("AHOpciones", tr("&Opciones..."), QKeySequence("F2"));
+  // The options of the active job; on OK every job window takes the program's settings.
+  connect(NuevaAccion("AHOpciones", tr("&Opciones..."), QKeySequence("F2")), &QAction::triggered, this, [this] {
+    Proteger([this] {
+      if (!Actual || !DlgOpciones->Ejecutar(Actual->Vix(), MostrarModal))
+        return;
+      TCursorEspera Espera;
+      if (DlgOpciones->EntornoCambiado())
+        RestaurarVentana();
+      for (TMDIChild *H : Hijas)
+        if (TChildWin *C = H->Cuerpo())
+          C->AplicarEntorno();
+    });
+  });
   AccionPendiente("AHConsumoIdeal", tr("&Consumo ideal..."));
   AccionPendiente("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3"));
   AccionPendiente("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5"));

@@ -29,6 +29,7 @@ class TDlgRepeticion;
 class TDlgMultiplicar;
 class TDlgHistorico;
 class TDlgConvertirUnidades;
+class TDlgOpciones;
 class QDialog;
 class TMDIChild;
 class TMiStatusBar;
@@ -153,6 +154,7 @@ public:
   TDlgMultiplicar *DlgMultiplicar = nullptr;
   TDlgHistorico *DlgHistorico = nullptr;
   TDlgConvertirUnidades *DlgConvertir = nullptr;
+  TDlgOpciones *DlgOpciones = nullptr;
 
 private:
   std::vector<TMDIChild *> Hijas;
