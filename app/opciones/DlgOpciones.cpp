@@ -283,6 +283,7 @@ TDlgOpciones::~TDlgOpciones() {
 QLineEdit *TDlgOpciones::Caja(std::function<void(const std::string &)> Confirmar) {
   auto *E = new QLineEdit;
   Cajas.emplace_back(E, std::move(Confirmar));
+  E->installEventFilter(this);
   connect(E, &QLineEdit::editingFinished, this, [this, E] { ConfirmarCaja(E); });
   return E;
 }
@@ -318,6 +319,16 @@ void TDlgOpciones::keyPressEvent(QKeyEvent *E) {
 }
 
 bool TDlgOpciones::eventFilter(QObject *Objeto, QEvent *E) {
+  if (E->type() == QEvent::KeyPress) {
+    auto *K = static_cast<QKeyEvent *>(E);
+    auto *L = qobject_cast<QLineEdit *>(Objeto);
+    if (L && (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter)) {
+      // Enter commits the box at once and keeps the dialog open.
+      ConfirmarCaja(L);
+      L->selectAll();
+      return true;
+    }
+  }
   if (E->type() == QEvent::FocusIn || E->type() == QEvent::Enter)
     for (size_t I = 0; I < Ayudados.size(); ++I)
       if (Ayudados[I] == Objeto)

@@ -124,6 +124,7 @@ private slots:
   void rotationSteps();
   void calculationAndPlacementRules();
   void unitsExampleAndOutputRules();
+  void helpColoursAndTemplate();
 };
 
 void OpcionesTest::cancelPutsEverythingBack() {
@@ -525,6 +526,61 @@ void OpcionesTest::unitsExampleAndOutputRules() {
   QVERIFY(P.Revisado);
   QCOMPARE(V.GetSalida()->GetFormatoSal(fsRefPieza), Formato);
   QVERIFY(!V.GetSalida()->GetOpcion(osGeomDiseno));
+}
+
+void OpcionesTest::helpColoursAndTemplate() {
+  TPrograma P;
+  // A template whose settings the job's OK writes back.
+  const QString Plantilla = P.Carpeta.filePath("base.pla");
+  {
+    TVix Base;
+    Base.Guardar(Plantilla.toStdString());
+  }
+  TMDIChild *H = P.Principal().AbrirDocumento(Plantilla);
+  QVERIFY(H);
+  QColor Elegido(0x10, 0x20, 0x30);
+  P.Dlg().ElegirColor = [&](QColor &C) {
+    C = Elegido;
+    return true;
+  };
+  P.Aceptar = true;
+  P.Revisar = [&](TDlgOpciones &D) {
+    // The help of the technology parameter entered.
+    QEvent Entrar(QEvent::Enter);
+    QApplication::sendEvent(D.ledMM, &Entrar);
+    if (D.lbParam->text() != "Explicación de \"Márgenes material\"" || !D.lbAyudaPar->text().startsWith("Anchos"))
+      return false;
+    // Enter in a box commits it.
+    D.ledSM->setText("");
+    QTest::keyClicks(D.ledSM, "12");
+    QTest::keyClick(D.ledSM, Qt::Key_Return);
+    if (std::abs(H->Vix().GetTecnologia()->GetSobranteMinimo() - 12) > 1e-6 || D.ledSM->isModified())
+      return false;
+    // Colours: rows 3 ("Selección en tablas", no paper colour) and 7.
+    D.lwColores->topLevelItem(2)->setSelected(true);
+    D.lwColores->topLevelItem(6)->setSelected(true);
+    const uint32_t Papel3 = Globales().Entorno.GetColor(12);
+    D.ClicEncabezadoColor(2);
+    if (Globales().Entorno.GetColor(12) != 0x302010 || Globales().Entorno.GetColor(3) == 0x302010)
+      return false;
+    D.ClicEncabezadoColor(1);
+    if (Globales().Entorno.GetColor(3) != 0x302010 || Globales().Entorno.GetColor(5) != 0x302010)
+      return false;
+    D.btRestablecerColores->click();
+    if (Globales().Entorno.GetColor(12) != Papel3)
+      return false;
+    if (!D.ckbDefault->isEnabled() || D.ckbDefault->isChecked())
+      return false;
+    D.ckbDefault->setChecked(true);
+    Teclear(D.ledDP, "6");
+    return true;
+  };
+  P.Opciones();
+  QVERIFY(P.Revisado);
+  TVix Leida;
+  Leida.Abrir(Plantilla.toStdString());
+  QCOMPARE(Leida.GetTecnologia()->GetDistanciaPiezas(), 6.0f);
+  QCOMPARE(Leida.GetTecnologia()->GetSobranteMinimo(), 12.0f);
 }
 
 QTEST_MAIN(OpcionesTest)
