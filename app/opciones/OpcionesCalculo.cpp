@@ -114,6 +114,8 @@ QWidget *TDlgOpciones::CrearCalculo() {
     if (Cargando || !Vix || !Rtl::TryStrToInt(Texto::Recortar(S(T)), N))
       return;
     Proteger([&] { C()->SetNivelCombi(N); });
+    QSignalBlocker B(udCombi);
+    udCombi->setValue(C()->GetNivelCombi());
   });
   connect(udCombi, &QSpinBox::valueChanged, this, [this](int N) {
     if (!Cargando)
