@@ -4,6 +4,7 @@
 
 #include "console/ConsolaTeskal.h"
 
+#include "opciones/DlgOpciones.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -122,6 +123,7 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
     return true;
   };
   Consola = new TConsolaTeskal(this);
+  DlgOpciones = new TDlgOpciones(this);
   MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
   CrearAcciones();
   CrearMenus();
@@ -397,7 +399,19 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AREditar", tr("&Editar..."));
 
   // Tools.
-  AccionPendiente("AHOpciones", tr("&Opciones..."), QKeySequence("F2"));
+  // The options of the active job; on OK every job window takes the program's settings.
+  connect(NuevaAccion("AHOpciones", tr("&Opciones..."), QKeySequence("F2")), &QAction::triggered, this, [this] {
+    Proteger([this] {
+      if (!Actual || !DlgOpciones->Ejecutar(Actual->Vix(), MostrarModal))
+        return;
+      TCursorEspera Espera;
+      if (DlgOpciones->EntornoCambiado())
+        RestaurarVentana();
+      for (TMDIChild *H : Hijas)
+        if (TChildWin *C = H->Cuerpo())
+          C->AplicarEntorno();
+    });
+  });
   Vincular(NuevaAccion("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3")),
            &TMainForm::AHConsolaTeskal);
   Vincular(NuevaAccion("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5")), &TMainForm::AHRunTeskal);

@@ -33,6 +33,7 @@ class TDLGFiltro;
 class TFrmOtrosDatos;
 class TDlgConsumo;
 class TConsolaTeskal;
+class TDlgOpciones;
 class QDialog;
 class TMDIChild;
 class TMiStatusBar;
@@ -168,6 +169,7 @@ public:
   std::function<bool(uint32_t &)> ElegirColor;
   // The scripting console, made hidden at start-up.
   TConsolaTeskal *Consola = nullptr;
+  TDlgOpciones *DlgOpciones = nullptr;
 
 private:
   std::vector<TMDIChild *> Hijas;
