@@ -67,6 +67,8 @@ public:
   void InicializarTotales();
 
   int32_t GetSerie() const { return Serie; }
+  // The shape's stamp after a change of its geometry.
+  void SetSerie(int32_t Value) { Serie = Value; }
   // A whole-job change of unit: the size, or the shape that sizes the piece.
   void Escalar(double F);
 
