@@ -29,7 +29,9 @@ public:
   const ARPoint &GetPoliLinea() const { return PoliLinea; }
   TFigura *GetFigura() const { return Figura; }
 
-  // The measures are fixed at construction.
+  // The measures are fixed at construction, and kept when the collection
+  // takes the contour.
+  void DoCambioGeometria() override {}
   void DoRect() override {}
   void DoAreaMed() override {}
   void DoLongitud() override {}
