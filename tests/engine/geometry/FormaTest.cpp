@@ -8,6 +8,7 @@
 #include "model/Salida.h"
 #include "model/Servicios.h"
 #include "model/Tecnologia.h"
+#include "model/Unidades.h"
 #include "model/VixExcepciones.h"
 
 #include <algorithm>
@@ -342,6 +343,16 @@ TEST(Forma, TranslationKeepsTheFigureRotationDropsIt) {
   J.Forma->Escalar(2);
   EXPECT_NEAR(J.Forma->GetAreaMed(), 400, 1e-6);
   EXPECT_FLOAT_EQ(J.Pieza->GetLargo(), 20);
+}
+
+TEST(Forma, ANewPrecisionRebuildsTheFigure) {
+  TJobForma J;
+  J.Contorno(Cuadrado(0, 0, 10));
+  ASSERT_EQ(J.Forma->LargoFigura(), 10 * J.Vix.GetUnidades()->GetFactorUM());
+  ASSERT_EQ(J.Vix.GetFormas()->Contador(), 1);
+  J.Vix.GetUnidades()->SetPrecisionUM(3);
+  EXPECT_EQ(J.Forma->LargoFigura(), 10 * J.Vix.GetUnidades()->GetFactorUM());
+  EXPECT_FLOAT_EQ(J.Pieza->GetLargo(), 10);
 }
 
 TEST(Forma, EqualShapesShareTheirStampOnceCompared) {
