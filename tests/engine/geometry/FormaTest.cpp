@@ -368,6 +368,37 @@ TEST(Forma, EqualShapesShareTheirStampOnceCompared) {
   EXPECT_FALSE(A.Forma->IgualGeom(*B.Forma)) << "a reference elsewhere";
 }
 
+TEST(Forma, ChangesReachThePieceAndOnlyWithAPiece) {
+  TJobForma J;
+  TContorno *C = J.Contorno(Cuadrado(0, 0, 10));
+  std::vector<TObjeto *> Avisos;
+  J.Vix.AlModificar = [&](TObjeto *O) { Avisos.push_back(O); };
+  J.Forma->GetRect();
+  C->GetSeg(2)->SetVec({12, 0});
+  EXPECT_NE(std::find(Avisos.begin(), Avisos.end(), J.Pieza), Avisos.end()) << "the piece hears of it";
+  EXPECT_NEAR(J.Pieza->GetLargo(), 12, 1e-6) << "and measures the new figure";
+  EXPECT_EQ(J.Forma->Referencia(), J.Pieza->Referencia());
+
+  Avisos.clear();
+  EXPECT_TRUE(J.Forma->GetActivo());
+  J.Forma->SetActivo(false);
+  EXPECT_FALSE(J.Pieza->GetActivo()) << "the piece takes the flag";
+  EXPECT_FALSE(J.Forma->GetActivo());
+  J.Forma->SetActivo(true);
+  EXPECT_TRUE(J.Pieza->GetActivo());
+
+  TForma Suelta(&J.Vix);
+  EXPECT_FALSE(Suelta.Habilitado());
+  EXPECT_FALSE(Suelta.PuedeNotificar());
+  EXPECT_EQ(Suelta.Referencia().rfind("Forma", 0), 0u);
+  Avisos.clear();
+  TContorno *K = TJobForma::Agregar(Suelta, Cuadrado(0, 0, 1), ttExterior, nullptr);
+  for (TObjeto *O : Avisos)
+    EXPECT_TRUE(O != &Suelta && O != K && O != K->GetRef(1) && O != K->GetSeg(1))
+        << O->ClassName() << ": a shape without piece never reports";
+  EXPECT_NEAR(Suelta.GetAreaMed(), 1, 1e-9);
+}
+
 // --- Copies and records -----------------------------------------------------------------------
 
 TEST(Forma, CopyIsCompleteWithReferences) {
