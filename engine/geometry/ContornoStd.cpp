@@ -18,7 +18,10 @@ public:
 
   // Segment S + K, cyclically (S 1-based).
   TSegmento *Seg(int32_t S, int32_t K = 0) const { return C.GetSeg((S + K - 1) % N + 1); }
-  TArco *Arco(int32_t S, int32_t K = 0) const { return Seg(S, K)->GetTipo() == tsArco ? static_cast<TArco *>(Seg(S, K)) : nullptr; }
+  TArco *Arco(int32_t S, int32_t K = 0) const {
+    TSegmento *G = Seg(S, K);
+    return G->GetTipo() == tsArco ? static_cast<TArco *>(G) : nullptr;
+  }
   bool EsLinea(int32_t S, int32_t K) const { return Seg(S, K)->GetTipo() == tsLinea; }
   double Largo(int32_t S, int32_t K = 0) const { return Seg(S, K)->GetLongitud(); }
   // The joint after segment S + K.

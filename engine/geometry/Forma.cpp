@@ -117,8 +117,16 @@ void TForma::CambioFigura() {
 
 TRRect TForma::GetRectDib() { return GetFig()->GetRect() + GetRect().Centro(); }
 
-int64_t TForma::LargoFigura() const { return Figura()->GetMotor().GetUnion().empty() ? 0 : Figura()->GetMotor().GetRect().Largo(); }
-int64_t TForma::AnchoFigura() const { return Figura()->GetMotor().GetUnion().empty() ? 0 : Figura()->GetMotor().GetRect().Ancho(); }
+int64_t TForma::LargoFigura() const {
+  TFiguraMotor &M = Figura()->GetMotor();
+  return M.GetUnion().empty() ? 0 : M.GetRect().Largo();
+}
+
+int64_t TForma::AnchoFigura() const {
+  TFiguraMotor &M = Figura()->GetMotor();
+  return M.GetUnion().empty() ? 0 : M.GetRect().Ancho();
+}
+
 int64_t TForma::AreaFigura() const { return Figura()->GetMotor().GetArea(); }
 int64_t TForma::AreaFiguraCrecida() const { return Figura()->GetMotor().GetAreaCreci(); }
 int64_t TForma::PerimetroFigura() const { return Figura()->GetMotor().GetPerimetro(); }

@@ -31,7 +31,8 @@ TEST(ContornoStd, GeneratedShapesAreRecognisedAsTheirKind) {
     double Area;
   } Casos[] = {
       {"circle", TContorno::Circulo(&V, 3), stdCirculo, 6, 0, 3, 0, 0, {0, 0}, 9 * Pi},
-      {"square: direction of segment 2", TContorno::Rectangulo(&V, 10, 10), stdRectangulo, 10, 10, 0, 0, 0, {0, 0}, 100},
+      {"square: direction of segment 2", TContorno::Rectangulo(&V, 10, 10), stdRectangulo, 10, 10, 0, 0, 0, {0, 0},
+       100},
       {"upright rectangle", TContorno::Rectangulo(&V, 4, 10), stdRectangulo, 10, 4, 0, Pi / 2, 0, {0, 0}, 40},
       {"rounded rectangle starting at an arc", TContorno::RectanguloRed(&V, 20, 10, 2), stdRectanguloRed, 20, 10, 2,
        0, 0, {0, 0}, 200 - (4 - Pi) * 4},
