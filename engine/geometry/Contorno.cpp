@@ -112,11 +112,6 @@ const TContornoStd &TContorno::GetStd() {
   return Std;
 }
 
-void TContorno::CalcularStd() {
-  Std = TContornoStd{};
-  Std.Tipo = stdNinguno;
-}
-
 const ARPoint &TContorno::GetPoliLinea() {
   if (!PoliLinea.empty())
     return PoliLinea;

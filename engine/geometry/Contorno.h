@@ -34,6 +34,16 @@ public:
   ~TContorno() override;
   // A copy of Fuente with copies of its selected references only.
   static std::unique_ptr<TContorno> Create(const TContorno &Fuente);
+  // Standard contours of the job, centred on the origin, outer and
+  // clockwise, without references and in no collection.
+  static std::unique_ptr<TContorno> Circulo(TVix *Vix, double R);
+  static std::unique_ptr<TContorno> Rectangulo(TVix *Vix, double L, double A);
+  static std::unique_ptr<TContorno> RectanguloRed(TVix *Vix, double L, double A, double R);
+  // A slot of the larger dimension by the smaller, turned by Angulo.
+  static std::unique_ptr<TContorno> Elongado(TVix *Vix, double D1, double D2, double Angulo);
+  // A curved slot between the radii R1 (outer) and R2 (inner), from AngIni
+  // through AngInc.
+  static std::unique_ptr<TContorno> ElongadoCurvo(TVix *Vix, double R1, double R2, double AngIni, double AngInc);
 
   TSegmentos *GetSegmentos() const { return Segmentos.get(); }
   TRefsCon *GetRefs() const { return Refs.get(); }
@@ -55,8 +65,8 @@ public:
   double GetAproxLinPropio() const { return AproxLin; }
   void SetAproxLin(double Value);
   const TContornoStd &GetStd();
-  // Recognises the standard shape. Recognition comes with the standard
-  // contours: until then every contour is stdNinguno.
+  // Recognises the standard shape: exact in the number, kind and order of
+  // the segments, within 1e-4 in lengths and angles.
   virtual void CalcularStd();
   // Closed, outer outlines clockwise and holes counter-clockwise; an open
   // chain in stored order, its end point included.

@@ -1,7 +1,7 @@
 // ContornoStd.h - the record of a recognised standard contour shape.
 //
-// Only the record lives here; recognising and generating standard shapes
-// comes with the standard contours.
+// Recognition (TContorno::CalcularStd) and the generators (TContorno::Circulo
+// and the others) are in ContornoStd.cpp.
 #pragma once
 
 #include "model/VixTypes.h"

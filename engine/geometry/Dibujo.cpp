@@ -421,9 +421,6 @@ bool OpcionSalida(const TVix *V, TOpcionSalida O) {
   return (Opciones & ConOpcion(O)) != 0;
 }
 
-// The box a piece's shape is centred in. A shape has no geometry yet, so its
-// bounding rectangle is the piece's own.
-TRRect RectFormaPieza(const TPieza &P) { return TRRect::Create(0, 0, P.GetLargo(), P.GetAncho()); }
 
 // Places tried after a label's own alignment: 1 to 21 for leaves, 22 to 26
 // for horizontal cuts, 27 to 31 for vertical cuts.
@@ -523,7 +520,12 @@ void TDibujo::RefCon(TRefCon *Ref, const TRPoint &Offset, const TTrMat &M) {
 }
 
 void TDibujo::Segmento(TSegmento *Seg, const TRPoint &Offset, const TTrMat &M) { Seg->Dibujar(*this, Offset, M); }
-void TDibujo::Forma(TForma *, const TRPoint &, const TTrMat &) {}
+void TDibujo::Forma(TForma *F, const TRPoint &Offset, const TTrMat &M) {
+  if (!F)
+    return;
+  SetPenBrushPieza(F->GetPieza());
+  F->Dibujar(*this, Offset, M);
+}
 void TDibujo::Polo(TPolo *, const TRPoint &, const TTrMat &) {}
 void TDibujo::Ubicacion(TUbi *) { PintarRegiones = false; }
 
@@ -533,7 +535,7 @@ void TDibujo::DravoPieza(TPieza *P, double X, double Y, bool Rotada) {
   const double L = P->GetLargo(), A = P->GetAncho();
   if (TForma *F = P->GetForma()) {
     // The L by A box centred on the shape lands where the rectangle would.
-    const TRPoint C = RectFormaPieza(*P).Centro();
+    const TRPoint C = F->GetRect().Centro();
     const TRPoint O{C.X - L / 2, C.Y - A / 2};
     if (Rotada)
       Forma(F, {X + O.Y, Y - O.X}, TTrMat::Create(tRotacion, std::numbers::pi / 2));
@@ -585,7 +587,7 @@ void TDibujo::Pieza(TPieza *P) {
     return;
   SetPenBrushPieza(P);
   if (TForma *F = P->GetForma()) {
-    SetRealView(RectFormaPieza(*P));
+    SetRealView(F->GetRectDib());
     Forma(F, ORIGEN, NOTRANSFORM);
     return;
   }

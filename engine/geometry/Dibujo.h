@@ -219,11 +219,12 @@ public:
   virtual void EndRelle();
 
   // --- Job objects ------------------------------------------------------------------------------
-  // The hooks of contours, references, segments, shapes, placed shapes and
-  // placements draw nothing until that geometry exists; ComienzaRefCon
-  // leaves Seguir as it is.
-  virtual void ComienzaRefCon(TRefCon *Ref, bool &Seguir);
-  virtual void FinalizaRefCon(TRefCon *Ref, bool Dibujado);
+  // Around each reference a shape draws: a descendant sets Cancelar to
+  // leave the reference out, and is told the flag again once it is done.
+  // The hooks of placed shapes and placements draw nothing until that
+  // geometry exists.
+  virtual void ComienzaRefCon(TRefCon *Ref, bool &Cancelar);
+  virtual void FinalizaRefCon(TRefCon *Ref, bool Cancelado);
   // One piece of a block whose lower-left corner is (X, Y); turned, it lies
   // in the strip left of X: (X - width, Y)-(X, Y + length).
   virtual void DravoPieza(TPieza *Pieza, double X, double Y, bool Rotada);
@@ -238,6 +239,7 @@ public:
   virtual void Contorno(TContorno *Con, const TRPoint &Offset, const TTrMat &M);
   virtual void RefCon(TRefCon *Ref, const TRPoint &Offset, const TTrMat &M);
   virtual void Segmento(TSegmento *Seg, const TRPoint &Offset, const TTrMat &M);
+  // The shape in its piece's pen and brush.
   virtual void Forma(TForma *F, const TRPoint &Offset, const TTrMat &M);
   virtual void Polo(TPolo *P, const TRPoint &Offset, const TTrMat &M);
   virtual void Ubicacion(TUbi *Ubi);

@@ -32,7 +32,7 @@ public:
   // The one entry for geometry changes. Nothing while the job reads a file.
   // Outside a collection, or when a change is already reported and the
   // rectangle not read since, only the caches are dropped.
-  void CambioGeometria();
+  virtual void CambioGeometria();
   // Drops the caches; descendants pass the change up to their owners.
   virtual void DoCambioGeometria();
   // True while the item belongs to a collection.

@@ -173,8 +173,9 @@ void TPieza::DoSetSolapar(int8_t Value) {
 
 float TPieza::GetDistancia() const {
   float D;
-  if (Forma && Forma->GetSangria() >= 0)
-    D = 2 * Forma->GetSangria();
+  // The shape's own indent: its effective one is half of this distance.
+  if (Forma && Forma->GetSangriaPropia() >= 0)
+    D = static_cast<float>(2 * Forma->GetSangriaPropia());
   else if (Distancia >= 0)
     D = Vix ? static_cast<float>(Vix->GetUnidades()->Normaliza(Distancia)) : Distancia;
   else
@@ -432,7 +433,13 @@ void TPieza::Relaciones(TRelaciones &Rel) const {
     R.Nombre = TTeskal::NombreObj(Objetos[K]);
     Rel.push_back(R);
   }
-  // The shape's relations come with the shapes.
+  TForma F(Vix);
+  TRelaciones RF;
+  F.Relaciones(RF);
+  for (TRelacion &R : RF) {
+    R.Mascara |= mpPieza;
+    Rel.push_back(R);
+  }
 }
 
 // --- Record -----------------------------------------------------------------------------------------------

@@ -67,7 +67,8 @@ public:
   void InicializarTotales();
 
   int32_t GetSerie() const { return Serie; }
-  // The stamp that identifies the piece across jobs, given back to a pasted copy.
+  // The stamp that identifies the piece across jobs: a pasted copy gets its
+  // own back, and a change of the shape's geometry gives a new one.
   void SetSerie(int32_t Value) { Serie = Value; }
   // A whole-job change of unit: the size, or the shape that sizes the piece.
   void Escalar(double F);

@@ -131,7 +131,7 @@ void TUnidades::DoCambioPrecision() {
   // Shapes rebuild their figures on the new grid.
   TAutoCole *Formas = Vix->GetFormas();
   for (int32_t I = 1; I <= Formas->Contador(); ++I)
-    Formas->GetItem(I)->Estado |= eoCambioGeometria;
+    static_cast<TForma *>(Formas->GetItem(I))->CambioGeometria();
 }
 
 void TUnidades::DoCambioEscalaConsumo() {

@@ -175,7 +175,9 @@ void TVix::SetDiseno(const TDiseno &Value) { Clonar(this, Value, Diseno); }
 TAutoCole *TVix::GetFormas() {
   if (!Formas) {
     Formas = std::make_unique<TAutoCole>(this);
-    // Filled from the pieces' shapes when pieces carry them.
+    for (int32_t I = 1; I <= Piezas->Contador(); ++I)
+      if (TForma *F = Piezas->GetItem(I)->GetForma())
+        Formas->AddItem(F);
   }
   return Formas.get();
 }
@@ -347,8 +349,10 @@ void TVix::ActualizarFiguras() {
   }
   TLoteCambios Lote(this);
   TAutoCole *F = GetFormas();
-  for (int32_t I = 1; I <= F->Contador(); ++I)
+  for (int32_t I = 1; I <= F->Contador(); ++I) {
+    GetForma(I)->ActualizarFig(false);
     F->GetItem(I)->NotificarCambio();
+  }
 }
 
 void TVix::ActualizarFigurasCrecidas() {
@@ -358,8 +362,10 @@ void TVix::ActualizarFigurasCrecidas() {
   }
   TLoteCambios Lote(this);
   TAutoCole *F = GetFormas();
-  for (int32_t I = 1; I <= F->Contador(); ++I)
+  for (int32_t I = 1; I <= F->Contador(); ++I) {
+    GetForma(I)->ActualizarFig(true);
     F->GetItem(I)->NotificarCambio();
+  }
 }
 
 void TVix::ActualizarUbicaciones() {

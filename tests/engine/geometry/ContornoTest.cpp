@@ -242,7 +242,7 @@ TEST(Contorno, Properties) {
   Con->SetProp(144, Variant("auto"));
   EXPECT_DOUBLE_EQ(Con->GetAproxLinPropio(), -1);
   EXPECT_DOUBLE_EQ(Con->GetAproxLin(), J.Vix.GetUbicacion()->GetAproxLin());
-  EXPECT_EQ(Con->GetProp(146).ComoInt(), stdNinguno) << "recognition comes with the standard contours";
+  EXPECT_EQ(Con->GetProp(146).ComoInt(), stdRectangulo) << "a unit square is recognised";
   EXPECT_EQ(Con->GetProp(143).ComoInt(), 1);
   EXPECT_NEAR(Con->GetProp(117).ComoDouble(), 1, 1e-9);
   EXPECT_NEAR(Con->GetProp(139 | mpContorno).ComoDouble(), 4, 1e-9);
@@ -260,6 +260,7 @@ TEST(Contorno, DrawingStopsWhenTheDeviceStops) {
   TJobGeom J;
   TContorno *Con = J.Contorno(CirculoHorario());
   TDibujoGrabador D;
+  D.SoloSegmentos = true; // else the recognised circle is one circle
   Con->Dibujar(D, {1, 1}, NOTRANSFORM);
   ASSERT_EQ(D.Trazos.size(), 2u);
   EXPECT_EQ(D.Trazos[0].Op, "Arco");

@@ -604,6 +604,7 @@ public:
   int64_t LargoFigura() const override { return 1000; }
   int64_t AnchoFigura() const override { return 500; }
   int64_t AreaFigura() const override { return 500000; }
+  bool GetActivo() const override { return true; }
 };
 
 TEST(DibujoObjetos, PenAndBrushOfAPiece) {

@@ -19,10 +19,12 @@ namespace prueba {
 constexpr double Pi = std::numbers::pi;
 
 // A shape whose reference text is fixed, so that texts built on it read plainly.
+// Its collection stands in for a piece: it notifies while it is in one.
 class TFormaPrueba : public TForma {
 public:
   using TForma::TForma;
   std::string Referencia() const override { return "Forma3"; }
+  bool PuedeNotificar() const override { return TItemTopol::PuedeNotificar(); }
   void CambioGeometria() override { ++Cambios; }
   int Cambios = 0;
 };
