@@ -1,6 +1,10 @@
 // DibScreenTest.cpp - the editors' drawing device: rubber bands in the mask
 // and hit tests of what is drawn.
+#include "editores/DibForma.h"
 #include "editores/DibScreen.h"
+
+#include "geometry/RefCon.h"
+#include "geometry/Segmento.h"
 
 #include "geometry/Punto.h"
 #include "model/Inicio.h"
@@ -14,6 +18,7 @@ private slots:
   void initTestCase() { IniciarMotor(); }
   void rubberBandsGoToTheMaskOnly();
   void hitTestsMarkEachObjectOnce();
+  void shapeHitsSelectTheSegmentAndItsCopy();
 };
 
 void DibScreenTest::rubberBandsGoToTheMaskOnly() {
@@ -80,6 +85,36 @@ void DibScreenTest::hitTestsMarkEachObjectOnce() {
   D.Linea(0, 10, 90, 10);
   QVERIFY(B.GetSeleccionado());
   D.FinalizarSeleccion();
+}
+
+void DibScreenTest::shapeHitsSelectTheSegmentAndItsCopy() {
+  TVix V;
+  TDibForma D(&V, 200, 100);
+  TRefCon Copia(&V, 0.0, 0.0);
+  TLinea S1(&V, 0.0, 0.0);
+  // A click on a segment marks it and its copy, and ends the pass.
+  D.ComenzarSeleccion(TPoint{8, 8}, TPoint{12, 12});
+  D.PuntoActual = &Copia;
+  D.SegmentoActual = &S1;
+  D.Linea(0, 10, 10, 10);
+  QVERIFY(S1.GetSeleccionado());
+  QVERIFY(Copia.GetSeleccionado());
+  QVERIFY(D.Detenido); // the pass ends: the second segment is never drawn
+  D.FinalizarSeleccion();
+  // Shift on a selected segment unselects it and leaves its copy as it was.
+  D.Alternar = true;
+  D.ComenzarSeleccion(TPoint{3, 8}, TPoint{7, 12});
+  D.PuntoActual = &Copia;
+  D.SegmentoActual = &S1;
+  D.Linea(0, 10, 10, 10);
+  QVERIFY(!S1.GetSeleccionado());
+  QVERIFY(Copia.GetSeleccionado());
+  D.FinalizarSeleccion();
+  // The reference being rebuilt is not drawn.
+  D.RefOculta = &Copia;
+  bool Cancelar = false;
+  D.ComienzaRefCon(&Copia, Cancelar);
+  QVERIFY(Cancelar);
 }
 
 QTEST_MAIN(DibScreenTest)
