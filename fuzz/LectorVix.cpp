@@ -1,4 +1,5 @@
-// LectorVix.cpp - fuzzes the job file reader with arbitrary file images.
+// LectorVix.cpp - fuzzes the job file readers with arbitrary file images: the
+// typed value stream and, for images that are none, the old text format.
 #include "RondaLectura.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Datos, size_t Largo) {
@@ -6,7 +7,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Datos, size_t Largo) {
   TVix V;
   try {
     TReader R(Imagen);
-    V.Read(R);
+    try {
+      V.Read(R);
+    } catch (const ETryOldVersion &) {
+      // What opening a file does with it.
+      V.ReadOldTextFromStr(Imagen);
+    }
   } catch (const EVix &) {
     return 0; // refused with the system's message: the expected outcome for damage
   }

@@ -138,6 +138,12 @@ int64_t Moneda(double D) {
   return static_cast<int64_t>(C);
 }
 
+double Simple(double D) {
+  if (!std::isfinite(static_cast<float>(D)))
+    Corrupto();
+  return D;
+}
+
 int32_t EnteroEstricto(const std::string &S) {
   int32_t N;
   if (!Rtl::TryStrToInt(S, N))
@@ -184,6 +190,8 @@ private:
   }
   bool Logico(const char *K, bool Def) const { return Ini.Logico("Opciones", K, Def); }
   double Numero(const char *K, double Def) const { return Ini.Numero("Opciones", K, Def); }
+  // Lengths are kept as singles: one beyond them is no length.
+  double Longitud(const char *K, double Def) const { return Simple(Numero(K, Def)); }
   std::string Cadena(const char *K, const std::string &Def) const { return Ini.Leer("Opciones", K, Def); }
   void Quitar(const char *K) { Ini.Quitar("Opciones", K); }
 
@@ -225,19 +233,19 @@ private:
     T->SetTipoDravo(static_cast<TTipoDravo>(Entero("Barras", T->GetTipoDravo(), tcPlanchas, tcBarras)));
     T->SetHabilitarReuti(Logico("SobranteReutilizable", T->GetHabilitarReuti()));
     T->SetRotarPiezas(Logico("RotarPiezas", T->GetRotarPiezas()));
-    T->SetSobranteMinimo(Numero("SobranteMinimo", T->GetSobranteMinimo()));
-    T->SetDravoMaximo(Numero("DravoMaximo", T->GetDravoMaximo()));
-    T->SetDistanciaPiezas(Numero("AnchoDravo", T->GetDistanciaPiezas()));
-    T->SetLongitudAgarre(Numero("LongitudAgarre", T->GetLongitudAgarre()));
-    T->SetLargoReuti(Numero("LargoReutilizable", T->GetLargoReuti()));
-    T->SetAnchoReuti(Numero("AnchoReutilizable", T->GetAnchoReuti()));
+    T->SetSobranteMinimo(Longitud("SobranteMinimo", T->GetSobranteMinimo()));
+    T->SetDravoMaximo(Longitud("DravoMaximo", T->GetDravoMaximo()));
+    T->SetDistanciaPiezas(Longitud("AnchoDravo", T->GetDistanciaPiezas()));
+    T->SetLongitudAgarre(Longitud("LongitudAgarre", T->GetLongitudAgarre()));
+    T->SetLargoReuti(Longitud("LargoReutilizable", T->GetLargoReuti()));
+    T->SetAnchoReuti(Longitud("AnchoReutilizable", T->GetAnchoReuti()));
     T->SetNivelDravo(Entero("NivelDravo", T->GetNivelDravo(), 0, 255));
     T->SetPiezasPatron(Entero("PiezasPatron", T->GetPiezasPatron(), 0, SinLimite));
     T->SetDravosPatron(Entero("DravosPatron", T->GetDravosPatron(), 0, 65535));
-    T->SetMargen(mIzq, Numero("MargenIzq", T->GetMargen(mIzq)));
-    T->SetMargen(mDer, Numero("MargenDer", T->GetMargen(mDer)));
-    T->SetMargen(mSup, Numero("MargenSup", T->GetMargen(mSup)));
-    T->SetMargen(mInf, Numero("MargenInf", T->GetMargen(mInf)));
+    T->SetMargen(mIzq, Longitud("MargenIzq", T->GetMargen(mIzq)));
+    T->SetMargen(mDer, Longitud("MargenDer", T->GetMargen(mDer)));
+    T->SetMargen(mSup, Longitud("MargenSup", T->GetMargen(mSup)));
+    T->SetMargen(mInf, Longitud("MargenInf", T->GetMargen(mInf)));
 
     C->SetOpcion(ocFaseTeo, Logico("SolucionTeorica", C->GetOpcion(ocFaseTeo)));
     C->SetOpcion(ocFaseRed, Logico("Redondear", C->GetOpcion(ocFaseRed)));
@@ -383,12 +391,9 @@ private:
     if (V >= VersionMedidasEnteras && V < VersionMedidasReales)
       return Vix.UserDim(StrToIntOrZero(T));
     double D;
-    if (Rtl::TryStrToFloat(Texto::Reemplazar(T, ",", "."), D)) {
-      if (!std::isfinite(D))
-        Corrupto();
-      return D;
-    }
-    return Vix.GetUnidades()->UMToDouble(T);
+    if (Rtl::TryStrToFloat(Texto::Reemplazar(T, ",", "."), D))
+      return Simple(D);
+    return Simple(Vix.GetUnidades()->UMToDouble(T));
   }
   static int32_t LeerCant(const std::string &T) { return StrToIntOrZero(T); }
 
@@ -626,18 +631,18 @@ private:
   }
 };
 
-std::string LeerArchivo(const std::string &Archivo) {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
-    Corrupto();
-  std::ostringstream S;
-  S << F.rdbuf();
-  return Texto::Cp1252AUtf8(S.str());
-}
-
 } // namespace
 
 void TVix::ReadOldTextFormat() {
+  std::ifstream F(Archivo, std::ios::binary);
+  if (!F)
+    throw EArchivoCorrupto();
+  std::ostringstream S;
+  S << F.rdbuf();
+  ReadOldTextFromStr(S.str());
+}
+
+void TVix::ReadOldTextFromStr(const std::string &Datos) {
   Incluir(eLeyendo);
   struct TFin {
     TVix *V;
@@ -645,7 +650,7 @@ void TVix::ReadOldTextFormat() {
   } Fin{this};
   TLoteCambios Lote(this);
   try {
-    TLectorTexto(*this, LeerArchivo(Archivo)).Leer();
+    TLectorTexto(*this, Texto::Cp1252AUtf8(Datos)).Leer();
   } catch (const std::exception &) {
     // A pattern line that does not parse, a number that names no item, a
     // value out of range: to the user it is all a damaged file.

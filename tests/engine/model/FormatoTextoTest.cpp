@@ -7,6 +7,7 @@
 #include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Salida.h"
+#include "model/Servicios.h"
 #include "model/Tecnologia.h"
 #include "model/Unidades.h"
 #include "model/VixExcepciones.h"
@@ -205,6 +206,26 @@ TEST_F(FixtureTexto, SavingWritesTheBinaryFormat) {
   EXPECT_EQ(Otro.GetPatrones()->Contador(), 2);
 }
 
+TEST_F(FixtureTexto, SavingOverTheOldFileAsksFirst) {
+  std::string Ruta = Escribir(TrabajoCompleto);
+  TVix V;
+  V.Abrir(Ruta);
+  auto &H = dynamic_cast<TServiciosSinPantalla &>(Host());
+  H.Respuestas.push_back(mrNo);
+  EXPECT_THROW(V.Guardar(), EVix);
+  std::ifstream F(Ruta, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(F), {}), TrabajoCompleto) << "the text file is untouched";
+}
+
+TEST_F(FixtureTexto, ManyItemsReadInReasonableTime) {
+  std::string T = "[Opciones]\nVersionId=600\n[Piezas]\nN=30000\n";
+  for (int I = 1; I <= 30000; ++I)
+    T += std::to_string(I) + "=1;1\n";
+  TVix V;
+  V.Abrir(Escribir(T));
+  EXPECT_EQ(V.GetPiezas()->Contador(), 30000);
+}
+
 struct TCasoValor {
   const char *Caso;
   std::string Texto;
@@ -335,6 +356,8 @@ TEST_F(FixtureTexto, DamagedTextsAreRefused) {
       {"rounding state out of range", "[Opciones]\nVersionId=600\n[Patrones]\nRedondeo=9\n"},
       {"zero consumption ratio", "[Opciones]\nRazonEscalaUC=0\n"},
       {"kerf not a number", "[Opciones]\nVersionId=600\nAnchoDravo=ancho\n"},
+      {"kerf beyond a single", "[Opciones]\nVersionId=600\nAnchoDravo=1e300\n"},
+      {"margin beyond a single", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=1;1;1;m;;1;0;1e39\n"},
       {"length not a length", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=abc;1\n"},
       {"length beyond a single", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=1e300;1\n"},
       {"cost beyond the currency", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=1;1;1;m;;1;1e300\n"},
