@@ -7,11 +7,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Datos, size_t Largo) {
   TVix V;
   try {
     TReader R(Imagen);
+    V.Read(R);
+  } catch (const ETryOldVersion &) {
+    // What opening a file does with it. Hidden patterns of a text job show
+    // again when its binary image is read, so the round trip starts there.
+    TVix Texto;
+    try {
+      Texto.ReadOldTextFromStr(Imagen);
+    } catch (const EVix &) {
+      return 0;
+    }
+    std::string Binario = Escribir(Texto);
+    TReader R(Binario);
     try {
       V.Read(R);
-    } catch (const ETryOldVersion &) {
-      // What opening a file does with it.
-      V.ReadOldTextFromStr(Imagen);
+    } catch (...) {
+      std::abort(); // what we wrote must read back
     }
   } catch (const EVix &) {
     return 0; // refused with the system's message: the expected outcome for damage

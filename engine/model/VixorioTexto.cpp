@@ -80,6 +80,7 @@ public:
     if (S != Secciones.end())
       S->second.erase(Clave(Nombre));
   }
+  bool TieneSeccion(const std::string &Seccion) const { return Secciones.count(Clave(Seccion)) != 0; }
   size_t Claves(const std::string &Seccion) const {
     auto S = Secciones.find(Clave(Seccion));
     return S == Secciones.end() ? 0 : S->second.size();
@@ -156,6 +157,10 @@ public:
   TLectorTexto(TVix &Vix, const std::string &Datos) : Vix(Vix), Ini(Datos) {}
 
   void Leer() {
+    // Every old job has its options: without them the file is no job at all,
+    // and opening it as an empty one would let a save overwrite it.
+    if (!Ini.TieneSeccion("Opciones"))
+      Corrupto();
     TUnidades *U = Vix.GetUnidades();
     // The lengths of the file are read on the coarsest grid until its own
     // precision is known.

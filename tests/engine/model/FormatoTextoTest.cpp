@@ -323,6 +323,8 @@ TEST_F(FixtureTexto, DamagedTextsAreRefused) {
   const std::string Base = "[Opciones]\nVersionId=600\n[CintasCantear]\nN=1\n1=c\n[Grupos]\nN=1\n1=g\n"
                            "[Materiales]\nN=1\n1=1000;500\n[Piezas]\nN=1\n1=100;100;1\n";
   const std::pair<const char *, std::string> Casos[] = {
+      {"no options: no job at all", "no es un trabajo"},
+      {"items without options", "[Piezas]\nN=1\n1=1;1\n"},
       {"no tree", Base + "[Patrones]\nN=1\n1=1;1;1;1;0;1;1\n"},
       {"header too short", Base + "[Patrones]\nN=1\n1=1;1;1;(0;0;0;0;)\n"},
       {"header not a number", Base + "[Patrones]\nN=1\n1=x;1;1;1;0;1;1;(0;0;0;0;)\n"},
@@ -340,13 +342,13 @@ TEST_F(FixtureTexto, DamagedTextsAreRefused) {
       {"old tree field not a number",
        "[Opciones]\nVersionId=480\n[Materiales]\nN=1\n1=10;10\n[Solucion]\nCantPatrones=1\n"
        "Patron1=1;1;1;1;0;0;1;(10;x;0;0;0;0;0;0()())\n"},
-      {"band naming none", "[CintasCantear]\nN=1\n1=c\n[Piezas]\nN=1\n1=1;1;1;p;;1;1;2\n"},
-      {"band not a number", "[CintasCantear]\nN=1\n1=c\n[Piezas]\nN=1\n1=1;1;1;p;;1;1;uno\n"},
+      {"band naming none", "[Opciones]\n[CintasCantear]\nN=1\n1=c\n[Piezas]\nN=1\n1=1;1;1;p;;1;1;2\n"},
+      {"band not a number", "[Opciones]\n[CintasCantear]\nN=1\n1=c\n[Piezas]\nN=1\n1=1;1;1;p;;1;1;uno\n"},
       {"group naming none", "[Opciones]\nVersionId=600\n[Piezas]\nN=1\n1=1;1;1;p;;1;1;0;0;0;0;1\n"},
-      {"material group naming none", "[Materiales]\nN=1\n1=1;1;1;m;;1;0;0;0;0;0;-1\n"},
-      {"count beyond the lines", "[Piezas]\nN=1000000000\n1=1;1\n"},
-      {"negative count", "[Piezas]\nN=-1\n"},
-      {"count not a number", "[Piezas]\nN=dos\n1=1;1\n"},
+      {"material group naming none", "[Opciones]\n[Materiales]\nN=1\n1=1;1;1;m;;1;0;0;0;0;0;-1\n"},
+      {"count beyond the lines", "[Opciones]\n[Piezas]\nN=1000000000\n1=1;1\n"},
+      {"negative count", "[Opciones]\n[Piezas]\nN=-1\n"},
+      {"count not a number", "[Opciones]\n[Piezas]\nN=dos\n1=1;1\n"},
       {"version not a number", "[Opciones]\nVersionId=seis\n"},
       {"precision out of range", "[Opciones]\nPrecision=9\n"},
       {"unit kind out of range", "[Opciones]\nTipoUnidad=7\n"},
@@ -361,7 +363,7 @@ TEST_F(FixtureTexto, DamagedTextsAreRefused) {
       {"length not a length", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=abc;1\n"},
       {"length beyond a single", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=1e300;1\n"},
       {"cost beyond the currency", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=1;1;1;m;;1;1e300\n"},
-      {"combination out of range", "[Grupos]\nN=1\n1=g;;;1;;9\n"},
+      {"combination out of range", "[Opciones]\n[Grupos]\nN=1\n1=g;;;1;;9\n"},
       {"a tree too deep", Base + "[Patrones]\nN=1\n1=1;1;1;1;0;1;1;" + [] {
          std::string T;
          for (int I = 0; I < 5000; ++I)
