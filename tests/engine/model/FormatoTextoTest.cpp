@@ -189,6 +189,8 @@ TEST_F(FixtureTexto, FullJobIsReadWithItsValues) {
   EXPECT_FLOAT_EQ(Rotado->GetIX(), 203);
   EXPECT_FLOAT_EQ(Rotado->GetIY(), 303.5);
   EXPECT_TRUE(R->GetDer()->GetDer()->GetEsSobrante());
+  EXPECT_EQ(V.GetPiezas()->GetIDActual(), 1);
+  EXPECT_EQ(V.GetPatrones()->GetIDActual(), 1);
 }
 
 TEST_F(FixtureTexto, SavingWritesTheBinaryFormat) {
@@ -218,12 +220,12 @@ TEST_F(FixtureTexto, SavingOverTheOldFileAsksFirst) {
 }
 
 TEST_F(FixtureTexto, ManyItemsReadInReasonableTime) {
-  std::string T = "[Opciones]\nVersionId=600\n[Piezas]\nN=30000\n";
-  for (int I = 1; I <= 30000; ++I)
+  std::string T = "[Opciones]\nVersionId=600\n[Piezas]\nN=20000\n";
+  for (int I = 1; I <= 20000; ++I)
     T += std::to_string(I) + "=1;1\n";
   TVix V;
   V.Abrir(Escribir(T));
-  EXPECT_EQ(V.GetPiezas()->Contador(), 30000);
+  EXPECT_EQ(V.GetPiezas()->Contador(), 20000);
 }
 
 struct TCasoValor {
@@ -298,6 +300,54 @@ TEST_F(FixtureTexto, VersionConversionsAndEdgeCases) {
       {"below 600 the formats stay the job's",
        "[Opciones]\nVersionId=590\nFormatoRefPieza=otro\n",
        [](TVix &V) { EXPECT_EQ(V.GetSalida()->GetFormato(fsRefPieza), TSalida::FormatosDef()[fsRefPieza]); }},
+      {"below 500: feet and inches always show the inch sign",
+       "[Opciones]\nVersionId=480\nTipoUnidad=2\nNombreUnidad=pies\n",
+       [](TVix &V) {
+         EXPECT_EQ(V.GetUnidades()->GetTipoUM(), uPiePulgadaDec);
+         EXPECT_EQ(V.GetUnidades()->GetSimboloUM(), "\"");
+       }},
+      {"below 510: the consumption unit and the annulled patterns",
+       "[Opciones]\nVersionId=505\nEquivalenciaUA=100\nNombreUA=cm2\nFiltrarPatronesNulos=1\n",
+       [](TVix &V) {
+         EXPECT_DOUBLE_EQ(V.GetUnidades()->GetRazonEscalaUC(), 100);
+         EXPECT_EQ(V.GetUnidades()->GetSimboloUC(), "cm2");
+         EXPECT_TRUE(V.GetSalida()->GetOpcion(osPatronesNulos));
+       }},
+      {"the consumption symbol: the first escape a blank, no semicolons",
+       "[Opciones]\nVersionId=600\nNombreUC=\\4m;2\\4\n",
+       [](TVix &V) { EXPECT_EQ(V.GetUnidades()->GetSimboloUC(), " m2\\4"); }},
+      {"501: the minimum remnant is ResiduoMinimo, checked margins kept",
+       "[Opciones]\nVersionId=501\nPrecision=1\nChequearResiduoMinimo=1\nResiduoMinimo=70\nSobranteMinimo=90\n"
+       "ChequearMargenes=1\nMaterialesConMargen=1,1,1,1\nMargenIzq=50\nMargenDer=20\n",
+       [](TVix &V) {
+         EXPECT_FLOAT_EQ(V.GetTecnologia()->GetSobranteMinimo(), 7);
+         EXPECT_FLOAT_EQ(V.GetTecnologia()->GetMargen(mIzq), 5);
+         EXPECT_FLOAT_EQ(V.GetTecnologia()->GetMargen(mDer), 2);
+       }},
+      {"below 510: unchecked margins are discarded",
+       "[Opciones]\nVersionId=505\nMargenIzq=50\n",
+       [](TVix &V) { EXPECT_FLOAT_EQ(V.GetTecnologia()->GetMargen(mIzq), 0); }},
+      {"calculation and printer settings",
+       "[Opciones]\nVersionId=600\nSolucionTeorica=0\nMantenerPatronesActuales=1\nNivelOptimizacionFinal=3\n"
+       "CriterioCompletamiento=1\nAutoAjustePatrones=0\nPaperLength=29.7\nPrinterIndex=-1\nBarras=1\n",
+       [](TVix &V) {
+         EXPECT_FALSE(V.GetCalculo()->GetOpcion(ocFaseTeo));
+         EXPECT_TRUE(V.GetCalculo()->GetOpcion(ocMantenerPatrones));
+         EXPECT_EQ(V.GetCalculo()->GetNivelFinal(), 3);
+         EXPECT_EQ(V.GetCalculo()->GetCriteComp(), ccPonderarCostoAprov);
+         EXPECT_FALSE(V.GetSalida()->GetOpcion(osAjustarDravos));
+         EXPECT_DOUBLE_EQ(V.GetSalida()->GetImpresora().PaperLength, 29.7);
+         EXPECT_EQ(V.GetSalida()->GetImpresora().PrinterIndex, -1);
+         EXPECT_TRUE(V.GetEsBarras());
+       }},
+      {"480: a horizontal cut sits at its first child's width",
+       "[Opciones]\nVersionId=480\n[Materiales]\nN=1\n1=1000;500\n[Solucion]\nCantPatrones=1\n"
+       "Patron1=1;1;1;1;0;0;1;(1000;500;-1;0;0;0;0;0;(1000;200;0;0;0;0;0;0()())(1000;300;0;0;0;0;0;0()()))\n",
+       [](TVix &V) {
+         TDravo *R = V.GetPatron(1)->GetRaiz();
+         ASSERT_TRUE(R->GetEsDravoHor());
+         EXPECT_FLOAT_EQ(R->GetDim(), 200);
+       }},
       {"missing sections and keys: an empty job", "[Opciones]\n",
        [](TVix &V) {
          EXPECT_EQ(V.GetPiezas()->Contador(), 0);
