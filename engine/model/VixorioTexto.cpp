@@ -526,7 +526,7 @@ private:
         (V >= VersionTrivial && !Rtl::TryStrToInt(Campos[4], Trivial)))
       throw ECadenaPatron();
     TMaterial *M = Vix.GetMaterial(IdMaterial);
-    auto *P = static_cast<TPatron *>(Vix.GetPatrones()->Agregar());
+    TPatron *P = Vix.GetPatrones()->Agregar();
     P->SetMaterial(M);
     P->FijarRepeticiones(Teorica, Exacta, Exceso, Defecto, Trivial);
     P->FijarActivo(V >= VersionFormatos ? Bit(Campos[6]) : true);
