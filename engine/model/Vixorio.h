@@ -317,6 +317,10 @@ public:
   void Read(TReader &Reader, int32_t Version = 0);
   std::string WriteToHexStr() const;
   void ReadFromHexStr(const std::string &Text);
+  // Fills the job from an old text file (its name already set) or its bytes;
+  // EArchivoCorrupto for anything damaged.
+  void ReadOldTextFormat();
+  void ReadOldTextFromStr(const std::string &Datos);
   // Empties the job (collections, totals, file date, notes); refused while a calculation runs.
   void Cerrar();
   void Abrir(const std::string &Archivo);

@@ -37,8 +37,10 @@ static const TCadenaRecurso RSSobreescribirViejo{
 static const TCadenaRecurso RSNoSePuedeAbrir{"RSNoSePuedeAbrir", "No se puede abrir el archivo %s"};
 static const TCadenaRecurso RSNoSePuedeEscribir{"RSNoSePuedeEscribir", "No se puede escribir el archivo %s"};
 
-// The old text format's reader, set by the unit that reads it.
-void (*LectorFormatoTexto)(TVix &Vix, const std::string &Archivo) = nullptr;
+// The old text format's reader; a seam that tests and tools may replace.
+void (*LectorFormatoTexto)(TVix &Vix, const std::string &Archivo) = [](TVix &Vix, const std::string &) {
+  Vix.ReadOldTextFormat();
+};
 
 namespace {
 
