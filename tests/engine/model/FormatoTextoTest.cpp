@@ -219,7 +219,7 @@ TEST_F(FixtureTexto, SavingOverTheOldFileAsksFirst) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(F), {}), TrabajoCompleto) << "the text file is untouched";
 }
 
-TEST_F(FixtureTexto, ManyItemsReadInReasonableTime) {
+TEST_F(FixtureTexto, TwentyThousandPiecesAreAllRead) {
   std::string T = "[Opciones]\nVersionId=600\n[Piezas]\nN=20000\n";
   for (int I = 1; I <= 20000; ++I)
     T += std::to_string(I) + "=1;1\n";
