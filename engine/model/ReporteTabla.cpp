@@ -132,6 +132,9 @@ void TReporte::Ejecutar() {
   } catch (const std::exception &E) {
     Cerrar();
     throw EReporte(Rtl::Fmt(RSReporteError.Texto(), E.what()));
+  } catch (...) {
+    Cerrar();
+    throw;
   }
 }
 
