@@ -542,8 +542,13 @@ void TReporte::EliminarResumen(int32_t I) {
   TRepResumen *R = GetResumen(I);
   if (R->Campo)
     R->Campo->SetResumenTotal(fdNinguna);
-  else
+  // A file may link a total to a column without total function: unlinked here.
+  I = IndiceResumen(R);
+  if (I >= 0) {
+    if (R->Campo)
+      R->Campo->EtiTotal = nullptr;
     Resumenes.erase(Resumenes.begin() + I);
+  }
   Guardado = false;
 }
 

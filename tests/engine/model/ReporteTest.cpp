@@ -749,6 +749,28 @@ TEST_F(FixtureReporteArchivo, SharedTotalIsRefused) {
   EXPECT_EQ(L.GetContadorCampos(), 0);
 }
 
+TEST_F(FixtureReporteArchivo, TotalWithoutFunctionCanBeDeleted) {
+  TVix V;
+  TReporte R(&V);
+  R.AgregarCampo(PLargo, mpPieza);
+  R.GetCampo(0)->SetResumenTotal(fdSumar);
+  std::string Bytes = Imagen(R);
+  // The column's total function (fdSumar, Int8 2) made fdNinguna; its summary index stays 0.
+  const std::string Funcion = std::string(1, static_cast<char>(vaInt8)) + '\x02' + static_cast<char>(vaTrue);
+  size_t P = Bytes.rfind(Funcion);
+  ASSERT_NE(P, std::string::npos);
+  Bytes[P + 1] = '\x00';
+  Escribir(Ruta("suelto.rpz"), Bytes);
+  TReporte L(&V);
+  L.Leer(Ruta("suelto.rpz"));
+  ASSERT_EQ(L.GetContadorResumenes(), 1);
+  EXPECT_TRUE(L.GetResumen(0)->GetEsTotalColumna());
+  EXPECT_EQ(L.GetCampo(0)->GetResumenTotal(), fdNinguna);
+  L.EliminarResumen(0);
+  EXPECT_EQ(L.GetContadorResumenes(), 0);
+  EXPECT_EQ(L.GetCampo(0)->GetEtiTotal(), nullptr);
+}
+
 TEST_F(FixtureReporteArchivo, MissingFile) {
   TVix V;
   TReporte R(&V);
