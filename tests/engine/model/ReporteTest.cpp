@@ -248,6 +248,73 @@ TEST(modelReporte, RowsOfActivePieces) {
   EXPECT_THROW(T.R->GetTabla(1, 0), std::out_of_range);
 }
 
+TEST(modelReporte, FilterBits) {
+  TTrabajoPiezas T({{100, 1}, {200, 2}, {300, 3}, {400, 4, false}});
+  TPiezas &P = *T.V.GetPiezas();
+  TGrupo *G = T.V.GetGrupos()->Agregar();
+  TCinta *C = T.V.GetCintas()->Agregar();
+  P[2]->SetGrupo(G);
+  P[3]->SetGrupo(G);
+  P[4]->SetGrupo(G);
+  P[3]->SetCinta(cSup, C);
+  P[4]->SetCinta(cIzq, C);
+  T.Campo(PCodigo, "Cod");
+  struct {
+    int32_t Filtro;
+    std::vector<std::string> Filas;
+  } Casos[] = {
+      {0, {"P1", "P2", "P3", "P4"}}, {2, {"P1", "P2", "P3"}}, {4, {"P2", "P3", "P4"}},
+      {8, {"P3", "P4"}},            {2 | 4 | 8, {"P3"}},      {1, {}},
+  };
+  for (const auto &K : Casos) {
+    T.R->SetFiltro(K.Filtro);
+    T.R->Ejecutar();
+    std::vector<std::string> Filas;
+    for (int32_t I = 1; I <= T.R->GetContadorReg(); ++I)
+      Filas.push_back(T.R->GetTabla(I, 0).ComoTexto());
+    EXPECT_EQ(Filas, K.Filas) << "filter " << K.Filtro;
+  }
+  // Bit 1: a band counts as used by its banded length, a group never.
+  TReporte R(&T.V);
+  R.SetFiltro(1);
+  EXPECT_FALSE(R.FiltroOK(C));
+  EXPECT_FALSE(R.FiltroOK(G));
+  EXPECT_FALSE(R.FiltroOK(nullptr));
+  R.SetFiltro(2);
+  EXPECT_TRUE(R.FiltroOK(G));
+  R.SetFiltro(0);
+  EXPECT_TRUE(R.FiltroOK(C));
+}
+
+TEST(modelReporte, RejectedRowsPassTheirLevelOn) {
+  arbol::TTrabajo J;
+  J.Arbol(J.Corte(ddVertical, 300, J.Resto(), J.Resto()));
+  TReporte *R = J.V.GetReportes()->Agregar();
+  R->SetOrigen(4);
+  R->SetFiltro(0);
+  R->GetCampo(R->AgregarCampo(PID, mpPatron))->SetAlias("Patron");
+  R->GetCampo(R->AgregarCampo(PID, mpPatron | mpDravo))->SetAlias("Nodo");
+  R->SetAlSeleccionar("(> [Nodo] 1)");
+  R->Ejecutar();
+  ASSERT_EQ(R->GetContadorReg(), J.P->GetDravos()->Contador() - 1);
+  EXPECT_EQ(R->NivelReg(1), 0) << "the first row stands for the pattern whose own row was rejected";
+  EXPECT_EQ(R->GetTablaF(1, 0), "1");
+  EXPECT_EQ(R->NivelReg(2), 1);
+}
+
+TEST(modelReporte, ColumnsOfOneRelationShareANode) {
+  arbol::TTrabajo J;
+  J.Arbol(J.Corte(ddVertical, 300, J.Resto(), J.Resto()));
+  TReporte *R = J.V.GetReportes()->Agregar();
+  R->SetOrigen(4);
+  R->SetFiltro(0);
+  R->AgregarCampo(PID, mpPatron | mpDravo);
+  R->AgregarCampo(PLargo, mpPatron | mpDravo);
+  R->Ejecutar();
+  EXPECT_EQ(R->GetContadorReg(), J.P->GetDravos()->Contador()) << "one row per cut, not per column";
+  EXPECT_EQ(R->GetCampo(0)->GetNivel(), R->GetCampo(1)->GetNivel());
+}
+
 TEST(modelReporte, GroupsWithPartialSummaries) {
   struct {
     TRepFuncionDominio F;
