@@ -17,5 +17,6 @@ void IniciarMotor() {
     RegistrarRecargaCadenas(&TSalida::CargarCadenas);
     RegistrarRecargaCadenas(&TReporte::CargarCadenas);
     InicializarCadenas();
+    TReporte::CargarCadenas();
   });
 }

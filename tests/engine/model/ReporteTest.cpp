@@ -1,11 +1,14 @@
 // ReporteTest.cpp - report definitions, building their tables, and report files.
 #include "ArbolFixture.h"
 
+#include "model/Cadenas.h"
 #include "model/Cinta.h"
 #include "model/Flujo.h"
 #include "model/Grupo.h"
+#include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Pieza.h"
+#include "model/Recursos.h"
 #include "model/Reporte.h"
 #include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
@@ -96,6 +99,18 @@ TEST(modelReporte, NewReportDefaults) {
   R->SetTitulo("");
   EXPECT_EQ(R->GetTitulo(), NombreObj(opReporte));
   EXPECT_FALSE(R->GetGuardado());
+}
+
+TEST(modelReporte, FormatNamesFollowTheLanguage) {
+  IniciarMotor();
+  EXPECT_EQ(TReporte::NombresFmt[tfTitulo], "Título");
+  EXPECT_EQ(TReporte::NombresFmt[tfEtiquetaResumen], "Etiqueta de Resumen");
+  CargarIdioma(1033, "dravo");
+  EXPECT_EQ(TReporte::NombresFmt[tfCategoriaCampo], "Column Category");
+  Recursos::RestaurarEspanol();
+  InicializarCadenas();
+  TReporte::CargarCadenas();
+  EXPECT_EQ(TReporte::NombresFmt[tfCategoriaCampo], "Categoría de Columna");
 }
 
 TEST(modelReporte, FormatWidths) {
