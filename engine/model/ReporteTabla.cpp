@@ -16,9 +16,12 @@
 #include <stdexcept>
 
 // One node of the level tree: the detail collection of one relation under its master.
+// Master and collection are held weakly: a script run between records may
+// delete them, and then the run fails with the cast error instead of reading
+// freed memory.
 struct TReporte::TNodo {
-  IDravo *Maestro = nullptr;
-  IContenedor *Cole = nullptr;
+  Variant Maestro;
+  Variant Cole;
   bool Abierta = false;
   int32_t Cursor = 0;
   int32_t Relacion = -1;
@@ -147,7 +150,7 @@ void TReporte::ConstruirTabla() {
 
   // The level tree.
   TNodo Raiz;
-  Raiz.Maestro = Vix;
+  Raiz.Maestro = Variant::Objeto(Vix);
   Raiz.CodigoCole = ColeOrigen();
   for (int32_t I = 0; I < C; ++I) {
     TRepCampo *F = Campos[static_cast<size_t>(I)].get();
@@ -200,8 +203,8 @@ void TReporte::ConstruirTabla() {
     while (!Pila.empty()) {
       TNodo *N = Pila.back();
       Pila.pop_back();
-      N->Maestro = nullptr;
-      N->Cole = nullptr;
+      N->Maestro = Variant();
+      N->Cole = Variant();
       N->Abierta = false;
       N->Cursor = 0;
       for (int32_t I : N->Campos)
@@ -218,14 +221,14 @@ void TReporte::ConstruirTabla() {
     while (L >= 0) {
       bool Movio = false;
       for (TNodo *N : Niveles[static_cast<size_t>(L)]) {
-        if (!N->Maestro)
+        if (N->Maestro.EsVacio())
           continue;
         if (!N->Abierta) {
-          IDravo *D = VarAsIDravo(N->Maestro->GetProp(N->CodigoCole));
-          N->Cole = dynamic_cast<IContenedor *>(D);
+          IDravo *D = VarAsIDravo(VarAsIDravo(N->Maestro)->GetProp(N->CodigoCole));
+          N->Cole = dynamic_cast<IContenedor *>(D) ? Variant::Objeto(D) : Variant();
           N->Abierta = true;
           N->Cursor = 0;
-          if (!N->Cole) {
+          if (N->Cole.EsVacio()) {
             // One row with empty cells for this node.
             Vaciar(N);
             Movio = true;
@@ -233,10 +236,11 @@ void TReporte::ConstruirTabla() {
           }
         }
         IDravo *Obj = nullptr;
-        const int32_t Cuenta = N->Cole->GetContador();
+        IContenedor *Cole = dynamic_cast<IContenedor *>(VarAsIDravo(N->Cole));
+        const int32_t Cuenta = Cole->GetContador();
         while (!Obj && N->Cursor < Cuenta) {
           ++N->Cursor;
-          IDravo *O = N->Cole->GetIItem(N->Cursor);
+          IDravo *O = Cole->GetIItem(N->Cursor);
           if (L > 0 || FiltroOK(dynamic_cast<TItem *>(O)))
             Obj = O;
         }
@@ -252,7 +256,7 @@ void TReporte::ConstruirTabla() {
         }
         for (auto &H : N->Hijos) {
           Vaciar(H.get());
-          H->Maestro = Obj;
+          H->Maestro = Variant::Objeto(Obj);
         }
       }
       if (!Movio) {
@@ -263,7 +267,7 @@ void TReporte::ConstruirTabla() {
       if (L == Profundo)
         return NivelRegistro;
       const auto &Siguiente = Niveles[static_cast<size_t>(L) + 1];
-      if (std::none_of(Siguiente.begin(), Siguiente.end(), [](TNodo *N) { return N->Maestro != nullptr; }))
+      if (std::none_of(Siguiente.begin(), Siguiente.end(), [](TNodo *N) { return !N->Maestro.EsVacio(); }))
         return NivelRegistro;
       ++L;
     }

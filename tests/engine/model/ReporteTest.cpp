@@ -317,6 +317,19 @@ TEST(modelReporte, RejectedRowsPassTheirLevelOn) {
   EXPECT_EQ(R->NivelReg(2), 1);
 }
 
+TEST(modelReporte, AScriptThatDeletesTheMasterStopsTheRun) {
+  arbol::TTrabajo J;
+  J.Arbol(J.Corte(ddVertical, 300, J.Resto(), J.Resto()));
+  TReporte *R = J.V.GetReportes()->Agregar();
+  R->SetOrigen(4);
+  R->SetFiltro(0);
+  R->GetCampo(R->AgregarCampo(49, mpPatron))->SetAlias("Patron");
+  R->GetCampo(R->AgregarCampo(PID, mpPatron | mpDravo))->SetExpTeskal("(ELIMINA [Patron])");
+  EXPECT_THROW(R->Ejecutar(), EReporte) << "the pattern's cuts are gone under the walk";
+  EXPECT_EQ(J.V.GetPatrones()->Contador(), 0);
+  EXPECT_EQ(R->GetContadorReg(), 0);
+}
+
 TEST(modelReporte, ColumnsOfOneRelationShareANode) {
   arbol::TTrabajo J;
   J.Arbol(J.Corte(ddVertical, 300, J.Resto(), J.Resto()));
