@@ -391,6 +391,9 @@ void TReporte::Cerrar() {
 }
 
 void TReporte::Eliminar() {
+  // One of its own scripts may ask for it while the table is being built.
+  if (Interprete)
+    RaiseAccionInvalida(ClassName());
   TCole *C = Cole;
   TItem::Eliminar(); // may free this report
   if (C)

@@ -330,6 +330,17 @@ TEST(modelReporte, AScriptThatDeletesTheMasterStopsTheRun) {
   EXPECT_EQ(R->GetContadorReg(), 0);
 }
 
+TEST(modelReporte, AReportCannotCloseItselfWhileRunning) {
+  TTrabajoPiezas T({{100, 1}});
+  T.Campo(PLargo, "Largo")->SetExpTeskal("(CIERRAREP)");
+  EXPECT_THROW(T.R->Ejecutar(), EReporte);
+  ASSERT_EQ(T.V.GetReportes()->Contador(), 1);
+  T.R->GetCampo(0)->SetExpTeskal("");
+  T.R->SetAlFinalizar("(CIERRAREP)");
+  EXPECT_THROW(T.R->Ejecutar(), EReporte);
+  EXPECT_EQ(T.V.GetReportes()->Contador(), 1);
+}
+
 TEST(modelReporte, ColumnsOfOneRelationShareANode) {
   arbol::TTrabajo J;
   J.Arbol(J.Corte(ddVertical, 300, J.Resto(), J.Resto()));
