@@ -357,6 +357,7 @@ void TReporte::BorrarCampos() {
 }
 
 void TReporte::Limpiar() {
+  NoEnEjecucion();
   Cerrar();
   BorrarCampos();
   Titulo.clear();
@@ -390,10 +391,14 @@ void TReporte::Cerrar() {
   ContadorFila = 0;
 }
 
-void TReporte::Eliminar() {
-  // One of its own scripts may ask for it while the table is being built.
+void TReporte::NoEnEjecucion() const {
+  // One of its own scripts, or the program called from one, may ask for it.
   if (Interprete)
     RaiseAccionInvalida(ClassName());
+}
+
+void TReporte::Eliminar() {
+  NoEnEjecucion();
   TCole *C = Cole;
   TItem::Eliminar(); // may free this report
   if (C)
@@ -403,6 +408,7 @@ void TReporte::Eliminar() {
 // --- Definition ---------------------------------------------------------------------------------
 
 void TReporte::SetOrigen(int32_t Value) {
+  NoEnEjecucion();
   Origen = Value;
   BorrarCampos();
   Guardado = false;
@@ -515,6 +521,7 @@ int32_t TReporte::AgregarCampo(int32_t Numero, int32_t Mascara) {
 }
 
 void TReporte::EliminarCampo(int32_t I) {
+  NoEnEjecucion();
   TRepCampo *C = GetCampo(I);
   C->SetResumenTotal(fdNinguna);
   Campos.erase(Campos.begin() + I);
@@ -522,6 +529,7 @@ void TReporte::EliminarCampo(int32_t I) {
 }
 
 void TReporte::MoverCampo(int32_t From, int32_t To) {
+  NoEnEjecucion();
   MoverEn(Campos, From, To);
   Guardado = false;
 }
@@ -542,6 +550,7 @@ int32_t TReporte::AgregarResumen() {
 }
 
 void TReporte::EliminarResumen(int32_t I) {
+  NoEnEjecucion();
   TRepResumen *R = GetResumen(I);
   if (R->Campo)
     R->Campo->SetResumenTotal(fdNinguna);

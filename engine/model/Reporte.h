@@ -306,6 +306,8 @@ private:
   friend class TRepCampo;
   struct TNodo;
   void Inicializar();
+  // Refuses what would free the table or the columns under a run in progress.
+  void NoEnEjecucion() const;
   void BorrarCampos();
   const Variant &Celda(int32_t Row, int32_t Col) const;
   void ComprobarCelda(int32_t Row, int32_t Col) const;

@@ -107,6 +107,7 @@ struct TFinEjecucion {
 } // namespace
 
 void TReporte::Ejecutar() {
+  NoEnEjecucion();
   Cerrar();
   const size_t Ancho = Campos.size() + 2;
   Tabla.assign(BloqueFilas, std::vector<Variant>(Ancho));

@@ -10,6 +10,7 @@
 #include "model/Pieza.h"
 #include "model/Recursos.h"
 #include "model/Reporte.h"
+#include "model/Servicios.h"
 #include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 
@@ -338,6 +339,40 @@ TEST(modelReporte, AReportCannotCloseItselfWhileRunning) {
   T.R->GetCampo(0)->SetExpTeskal("");
   T.R->SetAlFinalizar("(CIERRAREP)");
   EXPECT_THROW(T.R->Ejecutar(), EReporte);
+  EXPECT_EQ(T.V.GetReportes()->Contador(), 1);
+}
+
+// Services whose hourglass calls back: the run is in progress by then.
+struct TServiciosReentrada : TServiciosSinPantalla {
+  std::function<void()> AlEsperar;
+  void CursorEspera(bool Activo) override {
+    if (Activo && AlEsperar)
+      AlEsperar();
+  }
+};
+
+TEST(modelReporte, NothingFreesTheTableUnderARun) {
+  TTrabajoPiezas T({{100, 1}});
+  T.Campo(PLargo, "Largo")->SetResumenTotal(fdSumar);
+  TServiciosReentrada S;
+  SetHost(&S);
+  int Rechazos = 0;
+  S.AlEsperar = [&] {
+    for (const std::function<void()> &F : std::initializer_list<std::function<void()>>{
+             [&] { T.R->Ejecutar(); }, [&] { T.R->Limpiar(); }, [&] { T.R->SetOrigen(1); },
+             [&] { T.R->EliminarCampo(0); }, [&] { T.R->EliminarResumen(0); }, [&] { T.R->Eliminar(); }}) {
+      try {
+        F();
+      } catch (const EAccionInvalida &) {
+        ++Rechazos;
+      }
+    }
+  };
+  T.R->Ejecutar();
+  SetHost(nullptr);
+  EXPECT_EQ(Rechazos, 6);
+  EXPECT_EQ(T.R->GetContadorReg(), 1);
+  EXPECT_EQ(T.R->GetContadorCampos(), 1);
   EXPECT_EQ(T.V.GetReportes()->Contador(), 1);
 }
 
