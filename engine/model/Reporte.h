@@ -311,7 +311,6 @@ private:
   void BorrarCampos();
   const Variant &Celda(int32_t Row, int32_t Col) const;
   void ComprobarCelda(int32_t Row, int32_t Col) const;
-  std::string EjecutarCodigo(const std::string &Fuente, bool Codificar);
   Variant Correr(const std::string &Codigo);
   void ConstruirTabla();
   void GuardarFila();
