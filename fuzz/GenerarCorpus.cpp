@@ -7,6 +7,7 @@
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/Reporte.h"
 #include "model/Tecnologia.h"
 #include "model/Vixorio.h"
 
@@ -63,6 +64,31 @@ void TrabajoDePlanchas(TVix &V) {
   V.EventoHis("Cálculo iniciado");
 }
 
+// Report definitions: an empty one and one with grouped, totalled columns and summaries.
+void Reportes(const std::string &Carpeta) {
+  TVix V;
+  TReporte Vacio(&V);
+  TReporte R(&V);
+  R.SetTitulo("Piezas por largo");
+  TRepCampo *Largo = R.GetCampo(R.AgregarCampo(2, mpPieza));
+  Largo->SetAlias("Largo");
+  Largo->SetAgrupar(true);
+  Largo->SetOrdenar(true);
+  TRepCampo *Cant = R.GetCampo(R.AgregarCampo(4, mpPieza));
+  Cant->SetResumenParcial(fdSumar);
+  Cant->SetResumenTotal(fdPromedio);
+  Cant->SetExpTeskal("(* [Largo] 2)");
+  TRepResumen *S = R.GetResumen(R.AgregarResumen());
+  S->SetTexto("(+ 1 2)");
+  S->SetCalculado(true);
+  R.SetAlSeleccionar("(> [Largo] 0)");
+  for (const auto &[Nombre, Rep] : {std::pair<const char *, TReporte *>{"vacio", &Vacio}, {"piezas", &R}}) {
+    TWriter W;
+    Rep->EscribirDefinicion(W);
+    std::ofstream(Carpeta + "/rpz/" + Nombre + ".rpz", std::ios::binary) << W.TomarDatos();
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -78,6 +104,7 @@ int main(int argc, char **argv) {
   // A job of an older version: the same bytes with the version lowered
   // where every record reads the same (714 keeps each current layout but the
   // rotation flag, which the pieces of this job do not use).
+  Reportes(Carpeta);
   std::cout << "corpus written to " << Carpeta << "\n";
   return 0;
 }

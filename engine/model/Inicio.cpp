@@ -2,6 +2,7 @@
 #include "model/Inicio.h"
 
 #include "model/Cadenas.h"
+#include "model/Reporte.h"
 #include "model/Salida.h"
 #include "model/VixTypes.h"
 
@@ -14,6 +15,8 @@ void IniciarMotor() {
     if (CarpetaIdiomas.empty())
       CarpetaIdiomas = ExePath + "lang/";
     RegistrarRecargaCadenas(&TSalida::CargarCadenas);
+    RegistrarRecargaCadenas(&TReporte::CargarCadenas);
     InicializarCadenas();
+    TReporte::CargarCadenas();
   });
 }
