@@ -34,6 +34,7 @@
 #include "script/Teskal.h"
 #include "script/TeskalNombres.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -1052,6 +1053,24 @@ void TChildWin::EnlazarUbis() {
       DibujarCasilla(sgUbis, Valor, R, Lienzo, Hecho);
   };
   sgUbis->SetContadorFilas(Ubis->Contador());
+
+  // The report grid reads the current report's table.
+  sgReporte->AlLeerCampo = [this](int32_t Fila, TCampo &Campo, std::string &Valor) {
+    Valor.clear();
+    TReporte *R = ReporteMostrado;
+    if (!R || R->GetContadorFila() == 0 || Fila < 1)
+      return;
+    // Rows past the detail rows are read by the column's place among the visible columns.
+    int32_t Col = Fila > R->GetContadorReg() ? Campo.IndiceVisible() : Campo.Indice();
+    try {
+      Valor = R->GetTablaF(Fila, Col);
+    } catch (const std::exception &) {
+    }
+  };
+  sgReporte->AlCambiarSeleccion = [this] {
+    if (AlCambiarEstado)
+      AlCambiarEstado();
+  };
 }
 
 void TChildWin::DibujarCasilla(TMiGrid *Grid, std::string &Valor, const QRect &R, QPainter &Lienzo, bool &Hecho) {
@@ -1622,8 +1641,30 @@ void TChildWin::InsertarPestana(TReporte *Reporte) {
     return;
   CambiandoReportes = true;
   int32_t I = std::max(0, Reporte->GetID() - 1);
-  dtbReportes->insertTab(std::min(I, dtbReportes->count()), QString::fromStdString(Reporte->Referencia()));
+  dtbReportes->insertTab(std::min(I, dtbReportes->count()), QString());
   CambiandoReportes = false;
+  TituloPestana(Reporte);
+}
+
+void TChildWin::TituloPestana(TReporte *Reporte) {
+  int32_t I = Reporte->GetID() - 1;
+  if (I < 0 || I >= dtbReportes->count())
+    return;
+  dtbReportes->setTabText(I, QString());
+  // The file's name alone, made unique among the tabs.
+  QString Nombre = QFileInfo(QString::fromStdString(Reporte->GetArchivo())).completeBaseName();
+  if (Nombre.isEmpty())
+    Nombre = QString::fromStdString(Reporte->Referencia());
+  QString Sufijo;
+  auto Existe = [&](const QString &T) {
+    for (int K = 0; K < dtbReportes->count(); ++K)
+      if (dtbReportes->tabText(K) == T)
+        return true;
+    return false;
+  };
+  for (int N = 2; Existe(Nombre + Sufijo); ++N)
+    Sufijo = "(" + QString::number(N) + ")";
+  dtbReportes->setTabText(I, Nombre + Sufijo);
 }
 
 void TChildWin::QuitarReporte(TReporte *Reporte) {
@@ -1634,31 +1675,85 @@ void TChildWin::QuitarReporte(TReporte *Reporte) {
   if (I >= 0 && I < dtbReportes->count())
     dtbReportes->removeTab(I);
   CambiandoReportes = false;
-  if (ReporteMostrado == Reporte) {
+  if (ReporteMostrado == Reporte)
     ReporteMostrado = nullptr;
+  if (dtbReportes->count() == 0) {
+    pnTituloReportes->setText(QString::fromStdString(RSReporte.Texto()));
+    ReporteMostrado = nullptr;
+    sgReporte->Campos.ComenzarActualizacion();
+    sgReporte->Campos.Limpiar();
+    sgReporte->Campos.FinalizarActualizacion();
+    sgReporte->SetCategorizar(false);
     sgReporte->SetContadorFilas(0);
-    pnTituloReportes->clear();
+    sgReporte->hide();
   }
 }
 
 void TChildWin::CargarHojaReporte(TReporte *Reporte) {
+  if (CerrandoReportes)
+    return;
+  sgReporte->hide();
+  sgReporte->SetContadorFilas(0);
   ReporteMostrado = Reporte;
   sgReporte->Campos.ComenzarActualizacion();
   sgReporte->Campos.Limpiar();
+  bool Categorias = false;
+  if (Reporte)
+    for (int32_t I = 0; I < Reporte->GetContadorCampos(); ++I) {
+      TRepCampo *F = Reporte->GetCampo(I);
+      if (!F)
+        continue;
+      TCampo *C = sgReporte->Campos.Agregar();
+      C->SetNombre(F->GetTitulo());
+      C->SetEstilo(ecSoloLectura);
+      if (F->GetFormatoDetalle())
+        C->SetAncho(F->GetFormatoDetalle()->Ancho);
+      C->SetVisible(F->GetVisible());
+      C->SetCategoria(F->GetCategoria());
+      Categorias = Categorias || !F->GetCategoria().empty();
+    }
   // A report without fields still shows one empty column.
-  TCampo *C = sgReporte->Campos.Agregar();
-  C->SetEstilo(ecSoloLectura);
+  if (sgReporte->Campos.Contador() == 0)
+    sgReporte->Campos.Agregar()->SetEstilo(ecSoloLectura);
   sgReporte->Campos.FinalizarActualizacion();
-  sgReporte->SetContadorFilas(0);
+  sgReporte->SetCategorizar(Categorias);
   if (!Reporte) {
     pnTituloReportes->clear();
     return;
   }
+  sgReporte->SetContadorFilas(Reporte->GetContadorFila());
   MostrarHoja(tbReportes);
   CambiandoReportes = true;
   dtbReportes->setCurrentIndex(Reporte->GetID() - 1);
   CambiandoReportes = false;
-  pnTituloReportes->setText(QString::fromStdString(Reporte->Referencia()));
+  pnTituloReportes->setText(QString::fromStdString(Reporte->GetTitulo()));
+  sgReporte->show();
+}
+
+void TChildWin::AbrirReporte(const std::string &Archivo) {
+  auto R = std::make_unique<TReporte>(&Documento);
+  R->Leer(Archivo);
+  R->Ejecutar();
+  Documento.GetReportes()->Agregar(std::move(R));
+  if (AlAbrirReporte)
+    AlAbrirReporte(Archivo);
+}
+
+void TChildWin::AbrirReportes(const std::vector<std::string> &Archivos) {
+  TLoteCambios Lote(&Documento);
+  for (const std::string &A : Archivos)
+    AbrirReporte(A);
+}
+
+void TChildWin::CerrarReportes() {
+  CerrandoReportes = true;
+  struct TFin {
+    bool &B;
+    ~TFin() { B = false; }
+  } Fin{CerrandoReportes};
+  TLoteCambios Lote(&Documento);
+  while (Documento.GetReportes()->Contador() > 0)
+    Documento.GetReportes()->Eliminar(1);
 }
 
 void TChildWin::dtbReportesClick(int32_t Indice) {

@@ -237,6 +237,14 @@ public:
   void InsertarPestana(TReporte *Reporte);
   void QuitarReporte(TReporte *Reporte);
   void CargarHojaReporte(TReporte *Reporte);
+  // The tab's caption: the report file's name, made unique among the tabs.
+  void TituloPestana(TReporte *Reporte);
+  // Reads, runs and appends a report file; the frame records it as recent.
+  void AbrirReporte(const std::string &Archivo);
+  void AbrirReportes(const std::vector<std::string> &Archivos);
+  void CerrarReportes();
+  TReporte *ReporteActual() const { return ReporteMostrado; }
+  std::function<void(const std::string &)> AlAbrirReporte;
   void dtbReportesClick(int32_t Indice);
 
   // --- Cut-tree commands (patterns sheet) ----------------------------------------------------
@@ -348,7 +356,7 @@ private:
   std::unique_ptr<TPilaDeshacer> PilaDeshacer;
   std::unique_ptr<TDibujo> DibujoPreview, DibujoItems;
   bool ResultadosPendientes = true, ReconstruyendoColumnas = false, EncajarPendiente = false;
-  bool CambiandoReportes = false;
+  bool CambiandoReportes = false, CerrandoReportes = false;
   TReporte *ReporteMostrado = nullptr;
   bool AjustandoBarras = false;
   bool MarcoVistaMostrado = false, ArrastrandoMarco = false;

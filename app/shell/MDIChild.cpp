@@ -74,6 +74,7 @@ void TMDIChild::EnlazarEventos() {
     return true;
   };
   Hojas->ElegirColor = [this](uint32_t &C) { return Principal->ElegirColor(C); };
+  Hojas->AlAbrirReporte = [this](const std::string &A) { Principal->AgregarRecienteReporte(QString::fromStdString(A)); };
   Hojas->EditarRepeticion = [this] {
     if (Principal->MostrarModal(*Principal->DlgRepeticion))
       Hojas->Repetir(Principal->DlgRepeticion->ckbAuto->isChecked(),

@@ -19,6 +19,7 @@
 
 #include "model/AplDravo.h"
 #include "model/Patron.h"
+#include "model/Reporte.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
@@ -125,6 +126,10 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   Consola = new TConsolaTeskal(this);
   DlgOpciones = new TDlgOpciones(this);
   MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
+  ElegirReportesAbrir = [this] {
+    return QFileDialog::getOpenFileNames(this, tr("Abrir"), QString::fromStdString(MyAppDataPath),
+                                         tr("Reporte de Dravo (*.rpz);;Cualquier archivo (*)"));
+  };
   CrearAcciones();
   CrearMenus();
   CrearBarras();
@@ -393,9 +398,44 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("ARPatrones", tr("&Patrones de Dravo"));
   AccionPendiente("ARDetalle", tr("&Detalle de Patrón"));
   AccionPendiente("ARUbis", tr("&Ubicaciones"));
-  AccionPendiente("ARAbrir", tr("Abrir..."));
-  AccionPendiente("ARCerrar", tr("&Cerrar"));
-  AccionPendiente("ARCerrarTodos", tr("Cerrar &todo"));
+  // Report definitions of the active job's reports sheet.
+  QAction *ARAbrir = NuevaAccion("ARAbrir", tr("Abrir..."));
+  connect(ARAbrir, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (!Actual)
+        return;
+      std::vector<std::string> Archivos;
+      for (const QString &A : ElegirReportesAbrir())
+        Archivos.push_back(A.toStdString());
+      if (!Archivos.empty())
+        Actual->Cuerpo()->AbrirReportes(Archivos);
+      PedirEstado();
+    });
+  });
+  auto HayReporte = [this] {
+    return Actual && (Actual->Cuerpo()->ReporteActual() || Actual->Vix().GetReportes()->GetIDActual() > 0);
+  };
+  QAction *ARCerrar = NuevaAccion("ARCerrar", tr("&Cerrar"));
+  connect(ARCerrar, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (!Actual)
+        return;
+      TReportes *R = Actual->Vix().GetReportes();
+      if (R->GetIDActual() > 0)
+        R->Eliminar(R->GetIDActual());
+      PedirEstado();
+    });
+  });
+  Pruebas[ARCerrar] = HayReporte;
+  QAction *ARCerrarTodos = NuevaAccion("ARCerrarTodos", tr("Cerrar &todo"));
+  connect(ARCerrarTodos, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (Actual)
+        Actual->Cuerpo()->CerrarReportes();
+      PedirEstado();
+    });
+  });
+  Pruebas[ARCerrarTodos] = HayReporte;
   AccionPendiente("AREditar", tr("&Editar..."));
 
   // Tools.

@@ -55,6 +55,8 @@ public:
   std::function<void()> ApagarSistema;
   // The script file to run from the Tools menu; empty when cancelled.
   std::function<QString()> ElegirProgramaEjecutar;
+  // Report files to open into the reports sheet; none when cancelled.
+  std::function<QStringList()> ElegirReportesAbrir;
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
   std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.

@@ -26,6 +26,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -104,6 +106,7 @@ private slots:
   void cutTreeCommandsActOnTheCurrentNode();
   void cutSubtreesTravelThroughTheClipboard();
   void pastedLinesWriteAndInsertRows();
+  void reportFilesOpenAsTabsWithTheirTables();
   void calculationDisablesAndItsEndRefreshes();
 };
 
@@ -502,6 +505,55 @@ void ChildWinHojasTest::pastedLinesWriteAndInsertRows() {
   G->SetSeleccion({CL, 3, CL, 9});
   W.Eliminar(false);
   QCOMPARE(V.GetPiezas()->Contador(), 2);
+}
+
+void ChildWinHojasTest::reportFilesOpenAsTabsWithTheirTables() {
+  // Two report files of one name in two folders: a list of the pieces' lengths.
+  QString A = Carpeta.filePath("a"), B = Carpeta.filePath("b");
+  QDir().mkpath(A);
+  QDir().mkpath(B);
+  {
+    TVix Modelo;
+    TReporte R(&Modelo);
+    R.SetOrigen(0);
+    R.SetFiltro(0);
+    R.AgregarCampo(2, mpPieza);
+    R.SetTitulo("Largos");
+    for (const QString &C : {A, B})
+      R.Guardar((C + "/ventas.rpz").toStdString());
+  }
+  TVix V;
+  TChildWin W(V);
+  LlenarTrabajo(V);
+  W.AbrirReportes({(A + "/ventas.rpz").toStdString(), (B + "/ventas.rpz").toStdString()});
+  QCOMPARE(W.dtbReportes->count(), 2);
+  QCOMPARE(W.dtbReportes->tabText(0), QString("ventas"));
+  QCOMPARE(W.dtbReportes->tabText(1), QString("ventas(2)"));
+  // The current report's table fills the grid.
+  W.dtbReportesClick(0);
+  QCOMPARE(W.HojaActual(), int32_t(TChildWin::tbReportes));
+  QCOMPARE(W.pnTituloReportes->text(), QString("Largos"));
+  QCOMPARE(W.sgReporte->GetContadorFilas(), V.GetReportes()->GetItem(1)->GetContadorFila());
+  QVERIFY(V.GetReportes()->GetItem(1)->GetContadorReg() >= 2);
+  QCOMPARE(W.sgReporte->LeerCelda(0, 1), V.GetReportes()->GetItem(1)->GetTablaF(1, 0));
+  QVERIFY(!W.sgReporte->LeerCelda(0, 1).empty());
+  // Removing the first and opening it again gives the plain name back.
+  V.GetReportes()->Eliminar(1);
+  QCOMPARE(W.dtbReportes->tabText(0), QString("ventas(2)"));
+  W.AbrirReporte((A + "/ventas.rpz").toStdString());
+  QCOMPARE(W.dtbReportes->tabText(1), QString("ventas"));
+  // Without reports the sheet is titled "Reporte" and shows no grid.
+  W.CerrarReportes();
+  QCOMPARE(W.dtbReportes->count(), 0);
+  QCOMPARE(W.pnTituloReportes->text(), QString("Reporte"));
+  QVERIFY(W.sgReporte->isHidden());
+  // A damaged file appends nothing.
+  QFile Malo(Carpeta.filePath("malo.rpz"));
+  QVERIFY(Malo.open(QIODevice::WriteOnly));
+  Malo.write("DRAVOREP??");
+  Malo.close();
+  QVERIFY_THROWS_EXCEPTION(std::exception, W.AbrirReporte(Malo.fileName().toStdString()));
+  QCOMPARE(V.GetReportes()->Contador(), 0);
 }
 
 QTEST_MAIN(ChildWinHojasTest)
