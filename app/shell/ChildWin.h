@@ -232,6 +232,11 @@ public:
   bool AceptaSoltar(const QMimeData *Datos) const;
   void Soltar(const QMimeData *Datos);
   bool GetMarcoVistaMostrado() const { return MarcoVistaMostrado; }
+  // The pattern view (patterns sheet) or the placement view as a picture:
+  // ".bmp" asks its colour depth (PedirProfundidad, 1 to 24 bits), any other
+  // name is written as JPEG. False when the depth was not given.
+  bool ExportarImagen(const std::string &Archivo);
+  std::function<bool(int &Bits)> PedirProfundidad;
 
   // --- Reports sheet ------------------------------------------------------------------------
   void InsertarPestana(TReporte *Reporte);

@@ -15,9 +15,14 @@
 #include "model/Pieza.h"
 #include "model/Tecnologia.h"
 #include "model/UbiVix.h"
+#include "model/Recursos.h"
+#include "model/Rtl.h"
+#include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
@@ -29,6 +34,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+
+const TCadenaRecurso RSNoSeGuardaImagen{"RSNoSeGuardaImagen", "No se puede guardar la imagen %s"};
 
 namespace {
 
@@ -537,4 +544,30 @@ void TChildWin::MostrarUbi(TUbiVix *Ubi) {
   } else {
     pnTituloUbis->clear();
   }
+}
+
+// --- Picture export --------------------------------------------------------------------------
+
+bool TChildWin::ExportarImagen(const std::string &Archivo) {
+  QString Nombre = QString::fromStdString(Archivo);
+  bool Bmp = Nombre.endsWith(".bmp", Qt::CaseInsensitive);
+  int Bits = 24;
+  if (Bmp) {
+    // The colour depth is asked; cancelling writes nothing.
+    if (!PedirProfundidad || !PedirProfundidad(Bits))
+      return false;
+  }
+  QCoreApplication::processEvents(); // the views are painted first
+  QWidget *Vista = Hoja == tbPatrones ? static_cast<QWidget *>(pbPatron) : static_cast<QWidget *>(pbUbi);
+  QImage Imagen = Vista->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  switch (Bits) {
+  case 1: Imagen = Imagen.convertToFormat(QImage::Format_Mono); break;
+  case 4:
+  case 8: Imagen = Imagen.convertToFormat(QImage::Format_Indexed8); break;
+  case 16: Imagen = Imagen.convertToFormat(QImage::Format_RGB16); break;
+  default: break;
+  }
+  if (!Imagen.save(Nombre, Bmp ? "BMP" : "JPG"))
+    throw EVix(Rtl::Fmt(RSNoSeGuardaImagen.Texto(), Archivo));
+  return true;
 }

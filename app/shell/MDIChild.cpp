@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -74,6 +75,19 @@ void TMDIChild::EnlazarEventos() {
     return true;
   };
   Hojas->ElegirColor = [this](uint32_t &C) { return Principal->ElegirColor(C); };
+  Hojas->PedirProfundidad = [this](int &Bits) {
+    // "Profundidad del color": the five depths, 256 colours first chosen.
+    const QStringList Nombres{tr("Monocromático"), tr("Paleta de 16 colores"), tr("Paleta de 256 colores"),
+                              tr("Color verdadero de 16 bits"), tr("Color verdadero de 24 bits")};
+    bool Ok = false;
+    QString E = QInputDialog::getItem(this, tr("Profundidad del color"), tr("Profundidad del color"), Nombres, 2,
+                                      false, &Ok);
+    if (!Ok)
+      return false;
+    const int Profundidades[] = {1, 4, 8, 16, 24};
+    Bits = Profundidades[std::max<qsizetype>(0, Nombres.indexOf(E))];
+    return true;
+  };
   Hojas->AlAbrirReporte = [this](const std::string &A) { Principal->AgregarRecienteReporte(QString::fromStdString(A)); };
   Hojas->EditarRepeticion = [this] {
     if (Principal->MostrarModal(*Principal->DlgRepeticion))

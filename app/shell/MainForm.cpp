@@ -20,6 +20,7 @@
 #include "model/AplDravo.h"
 #include "model/Patron.h"
 #include "model/Reporte.h"
+#include "model/UbiVix.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
@@ -126,6 +127,10 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   Consola = new TConsolaTeskal(this);
   DlgOpciones = new TDlgOpciones(this);
   MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
+  ElegirImagenGuardar = [this](const QString &Propuesto) {
+    return QFileDialog::getSaveFileName(this, tr("Imagen de bits"), Propuesto + ".bmp",
+                                        tr("Archivo BMP (*.bmp);;Archivo JPEG (*.jpg)"));
+  };
   ElegirReportesAbrir = [this] {
     return QFileDialog::getOpenFileNames(this, tr("Abrir"), QString::fromStdString(MyAppDataPath),
                                          tr("Reporte de Dravo (*.rpz);;Cualquier archivo (*)"));
@@ -268,7 +273,23 @@ void TMainForm::CrearAcciones() {
   AccionPendiente("AFExportarDXF", tr("DXF de AutoCad..."));
   AccionPendiente("AFImportarExcel", tr("Hoja de Excel..."));
   AccionPendiente("AFExportarExcel", tr("Libro de Excel..."));
-  AccionPendiente("AFExportarImg", tr("Imagen de bits..."));
+  QAction *AFExportarImg = NuevaAccion("AFExportarImg", tr("Imagen de bits..."));
+  connect(AFExportarImg, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (!Actual)
+        return;
+      QString Archivo = ElegirImagenGuardar(QString::fromStdString(Actual->Vix().GetNombre()));
+      if (!Archivo.isEmpty())
+        Actual->Cuerpo()->ExportarImagen(Archivo.toStdString());
+    });
+  });
+  Pruebas[AFExportarImg] = [this] {
+    if (!Actual)
+      return false;
+    TChildWin *C = Actual->Cuerpo();
+    return (C->HojaActual() == TChildWin::tbPatrones && Actual->Vix().GetPatrones()->GetIDActual() > 0) ||
+           (C->HojaActual() == TChildWin::tbUbicaciones && Actual->Vix().GetUbisVix()->GetIDActual() > 0);
+  };
 
   // Edit commands.
   AccionPendiente("AEForma", tr("Forma..."));

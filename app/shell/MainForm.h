@@ -55,6 +55,8 @@ public:
   std::function<void()> ApagarSistema;
   // The script file to run from the Tools menu; empty when cancelled.
   std::function<QString()> ElegirProgramaEjecutar;
+  // The picture file of the pattern or placement view; empty when cancelled.
+  std::function<QString(const QString &Propuesto)> ElegirImagenGuardar;
   // Report files to open into the reports sheet; none when cancelled.
   std::function<QStringList()> ElegirReportesAbrir;
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.

@@ -13,6 +13,8 @@
 #include "model/Tecnologia.h"
 #include "model/Vixorio.h"
 
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -72,6 +74,7 @@ private slots:
   void rubberBandNeedsBothOffsetsOverTwenty();
   void barJobsNeverPanAndHaveNoVerticalBar();
   void thumbnailFramesAndDropsOnThePattern();
+  void theViewIsSavedAsAPicture();
 };
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
@@ -250,6 +253,33 @@ void VistaPatronTest::thumbnailFramesAndDropsOnThePattern() {
     Otro.GetPatrones()->SetIDActual(1);
     QVERIFY(!W2.AceptaSoltar(Material.get()));
   }
+}
+
+void VistaPatronTest::theViewIsSavedAsAPicture() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  int Pedidas = 0;
+  W.PedirProfundidad = [&](int &Bits) {
+    ++Pedidas;
+    Bits = 8;
+    return true;
+  };
+  QString Bmp = Carpeta.filePath("patron.BMP"), Jpg = Carpeta.filePath("patron.jpg");
+  QVERIFY(W.ExportarImagen(Bmp.toStdString()));
+  QCOMPARE(Pedidas, 1); // a bitmap asks for its depth
+  QImage Leida(Bmp);
+  QCOMPARE(Leida.size(), W.pbPatron->size());
+  QVERIFY(W.ExportarImagen(Jpg.toStdString()));
+  QCOMPARE(Pedidas, 1); // a JPEG does not
+  QVERIFY(!QImage(Jpg).isNull());
+  // Cancelling the depth writes nothing.
+  W.PedirProfundidad = [](int &) { return false; };
+  QString Otro = Carpeta.filePath("otro.bmp");
+  QVERIFY(!W.ExportarImagen(Otro.toStdString()));
+  QVERIFY(!QFile::exists(Otro));
 }
 
 QTEST_MAIN(VistaPatronTest)
