@@ -6,6 +6,9 @@
 #include "model/Servicios.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -296,6 +299,9 @@ void TMiInspector::RellenarSelector() {
   CajaSelector->clear();
   for (int32_t I = 1; I <= GetContadorObjetos(); ++I) {
     CajaSelector->addItem(Q(Descripcion(I)));
+    // Thumbnails come from the owner when its objects are all valid (SetIcono).
+    if (static_cast<size_t>(I) < Iconos.size() && !Iconos[static_cast<size_t>(I)].isNull())
+      CajaSelector->setItemIcon(CajaSelector->count() - 1, Iconos[static_cast<size_t>(I)]);
   }
   if (GetContadorObjetos() > 0)
     CajaSelector->addItem(Q(Resumen()));
@@ -340,4 +346,31 @@ bool TMiInspector::ConfirmarTexto(const QModelIndex &I, const QString &Texto) {
     Host().MsgError(Error);
   Delegado->Reabrir(Rejilla, I, Texto, [this](const QPersistentModelIndex &P) { Rejilla->setCurrentIndex(P); });
   return false;
+}
+
+void TMiInspector::SetIcono(int32_t I, const QIcon &Icono) {
+  if (I < 1)
+    return;
+  if (static_cast<size_t>(I) >= Iconos.size())
+    Iconos.resize(static_cast<size_t>(I) + 1);
+  Iconos[static_cast<size_t>(I)] = Icono;
+  if (CajaSelector && I - 1 < CajaSelector->count())
+    CajaSelector->setItemIcon(I - 1, Icono);
+}
+
+void TMiInspector::DibujarIconos(int32_t Desde, int32_t Hasta) {
+  if (!AlDibujarItem || !CajaSelector)
+    return;
+  Iconos.resize(static_cast<size_t>(GetContadorObjetos()) + 1);
+  for (int32_t I = std::max(1, Desde); I <= std::min(Hasta, GetContadorObjetos()); ++I) {
+    TObjeto *Obj = GetObjeto(I);
+    if (!Obj)
+      continue;
+    QPixmap Imagen(CajaSelector->iconSize());
+    Imagen.fill(CajaSelector->palette().color(QPalette::Base));
+    QPainter P(&Imagen);
+    AlDibujarItem(Obj, P, QRect(QPoint(0, 0), Imagen.size()), false);
+    P.end();
+    SetIcono(I, QIcon(Imagen));
+  }
 }

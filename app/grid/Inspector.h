@@ -8,9 +8,12 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QIcon>
 #include <QWidget>
 
 class QComboBox;
+class QPainter;
+class QRect;
 class TMiGrid;
 class TMiInplaceEdit;
 class TMiInspector;
@@ -73,6 +76,12 @@ public:
   QComboBox *Selector() const { return CajaSelector; }
   TInspGrid *Grid() const { return Rejilla; }
   std::function<void(const std::string &)> AlMostrarError;
+  // The object list's thumbnails: drawn by AlDibujarItem for objects Desde to
+  // Hasta, which must all be valid; kept until drawn again.
+  void DibujarIconos(int32_t Desde, int32_t Hasta);
+  void SetIcono(int32_t I, const QIcon &Icono);
+  // Draws an object's thumbnail for the object list (none: names only).
+  std::function<void(TObjeto *Obj, QPainter &Lienzo, const QRect &R, bool Seleccionado)> AlDibujarItem;
   // Colour cues of a row's value for the object shown (none: the default colours).
   std::function<void(TObjeto *Obj, TPropiedad &Prop, QColor &Fondo, QColor &Texto)> AlColorearProp;
 
@@ -85,6 +94,7 @@ private:
   bool ConfirmarTexto(const QModelIndex &I, const QString &Texto);
   void RellenarSelector();
 
+  std::vector<QIcon> Iconos;
   QComboBox *CajaSelector = nullptr;
   TInspGrid *Rejilla = nullptr;
   TModeloInspector *Modelo = nullptr;

@@ -214,6 +214,8 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
         }
     }
   };
+  for (TMiInspector *Ins : {InsPieza, InsMaterial, InsPatron})
+    Ins->AlDibujarItem = [this](TObjeto *Obj, QPainter &P, const QRect &R, bool Sel) { DibujarItem(P, R, Sel, Obj); };
   InsPieza->Tag = mpPieza;
   InsMaterial->Tag = mpMaterial;
   InsCinta->Tag = mpCinta;
@@ -1354,13 +1356,16 @@ void TChildWin::ActualizarFilas(TMiGrid *Grid) {
   TCole *Cole = Grid->ColeccionAsociada;
   TMiInspector *Ins = Grid->InspectorAsociado;
   int32_t N = Cole->Contador();
+  // Every entry again, from none: after a deletion, a sort or a move the
+  // inspector's addresses would otherwise name items that moved or no longer
+  // exist, and its object list draws each object it holds.
+  Ins->SetContadorObjetos(0);
   Ins->SetContadorObjetos(N);
-  // Every entry again: after a deletion, a sort or a move the inspector's
-  // addresses would otherwise name items that moved or no longer exist.
   for (int32_t I = 1; I <= N; ++I) {
     TItem *Item = Cole->GetItem(I);
     Ins->SetObjeto(I, Item, Item->ClassName());
   }
+  Ins->DibujarIconos(1, N);
   bool Totales = !Globales().Entorno.GetOcultarTotales(Grid->Campos[0]->Tag);
   Grid->SetContadorFilas(N + (Totales ? 1 : 0));
   Grid->Refrescar();
@@ -1374,6 +1379,9 @@ void TChildWin::ActualizarItem(TItem *Item, TMiGrid *Grid) {
   Grid->RefrescarFila(Grid->ColeccionAsociada->Contador() + 1); // the totals row
   TMiInspector *Ins = Grid->InspectorAsociado;
   Ins->SetObjeto(ID, Item, Item->ClassName());
+  // Only when the list holds this item: other entries may wait for their collection's turn.
+  if (Ins->GetContadorObjetos() == Grid->ColeccionAsociada->Contador())
+    Ins->DibujarIconos(ID, ID);
   Ins->Actualizar(ID);
 }
 
@@ -1381,12 +1389,14 @@ void TChildWin::ActualizarItem(TItem *Item, TMiGrid *Grid) {
 void TChildWin::ActualizarPatrones() {
   TPatrones *Patrones = Documento.GetPatrones();
   int32_t F = Calculando() ? 0 : Documento.GetContadorFiltro();
+  InsPatron->SetContadorObjetos(0); // no entry may keep a pattern that is gone
   InsPatron->SetContadorObjetos(F);
   for (int32_t I = 1; I <= Patrones->Contador() && F > 0; ++I) {
     TPatron *P = Patrones->GetItem(I);
     if (P->GetActivo() && P->GetIndFiltro() >= 1 && P->GetIndFiltro() <= F)
       InsPatron->SetObjeto(P->GetIndFiltro(), P, P->ClassName());
   }
+  InsPatron->DibujarIconos(1, F);
   bool Totales = !Globales().Entorno.GetOcultarTotales(tbSolucion);
   sgResultados->SetContadorFilas(F + (Totales ? 2 : 0));
   if (ResultadosPendientes)

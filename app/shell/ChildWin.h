@@ -237,6 +237,8 @@ public:
   // name is written as JPEG. False when the depth was not given.
   bool ExportarImagen(const std::string &Archivo);
   std::function<bool(int &Bits)> PedirProfundidad;
+  // An object's thumbnail in an inspector's object list: pieces, materials, patterns.
+  void DibujarItem(QPainter &Lienzo, const QRect &R, bool Seleccionado, TObjeto *Obj);
 
   // --- Reports sheet ------------------------------------------------------------------------
   void InsertarPestana(TReporte *Reporte);

@@ -571,3 +571,37 @@ bool TChildWin::ExportarImagen(const std::string &Archivo) {
     throw EVix(Rtl::Fmt(RSNoSeGuardaImagen.Texto(), Archivo));
   return true;
 }
+
+// --- Thumbnails of the inspectors' object lists --------------------------------------------
+
+void TChildWin::DibujarItem(QPainter &P, const QRect &R, bool Seleccionado, TObjeto *Obj) {
+  TDibujo *D = DibujoItems.get();
+  QColor Fondo = Seleccionado ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base);
+  P.fillRect(R, Fondo);
+  D->SetColor(clFondo, static_cast<TColor>(Fondo.red() | (Fondo.green() << 8) | (Fondo.blue() << 16)));
+  TLienzoPrestado Prestado(D, P);
+  D->SetCanvasClip(TRect{R.left() - 1, R.top() - 1, R.right() + 1, R.bottom() + 1});
+  D->SetCanvasView(TRect{R.left() + 1, R.top() + 1, R.right() - 1, R.bottom() - 1});
+  auto Rellenar = [&](int32_t Color, double L, double A) {
+    if (Color == 0)
+      return;
+    D->SetBrocha({static_cast<TColor>(Color), ebSolido});
+    D->SetPluma({static_cast<TColor>(Color), 0, epSolido, mpCopiar});
+    D->Rectangulo(0.0, 0.0, L, A);
+  };
+  if (auto *Pz = dynamic_cast<TPieza *>(Obj)) {
+    D->Pieza(Pz);
+  } else if (auto *M = dynamic_cast<TMaterial *>(Obj)) {
+    if (std::fabs(M->GetLargo()) > 1e-9 && std::fabs(M->GetAncho()) > 1e-9) {
+      D->SetRealView(TRRect{0, 0, M->GetLargo(), M->GetAncho()});
+      Rellenar(M->GetColor(), M->GetLargo(), M->GetAncho());
+      D->Material(M, nullptr);
+    }
+  } else if (auto *Pat = dynamic_cast<TPatron *>(Obj); Pat && Pat->GetMaterial() && !Calculando()) {
+    D->SetRealView(RectMaterial(Pat));
+    Rellenar(Pat->GetMaterial()->GetColor(), Pat->GetMaterial()->GetLargo(), Pat->GetMaterial()->GetAncho());
+    D->Estado[odMiniatura] = true;
+    D->Patron(Pat);
+  }
+  D->SetCanvasClip(EMPTYSCRRECT);
+}

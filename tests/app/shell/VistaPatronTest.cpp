@@ -3,6 +3,7 @@
 // rubber band or a pan, driven as a user drives them.
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
+#include "grid/Inspector.h"
 #include "shell/ServiciosQt.h"
 
 #include "geometry/Dibujo.h"
@@ -14,7 +15,9 @@
 #include "model/Vixorio.h"
 
 #include <QFile>
+#include <QComboBox>
 #include <QImage>
+#include <QPainter>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -75,6 +78,7 @@ private slots:
   void barJobsNeverPanAndHaveNoVerticalBar();
   void thumbnailFramesAndDropsOnThePattern();
   void theViewIsSavedAsAPicture();
+  void objectListsShowThumbnails();
 };
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
@@ -280,6 +284,25 @@ void VistaPatronTest::theViewIsSavedAsAPicture() {
   QString Otro = Carpeta.filePath("otro.bmp");
   QVERIFY(!W.ExportarImagen(Otro.toStdString()));
   QVERIFY(!QFile::exists(Otro));
+}
+
+void VistaPatronTest::objectListsShowThumbnails() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  // A pattern's thumbnail is drawn through the window's own device.
+  QImage Imagen(60, 30, QImage::Format_RGB32);
+  Imagen.fill(Qt::white);
+  QPainter P(&Imagen);
+  W.DibujarItem(P, QRect(0, 0, 60, 30), false, V.GetPatron(1));
+  P.end();
+  int Distintos = 0;
+  for (int X = 0; X < 60; ++X)
+    for (int Y = 0; Y < 30; ++Y)
+      Distintos += Imagen.pixel(X, Y) != Imagen.pixel(0, 0);
+  QVERIFY(Distintos > 0);
+  // The inspectors' lists carry the thumbnails as icons.
+  QVERIFY(!W.InsPatron->Selector()->itemIcon(0).isNull());
 }
 
 QTEST_MAIN(VistaPatronTest)
