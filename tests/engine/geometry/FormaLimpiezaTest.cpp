@@ -382,3 +382,22 @@ TEST(FormaLimpieza, RectifyWithAnEmptyFigureKeepsTheShape) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormaLimpieza, EndsCrowdedWithinTheToleranceStillJoin) {
+  // Ends whose X differ by less than the tolerance are ordered by Y, which
+  // is no strict ordering of the plane: a staircase of such ends must not
+  // stop the join.
+  for (int32_t N : {3, 8, 40}) {
+    TJobLimpieza J;
+    for (int32_t I = 0; I < N; ++I) {
+      const double X = (N - I) * 0.00006, Y = I;
+      J.Contorno({{X, Y}, {X + 5 + I, Y}}, ttCable);
+    }
+    EXPECT_NO_THROW(J.Forma->UnirCables()) << N;
+    EXPECT_EQ(J.Contornos(), N) << N << ": no two ends meet";
+  }
+}
+
+} // namespace
