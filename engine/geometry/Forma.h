@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TPieza;
 
@@ -73,6 +74,29 @@ public:
   bool GetUbicar() const { return Ubicar; }
   void SetUbicar(bool Value);
   virtual void RestoreTecno();
+
+  // --- Clean-up ---------------------------------------------------------------------------
+  // One end of a cable placed by a simple reference, in shape coordinates.
+  struct TExtremoCable {
+    TRefCon *Ref = nullptr;
+    TRPoint Punto;
+    TExtremoCable *Pareja = nullptr;
+    int32_t Posicion = 0;
+    bool Usado = false;
+  };
+  // Joins the simply placed cables whose ends meet (within 1e-4) into
+  // chains; a chain that closes becomes an outer contour. Cables placed by
+  // matrices are left alone.
+  void UnirCables();
+  // The order of the ends: by X, and by Y where the X differ by less than 1e-4.
+  static bool ComparaCable(const TExtremoCable &A, const TExtremoCable &B);
+  // The closed contour of the largest rectangle is outer, every closed
+  // contour whose rectangle overlaps it becomes Tipo; the rest is classified
+  // again the same way.
+  void AsignarTopol(TTipoTopol Tipo);
+  // Replaces the contours by the straight outlines of the figure and switches
+  // grown figures off. Nothing when the figure is empty.
+  void Rectificar();
 
   // --- Drawing ------------------------------------------------------------------------------
   using TItemGeom::Dibujar;

@@ -102,7 +102,11 @@ void TVix::LiberarCola(bool Notificar) {
     if (Obj->Estado & eoEliminado) {
       for (auto It = Eliminados.begin(); It != Eliminados.end(); ++It)
         if (It->get() == Obj) {
+          // Out of the list before it goes: its destructor may hand its own
+          // queued collections to the list.
+          std::unique_ptr<TObjeto> Libre = std::move(*It);
           Eliminados.erase(It);
+          Libre.reset();
           break;
         }
       return;

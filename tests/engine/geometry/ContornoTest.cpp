@@ -493,4 +493,27 @@ TEST(ContornoArchivo, DamagedRecordsAreRefused) {
   EXPECT_THROW(Con.Read(RN, 727), EArchivoCorrupto) << "a negative count";
 }
 
+TEST(Contorno, DeletedInABatchAfterItsSegmentsChanged) {
+  // The contour and its queued segment collection both wait for the end of
+  // the batch; freeing the contour hands the collection to the same list.
+  for (int Contornos : {1, 2, 3, 5, 8}) {
+    TJobGeom J;
+    std::vector<TContorno *> C;
+    for (int I = 0; I < Contornos; ++I)
+      C.push_back(J.Contorno(CuadradoAntihorario()));
+    for (TContorno *K : C)
+      K->GetRect();
+    {
+      TLoteCambios Lote(&J.Vix);
+      for (TContorno *K : C) {
+        K->GetSegmentos()->Agregar(std::make_unique<TLinea>(&J.Vix, TRPoint{0.5, 2}));
+        K->GetSegmentos()->Eliminar(1);
+      }
+      while (J.Contornos.Contador() > 0)
+        J.Contornos.Eliminar(1);
+    }
+    EXPECT_EQ(J.Contornos.Contador(), 0) << Contornos;
+  }
+}
+
 } // namespace
