@@ -24,6 +24,15 @@ namespace {
 constexpr int32_t VersionFormaPorPieza = 726;
 
 int32_t RestoGrados(int64_t N) { return static_cast<int32_t>(N % 360); }
+
+// The shape of V's piece that stands for F's piece: the same change stamp.
+TForma *BuscarFormaPorSerie(TVix *V, const TForma *F) {
+  TPiezas *Ps = V->GetPiezas();
+  for (int32_t I = 1; I <= Ps->Contador(); ++I)
+    if (TPieza *P = Ps->GetItem(I); P && P->GetForma() && P->GetSerie() == F->GetPieza()->GetSerie())
+      return P->GetForma();
+  return nullptr;
+}
 } // namespace
 
 // --- TPolo ------------------------------------------------------------------------------------
@@ -156,6 +165,32 @@ bool TPolo::GetActivo() const {
     return false;
   const TUbi *U = GetUbi();
   return !U || U->GetActivo();
+}
+
+void TPolo::SetVix(TVix *NuevoVix) {
+  TPunto::SetVix(NuevoVix);
+  if (!NuevoVix || !Forma || !Forma->GetPieza() || Forma->GetVix() == NuevoVix)
+    return;
+  TForma *Nueva = BuscarFormaPorSerie(NuevoVix, Forma);
+  if (!Nueva) {
+    std::unique_ptr<TObjeto> C = Forma->GetPieza()->Copia();
+    std::unique_ptr<TPieza> Copia(static_cast<TPieza *>(C.release()));
+    Copia->Estado &= static_cast<TEstadoObjeto>(~eoCopiado);
+    Copia->SetVix(NuevoVix);
+    Nueva = NuevoVix->GetPiezas()->Agregar(std::move(Copia))->GetForma();
+  }
+  if (!Nueva)
+    return;
+  // The placement's counts move from the old shape to the new one; the job's
+  // totals are not this pole's business here.
+  TUbi *U = GetUbi();
+  if (U)
+    U->TUbi::ActualizarTotales(-1, this);
+  Forma = Nueva;
+  Serie = Nueva->GetSerie();
+  Rect = EMPTYRECT;
+  if (U)
+    U->TUbi::ActualizarTotales(+1, this);
 }
 
 void TPolo::AlInsertar() {

@@ -56,6 +56,9 @@ public:
   bool IgualGeom(TItemGeom &Otro) override;
 
   bool GetActivo() const override;
+  // In the new job the pole places the shape of the piece with the same
+  // change stamp, or of a copy of its piece made there.
+  void SetVix(TVix *NuevoVix) override;
   void AlInsertar() override;
   void AlEliminar() override;
   std::string Referencia() const override;
