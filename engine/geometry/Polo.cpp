@@ -194,16 +194,23 @@ void TPolo::SetVix(TVix *NuevoVix) {
 }
 
 void TPolo::AlInsertar() {
-  if (TUbi *U = GetUbi())
+  TUbi *U = GetUbi();
+  if (U)
     U->ActualizarTotales(+1, this);
   TPunto::AlInsertar();
+  if (U)
+    U->CambioGeometria();
 }
 
 void TPolo::AlEliminar() {
   Refrescar();
-  if (TUbi *U = GetUbi())
+  TUbi *U = GetUbi();
+  if (U)
     U->ActualizarTotales(-1, this);
   TPunto::AlEliminar();
+  // The placement's rectangle and drawing order counted this pole.
+  if (U)
+    U->CambioGeometria();
 }
 
 std::string TPolo::Referencia() const {

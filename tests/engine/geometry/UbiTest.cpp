@@ -151,8 +151,10 @@ TEST(Ubi, CountsFollowThePolesAndTheirCopies) {
   EXPECT_EQ(U->GetTotalFormas(), 3);
   EXPECT_EQ(U->GetCantFormas(), 1);
   EXPECT_EQ(U->GetListaFormas(), J.Forma->Referencia() + " x3");
+  ExpectRect(U->GetRect(), -5, -10, 55, 60, "both poles");
   U->GetPolos()->Eliminar(1);
   EXPECT_EQ(U->GetTotalFormas(), 1);
+  ExpectRect(U->GetRect(), 45, 40, 55, 60, "a deleted pole leaves the rectangle");
   U->EliminaForma(J.Forma);
   EXPECT_EQ(U->GetPolos()->Contador(), 0);
   EXPECT_EQ(U->GetCantFormas(), 0);
