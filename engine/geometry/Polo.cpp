@@ -12,6 +12,7 @@
 #include "model/VixProps.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
+#include "script/Teskal.h"
 
 #include <algorithm>
 #include <climits>
@@ -265,6 +266,28 @@ void TPolo::Props(AByte &Codes) const {
   TPunto::Props(Codes);
   for (uint8_t N : {51, 50, 124, 88, 127, 60, 113, 114, 115, 116, 75, 130})
     Codes.push_back(N);
+}
+
+void TPolo::Relaciones(TRelaciones &Rel) const {
+  Rel.clear();
+  TRelacion Propia;
+  Props(Propia.Props);
+  FiltrarProps(Propia.Props, {1, 51, 75, 97, 107, 130});
+  Propia.Mascara = mpPolo;
+  Propia.Nombre = TTeskal::NombreObj(opPolo);
+  Rel.push_back(Propia);
+  // The piece's own properties and those of its shape, reached through the pole.
+  TPieza P(Vix);
+  TRelaciones RP;
+  P.Relaciones(RP);
+  for (size_t I = 0; I < RP.size(); ++I) {
+    if (I > 0 && (RP[I].Mascara & 0x1F0000))
+      continue;
+    TRelacion R = RP[I];
+    R.Mascara |= mpPolo;
+    R.Nombre = TTeskal::NombreObj(opPolo) + "." + R.Nombre;
+    Rel.push_back(R);
+  }
 }
 
 void TPolo::Write(TWriter &Writer) const {

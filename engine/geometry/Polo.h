@@ -66,6 +66,7 @@ public:
   void SetProp(int32_t Code, const Variant &Value) override;
   Variant GetAProp(int32_t Code, int32_t Index) override;
   void Props(AByte &Codes) const override;
+  void Relaciones(TRelaciones &Rel) const override;
   void Write(TWriter &Writer) const override;
   void Read(TReader &Reader, int32_t Version) override;
 

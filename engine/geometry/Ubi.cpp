@@ -12,6 +12,7 @@
 #include "model/VixProps.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
+#include "script/Teskal.h"
 
 #include <algorithm>
 #include <climits>
@@ -233,6 +234,23 @@ void TUbi::Props(AByte &Codes) const {
   TItemTopol::Props(Codes);
   for (uint8_t N : {169, 170, 73, 109, 110, 166, 167, 42, 89, 93, 6})
     Codes.push_back(N);
+}
+
+void TUbi::Relaciones(TRelaciones &Rel) const {
+  Rel.clear();
+  TRelacion Propia;
+  Props(Propia.Props);
+  FiltrarProps(Propia.Props, {73, 93, 97, 107});
+  Propia.Mascara = mpUbicacion;
+  Propia.Nombre = TTeskal::NombreObj(opUbicacion);
+  Rel.push_back(Propia);
+  TPolo P(Vix);
+  TRelaciones RP;
+  P.Relaciones(RP);
+  for (TRelacion &R : RP) {
+    R.Mascara |= mpUbicacion;
+    Rel.push_back(R);
+  }
 }
 
 void TUbi::Write(TWriter &Writer) const {

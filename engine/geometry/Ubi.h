@@ -86,6 +86,7 @@ public:
   Variant GetProp(int32_t Code) override;
   void SetProp(int32_t Code, const Variant &Value) override;
   void Props(AByte &Codes) const override;
+  void Relaciones(TRelaciones &Rel) const override;
   void Write(TWriter &Writer) const override;
   void Read(TReader &Reader, int32_t Version) override;
 

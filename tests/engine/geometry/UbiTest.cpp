@@ -8,6 +8,8 @@
 #include "model/Pieza.h"
 #include "model/UbiVix.h"
 #include "model/VixExcepciones.h"
+#include "model/VixProps.h"
+#include "model/VixUtils.h"
 
 #include <algorithm>
 #include <functional>
@@ -345,4 +347,37 @@ TEST(UbiDibujo, PolesThroughTheDeviceAndTheAreaFrameLast) {
     }
   EXPECT_GT(Lineas, 0);
   EXPECT_EQ(D.Poligonos, 3) << "one outline for each of the three copies";
+}
+
+TEST(UbiPropiedades, ValuesAndRelations) {
+  TJobUbi J;
+  TUbiVix *U = J.Ubi();
+  auto *M = static_cast<TPolo *>(
+      U->GetPolos()->Agregar(std::make_unique<TPoloMatriz>(J.Forma, 0, 0, false, 90, 12, 22, 3, 2)));
+  EXPECT_EQ(VarToInt(M->GetProp(75)), 6);
+  EXPECT_EQ(VarToInt(M->GetProp(124)), 1);
+  EXPECT_EQ(VarToInt(M->GetProp(88)), 90);
+  EXPECT_EQ(M->GetProp(51).GetObjeto(), U);
+  EXPECT_FLOAT_EQ(static_cast<float>(VarToDbl(M->GetProp(113 | mpPolo))), 12);
+  TPolo Simple(J.Forma, 0, 0, false, 0);
+  EXPECT_TRUE(Simple.GetProp(113).EsVacio()) << "a simple pole has no steps";
+  M->SetProp(115, Variant(int32_t{1}));
+  EXPECT_EQ(VarToInt(U->GetProp(167)), 2);
+  EXPECT_EQ(VarToInt(U->GetProp(166)), 1);
+  EXPECT_EQ(U->GetProp(6).ComoTexto(), "");
+  U->SetProp(6, Variant("Mesa"));
+  EXPECT_EQ(U->GetDesc(), "Mesa");
+
+  TRelaciones R;
+  M->Relaciones(R);
+  ASSERT_GE(R.size(), 2u);
+  EXPECT_EQ(R[0].Mascara, mpPolo);
+  EXPECT_EQ(R[1].Mascara, mpPolo | mpPieza) << "the piece's own properties through the pole";
+  TRelaciones RU;
+  U->Relaciones(RU);
+  ASSERT_EQ(RU.size(), R.size() + 1);
+  EXPECT_EQ(RU[0].Mascara, mpUbicacion);
+  EXPECT_EQ(RU[1].Mascara, mpPolo | mpUbicacion);
+  for (uint8_t N : RU[0].Props)
+    EXPECT_TRUE(N != 73 && N != 93) << int(N);
 }
