@@ -56,7 +56,8 @@ TUbi *TPolo::GetUbi() const {
 void TPolo::SetIDPuzle(int32_t N) {
   if (N == IDPuzle)
     return;
-  IDPuzle = N < 0 ? -N : N;
+  // The most negative Integer has no absolute value: it stops at the largest.
+  IDPuzle = N == INT32_MIN ? INT32_MAX : (N < 0 ? -N : N);
   NotificarCambio();
 }
 
@@ -329,8 +330,15 @@ void TPolo::Read(TReader &Reader, int32_t Version) {
 
 TPoloMatriz::TPoloMatriz(TForma *AForma, double X, double Y, bool AReflexion, int32_t ARotacion, double AIX,
                          double AIY, int32_t ACX, int32_t ACY)
-    : TPolo(AForma, X, Y, AReflexion, ARotacion), IX(static_cast<float>(AIX)), IY(static_cast<float>(AIY)),
-      CX(std::max(1, ACX)), CY(std::max(1, ACY)) {}
+    : TPolo(AForma, X, Y, AReflexion, ARotacion), IX(static_cast<float>(AIX)), IY(static_cast<float>(AIY)) {
+  CX = Acotada(ACX, 1);
+  CY = Acotada(ACY, CX);
+}
+
+int32_t TPoloMatriz::Acotada(int32_t N, int32_t Otra) {
+  // The copies are counted in one Integer: CX x CY stops at its largest value.
+  return std::clamp(N, 1, INT32_MAX / std::max(1, Otra));
+}
 
 TRPoint TPoloMatriz::GetPunto(int32_t I) const {
   return GetVec() + TRPoint{static_cast<double>(I % CX) * IX, static_cast<double>(I / CX) * IY};
@@ -355,16 +363,16 @@ void TPoloMatriz::SetCuenta(int32_t &Campo, int32_t N) {
     return;
   if (TUbi *U = GetUbi()) {
     U->ActualizarTotales(-1, this);
-    Campo = std::max(1, N);
+    Campo = N;
     U->ActualizarTotales(+1, this);
   } else {
-    Campo = std::max(1, N);
+    Campo = N;
   }
   CambioGeometria();
 }
 
-void TPoloMatriz::SetCX(int32_t N) { SetCuenta(CX, N); }
-void TPoloMatriz::SetCY(int32_t N) { SetCuenta(CY, N); }
+void TPoloMatriz::SetCX(int32_t N) { SetCuenta(CX, Acotada(N, CY)); }
+void TPoloMatriz::SetCY(int32_t N) { SetCuenta(CY, Acotada(N, CX)); }
 
 void TPoloMatriz::DoRect() {
   const TRRect R = RectCopia();

@@ -101,7 +101,8 @@ public:
   int32_t GetCY() const { return CY; }
   void SetIX(double V);
   void SetIY(double V);
-  // At least 1; the placement's counts follow.
+  // At least 1, and CX x CY at most the largest Integer; the placement's
+  // counts follow.
   void SetCX(int32_t N);
   void SetCY(int32_t N);
 
@@ -118,6 +119,7 @@ public:
 
 private:
   void SetCuenta(int32_t &Campo, int32_t N);
+  static int32_t Acotada(int32_t N, int32_t Otra);
 
   float IX = 0, IY = 0;
   int32_t CX = 1, CY = 1;

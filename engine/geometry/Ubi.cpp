@@ -163,6 +163,32 @@ bool TUbi::AjustarPolosSel(TRPoint &Delta) {
 
 bool TUbi::RepetirPolosSel(const TRPoint &) { return false; }
 
+void TUbi::AsignarPolosCalc(const MotorUbi::AUbicacion &Res) {
+  if (!Vix)
+    return;
+  TLoteCambios Lote(Vix);
+  const int32_t Nuevo = MaxIDPuzle() + 1;
+  for (const MotorUbi::TUbicacion &U : Res) {
+    if (U.Figura < 1 || U.Figura > Vix->GetPiezas()->Contador())
+      continue;
+    TForma *F = Vix->GetPieza(U.Figura)->GetForma();
+    if (!F)
+      continue;
+    const double X = Vix->UserDim(U.Pos.X), Y = Vix->UserDim(U.Pos.Y);
+    const bool Refl = (U.Reflexion & 1) != 0;
+    std::unique_ptr<TPolo> P;
+    if (static_cast<int64_t>(U.Cols) * U.Rows < 2)
+      P = std::make_unique<TPolo>(F, X, Y, Refl, U.Rotacion);
+    else
+      P = std::make_unique<TPoloMatriz>(F, X, Y, Refl, U.Rotacion, Vix->UserDim(U.DX), Vix->UserDim(U.DY), U.Cols,
+                                        U.Rows);
+    P->SetIDPuzle(U.IDPuzle == -1 ? Nuevo : U.IDPuzle);
+    TPolo *Agregado = static_cast<TPolo *>(Polos->Agregar(std::move(P)));
+    if (Seleccion)
+      Agregado->SetSeleccionado(true);
+  }
+}
+
 // --- Drawing ----------------------------------------------------------------------------------
 
 void TUbi::Dibujar(TDibujo &Dibujo, const TRPoint &Offset, const TTrMat &M) {

@@ -4,12 +4,13 @@
 // cut-tree leaves (TUbiDravo) derive from it.
 //
 // The automatic placement and the editor's moves that need the nesting
-// driver (Calcular, CalcularSeleccion, AjustarPolosSel, RepetirPolosSel,
-// AsignarPolosCalc) are not wired yet: see their comments.
+// driver (Calcular, CalcularSeleccion, AjustarPolosSel, RepetirPolosSel)
+// are not wired yet: see their comments.
 #pragma once
 
 #include "geometry/ItemGeom.h"
 #include "geometry/Polo.h"
+#include "nesting/Ubicacion.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,11 @@ public:
   bool AjustarPolosSel(TRPoint &Delta);
   // Not wired to the nesting driver yet: False, nothing changes.
   bool RepetirPolosSel(const TRPoint &Hasta);
+  // One pole for every result record of the nesting engine (internal units,
+  // Figura the piece's ID); records of a new puzzle (-1) share one new
+  // identifier. A record naming no piece with a shape is skipped. In
+  // selection mode the new poles are selected.
+  void AsignarPolosCalc(const MotorUbi::AUbicacion &Res);
 
   // --- Geometry -----------------------------------------------------------------------------
   void DoRect() override;

@@ -12,6 +12,7 @@
 #include "model/VixUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -380,4 +381,46 @@ TEST(UbiPropiedades, ValuesAndRelations) {
   EXPECT_EQ(RU[1].Mascara, mpPolo | mpUbicacion);
   for (uint8_t N : RU[0].Props)
     EXPECT_TRUE(N != 73 && N != 93) << int(N);
+}
+
+TEST(Ubi, ResultsOfTheNestingEngineBecomePoles) {
+  TJobUbi J;
+  TUbiVix *U = J.Ubi();
+  auto *P = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Forma, 0, 0, false, 0)));
+  P->SetIDPuzle(7);
+  MotorUbi::AUbicacion Res(4);
+  Res[0].Figura = 1;
+  Res[0].IDPuzle = -1;
+  Res[0].Pos = {J.Vix.InternalDim(10), J.Vix.InternalDim(20)};
+  Res[0].Reflexion = 3;
+  Res[0].Rotacion = 90;
+  Res[1].Figura = 1;
+  Res[1].IDPuzle = -1;
+  Res[1].Cols = 3;
+  Res[1].Rows = 2;
+  Res[1].DX = J.Vix.InternalDim(12);
+  Res[2].Figura = 1;
+  Res[2].IDPuzle = 4;
+  Res[3].Figura = 99; // names no piece: skipped
+  U->AsignarPolosCalc(Res);
+  ASSERT_EQ(U->GetPolos()->Contador(), 4);
+  EXPECT_EQ(U->GetPolo(2)->GetIDPuzle(), 8);
+  EXPECT_EQ(U->GetPolo(3)->GetIDPuzle(), 8) << "new puzzles share one identifier";
+  EXPECT_EQ(U->GetPolo(4)->GetIDPuzle(), 4);
+  EXPECT_TRUE(U->GetPolo(2)->GetReflexion());
+  EXPECT_EQ(U->GetPolo(2)->GetRotacion(), 90);
+  ExpectPunto(U->GetPolo(2)->GetVec(), {10, 20}, "the position in user units", 1e-3);
+  EXPECT_EQ(U->GetPolo(3)->GetTipo(), tpMatriz);
+  EXPECT_NEAR(static_cast<TPoloMatriz *>(U->GetPolo(3))->GetIX(), 12, 1e-3);
+  EXPECT_EQ(U->GetTotalFormas(), 1 + 1 + 6 + 1);
+}
+
+TEST(PoloMatriz, CountsAndIdentifiersStayWithinAnInteger) {
+  TJobUbi J;
+  TPoloMatriz M(J.Forma, 0, 0, false, 0, 1, 1, 70000, 70000);
+  EXPECT_LE(static_cast<int64_t>(M.GetCX()) * M.GetCY(), INT32_MAX);
+  M.SetCX(INT32_MAX);
+  EXPECT_LE(static_cast<int64_t>(M.GetCX()) * M.GetCY(), INT32_MAX);
+  M.SetIDPuzle(INT32_MIN);
+  EXPECT_EQ(M.GetIDPuzle(), INT32_MAX);
 }
