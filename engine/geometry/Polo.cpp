@@ -169,6 +169,21 @@ bool TPolo::GetActivo() const {
   return !U || U->GetActivo();
 }
 
+bool TPolo::ResolverForma() {
+  if (Forma)
+    return true;
+  if (!Vix || IDPiezaPendiente < 1 || IDPiezaPendiente > Vix->GetPiezas()->Contador())
+    return false;
+  TForma *F = Vix->GetPieza(IDPiezaPendiente)->GetForma();
+  if (!F)
+    return false;
+  Forma = F;
+  Serie = F->GetSerie();
+  IDPiezaPendiente = 0;
+  Rect = EMPTYRECT;
+  return true;
+}
+
 void TPolo::SetVix(TVix *NuevoVix) {
   TPunto::SetVix(NuevoVix);
   if (!NuevoVix || !Forma || !Forma->GetPieza() || Forma->GetVix() == NuevoVix)
@@ -308,8 +323,21 @@ void TPolo::Read(TReader &Reader, int32_t Version) {
   TForma *F = nullptr;
   if (!Vix)
     throw EArchivoCorrupto();
+  IDPiezaPendiente = 0;
   if (Version >= VersionFormaPorPieza) {
-    if (Id < 1 || Id > Vix->GetPiezas()->Contador())
+    if (Id < 1)
+      throw EArchivoCorrupto();
+    // The job reads its own placements before its pieces.
+    if (Id > Vix->GetPiezas()->Contador() && Vix->Tiene(eLeyendo)) {
+      Rotacion = RestoGrados(Rot);
+      Reflexion = Ref;
+      IDPuzle = Puzle == INT32_MIN ? INT32_MAX : std::abs(Puzle);
+      Forma = nullptr;
+      IDPiezaPendiente = Id;
+      Rect = EMPTYRECT;
+      return;
+    }
+    if (Id > Vix->GetPiezas()->Contador())
       throw EArchivoCorrupto();
     F = Vix->GetPieza(Id)->GetForma();
   } else if (Id >= 1 && static_cast<size_t>(Id) <= Vix->FormasTemporales.size()) {
@@ -319,8 +347,9 @@ void TPolo::Read(TReader &Reader, int32_t Version) {
     throw EArchivoCorrupto();
   Rotacion = RestoGrados(Rot);
   Reflexion = Ref;
-  // The identifier is kept as its absolute value; the most negative number has none.
-  IDPuzle = Puzle == INT32_MIN ? 0 : std::abs(Puzle);
+  // The identifier is kept as its absolute value; the most negative number
+  // stops at the largest, as SetIDPuzle does.
+  IDPuzle = Puzle == INT32_MIN ? INT32_MAX : std::abs(Puzle);
   Forma = F;
   Serie = F->GetSerie();
   Rect = EMPTYRECT;

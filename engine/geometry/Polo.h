@@ -31,6 +31,10 @@ public:
   virtual TRPoint GetPunto(int32_t /*I*/) const { return GetVec(); }
 
   TForma *GetForma() const { return Forma; }
+  // While a job file is read, a pole of the job's own placements may name a
+  // piece that comes later in the file: it waits without shape until the
+  // placement resolves it. False when the piece has no shape or is missing.
+  bool ResolverForma();
   // The placement that owns the pole's collection; none outside one.
   TUbi *GetUbi() const;
   int32_t GetRotacion() const { return Rotacion; }
@@ -80,6 +84,7 @@ protected:
   bool Reflexion = false;
   TForma *Forma = nullptr;
   int32_t IDPuzle = 0;
+  int32_t IDPiezaPendiente = 0;
 };
 
 class TPoloMatriz : public TPolo {

@@ -313,3 +313,14 @@ void TUbi::Read(TReader &Reader, int32_t Version) {
     Polos->Agregar(std::move(P));
   }
 }
+
+void TUbi::ResolverPolos() {
+  for (int32_t I = 1; I <= Polos->Contador(); ++I) {
+    TPolo *P = GetPolo(I);
+    if (P->GetForma())
+      continue;
+    if (!P->ResolverForma())
+      throw EArchivoCorrupto();
+    TUbi::ActualizarTotales(+1, P);
+  }
+}

@@ -95,6 +95,9 @@ public:
   void Relaciones(TRelaciones &Rel) const override;
   void Write(TWriter &Writer) const override;
   void Read(TReader &Reader, int32_t Version) override;
+  // Gives the poles that wait for a piece read later their shape and counts
+  // them; EArchivoCorrupto when one names no piece with a shape.
+  void ResolverPolos();
 
 protected:
   std::unique_ptr<TPolos> Polos;

@@ -5,6 +5,7 @@
 #include "geometry/Polo.h"
 #include "model/Pieza.h"
 #include "model/UbiDravo.h"
+#include "model/UbiVix.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,29 @@ TEST(UbiDravo, AnotherJobPlacesTheShapeOfItsOwnPiece) {
   V.SetVix(&Otro.V);
   EXPECT_EQ(Otro.V.GetPiezas()->Contador(), 1) << "the second time the copy is found by its stamp";
   EXPECT_EQ(V.GetPolo(1)->GetForma(), F);
+}
+
+TEST(UbiArchivoTrabajo, AJobWithPlacementsWritesReadsAndWritesTheSameBytes) {
+  TTrabajo T(0);
+  TPieza *Q = PiezaConForma(T);
+  T.Arbol(T.Corte(ddVertical, 500, T.Ubi(), T.Resto()));
+  T.Raiz()->GetIzq()->GetUbi()->GetPolos()->Agregar(
+      std::make_unique<TPoloMatriz>(Q->GetForma(), 50, 50, false, 90, 25, 15, 2, 3));
+  auto *U = static_cast<TUbiVix *>(T.V.GetUbisVix()->Agregar());
+  U->SetDesc("Mesa");
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(Q->GetForma(), 5, 10, true, 180));
+  const std::string Hex = T.V.WriteToHexStr();
+
+  TVix Leido;
+  Leido.ReadFromHexStr(Hex);
+  ASSERT_EQ(Leido.GetUbisVix()->Contador(), 1);
+  TUbiVix *L = Leido.GetUbi(1);
+  ASSERT_EQ(L->GetPolos()->Contador(), 1);
+  EXPECT_EQ(L->GetPolo(1)->GetForma(), Leido.GetPieza(1)->GetForma())
+      << "the job's placement comes before the pieces and still finds its shape";
+  EXPECT_EQ(L->GetTotalFormas(), 1);
+  TUbiDravo *D = Leido.GetPatron(1)->GetRaiz()->GetIzq()->GetUbi();
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(D->GetTotalFormas(), 6);
+  EXPECT_EQ(Leido.WriteToHexStr(), Hex) << "what is read writes back identically";
 }
