@@ -2,6 +2,7 @@
 #include "geometry/Dibujo.h"
 
 #include "geometry/Contorno.h"
+#include "geometry/Ubi.h"
 #include "model/Dravo.h"
 #include "model/Etiqueta.h"
 #include "model/Material.h"
@@ -526,8 +527,30 @@ void TDibujo::Forma(TForma *F, const TRPoint &Offset, const TTrMat &M) {
   SetPenBrushPieza(F->GetPieza());
   F->Dibujar(*this, Offset, M);
 }
-void TDibujo::Polo(TPolo *, const TRPoint &, const TTrMat &) {}
-void TDibujo::Ubicacion(TUbi *) { PintarRegiones = false; }
+void TDibujo::Polo(TPolo *P, const TRPoint &Offset, const TTrMat &M) {
+  if (!P)
+    return;
+  DoStopOnInput();
+  if (Detenido || NoClipping(P->GetRectDib() * M + Offset))
+    return;
+  P->Dibujar(*this, Offset, M);
+}
+
+void TDibujo::Ubicacion(TUbi *Ubi) {
+  if (!Ubi)
+    return;
+  Ubi->Dibujar(*this, ORIGEN, NOTRANSFORM);
+  PintarRegiones = false;
+  TPluma Pl = Pluma;
+  Pl.Ancho = 2;
+  Pl.Color = GetColor(clDravo);
+  SetPluma(Pl);
+  SetBrocha({Brocha.Color, ebNinguno});
+  const TRRect A = Ubi->GetRectArea();
+  Rectangulo(A.X1, A.Y1, A.X2, A.Y2);
+  Pl.Ancho = 0;
+  SetPluma(Pl);
+}
 
 void TDibujo::DravoPieza(TPieza *P, double X, double Y, bool Rotada) {
   if (!P)

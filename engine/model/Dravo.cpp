@@ -630,6 +630,8 @@ void TDravo::Read(TReader &R, int32_t Version) {
       if (TieneUbi) {
         Ubi = std::make_unique<TUbiDravo>(Vix);
         Ubi->Read(R, Version);
+        // The pieces are read already: every pole must name one.
+        Ubi->ResolverPolos();
         Ubi->SetDravo(this);
       }
     } else {

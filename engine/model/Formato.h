@@ -32,6 +32,10 @@ public:
   void SetGrupo(TGrupo *Value);
   bool GetGrupoOK() const;
   bool GetActivo() const override;
+  // The own flag, set without notice: a drawing that shows a copy as
+  // inactive clears it for its time and restores it.
+  bool GetActivoPropio() const { return Activo; }
+  void FijarActivoPropio(bool Value) { Activo = Value; }
   Variant GetReal() const;
   double GetArea() const;
   double GetAreaTotal() const;

@@ -149,6 +149,9 @@ void TVix::Read(TReader &R, int32_t) {
     }
     LeerLista(R, *UbisVix, V);
     LeerLista(R, *Piezas, V);
+    // The job's placements come before the pieces their poles name.
+    for (int32_t I = 1; I <= UbisVix->Contador(); ++I)
+      UbisVix->GetItem(I)->ResolverPolos();
     LeerLista(R, *Patrones, V);
     int32_t PatronActual = 1;
     for (TCole *C : {static_cast<TCole *>(UbisVix.get()), static_cast<TCole *>(Piezas.get()),

@@ -317,7 +317,7 @@ void TMochila::AsignarPiezas(TPuzle &P) {
 void TMochila::CalcularArreglos(TPuzle &P) {
   int32_t L = P.Rect.Largo(), W = P.Rect.Ancho();
   auto Agregar = [&](int32_t Largo, int32_t Ancho, int32_t Angulo) {
-    auto Ubi = std::make_unique<TUbi>();
+    auto Ubi = std::make_unique<TUbiBloque>();
     Ubi->Puzle = &P;
     TUbicacionPieza U = P.Ubicaciones.front();
     U.Angulo = Angulo;

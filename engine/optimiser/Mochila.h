@@ -54,7 +54,7 @@ struct TUbicacionPieza {
 using AUbicacionPieza = std::vector<TUbicacionPieza>;
 
 // One arrangement of a block.
-struct TUbi {
+struct TUbiBloque {
   TPuzle *Puzle = nullptr;
   AUbicacionPieza Ubicaciones;
   bool Usado = false;
@@ -62,7 +62,7 @@ struct TUbi {
 
 // A candidate rectangle for the knapsack.
 struct TRedravo {
-  TUbi *Ubi = nullptr;
+  TUbiBloque *Ubi = nullptr;
   int32_t Largo = 0, Ancho = 0; // margins included
   int32_t Cant = 0;             // copies of the arrangement inside
   int32_t Indice = 0;
@@ -88,7 +88,7 @@ struct TPuzle {
   MotorUbi::TRectangulo Rect{};
   double Valor = 1.0;
   int64_t AreaPiezas = 0;
-  std::vector<std::unique_ptr<TUbi>> Ubis;
+  std::vector<std::unique_ptr<TUbiBloque>> Ubis;
   ARedravo Redravos;
   int32_t Distancia = -2147483647 - 1;
   int32_t Margen = 0;

@@ -1,0 +1,326 @@
+// Ubi.cpp - placements: shape counts, measures, drawing order and the record.
+#include "geometry/Ubi.h"
+
+#include "geometry/Dibujo.h"
+#include "geometry/Forma.h"
+#include "model/Flujo.h"
+#include "model/Pieza.h"
+#include "model/Rtl.h"
+#include "model/Salida.h"
+#include "model/Unidades.h"
+#include "model/VixExcepciones.h"
+#include "model/VixProps.h"
+#include "model/VixUtils.h"
+#include "model/Vixorio.h"
+#include "script/Teskal.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+namespace {
+bool OpcionSalida(const TVix *Vix, TOpcionSalida O) {
+  return Vix && Vix->GetSalida() && Vix->GetSalida()->GetOpcion(O);
+}
+
+// Counts stay within an Integer: a sum beyond it stops at the bound.
+int32_t SumaAcotada(int64_t A, int64_t B) {
+  return static_cast<int32_t>(std::clamp<int64_t>(A + B, INT32_MIN, INT32_MAX));
+}
+
+double Razon(double A, double B) { return B == 0 ? 0 : A / B; }
+} // namespace
+
+TUbi::TUbi(TVix *Vix) : TItemTopol(Vix), Polos(std::make_unique<TPolos>(Vix, this)) {}
+TUbi::TUbi(TCole *Cole) : TItemTopol(Cole), Polos(std::make_unique<TPolos>(Vix, this)) {}
+
+TUbi::TUbi(const TUbi &Source)
+    : TItemTopol(Source), Polos(std::make_unique<TPolos>(*Source.Polos)), Formas(Source.Formas),
+      TotalFormas(Source.TotalFormas) {
+  // The copied poles were taken in without owner, so they counted nothing:
+  // the counts come with the source's.
+  Polos->SetOwner(this);
+  Polos->Estado &= static_cast<TEstadoObjeto>(~eoCopiado);
+}
+
+TUbi::~TUbi() { DeleteAndNil(Polos); }
+
+// --- Counts -----------------------------------------------------------------------------------
+
+void TUbi::ActualizarTotales(int32_t Delta, TPolo *Polo) {
+  if (!Polo || !Polo->GetForma())
+    return;
+  const int64_t N = static_cast<int64_t>(Polo->GetContador()) * Delta;
+  TForma *F = Polo->GetForma();
+  Formas.SetCant(F, SumaAcotada(Formas.GetCant(F), N));
+  TotalFormas = SumaAcotada(TotalFormas, N);
+}
+
+TForma *TUbi::GetFormaUbi(int32_t I) const { return static_cast<TForma *>(Formas.GetItem(I)); }
+int32_t TUbi::GetMulForma(const TForma *F) const { return Formas.GetCant(F); }
+
+int32_t TUbi::MaxIDPuzle() const {
+  int32_t M = 0;
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    M = std::max(M, GetPolo(I)->GetIDPuzle());
+  return M;
+}
+
+std::string TUbi::GetListaFormas() const {
+  std::string S;
+  for (int32_t I = 0; I < Formas.Count(); ++I) {
+    if (!S.empty())
+      S += ", ";
+    S += GetFormaUbi(I)->Referencia() + " x" + Rtl::IntToStr(Formas.GetCantItem(I));
+  }
+  return S;
+}
+
+// --- Measures ---------------------------------------------------------------------------------
+
+double TUbi::GetAprovArea() {
+  const TUnidades *U = Vix ? Vix->GetUnidades() : nullptr;
+  const double A = GetLargoArea() * GetAnchoArea();
+  return Razon(GetArea(), U ? U->AreaMedToArea(A) : A);
+}
+
+double TUbi::GetAprov() {
+  const TUnidades *U = Vix ? Vix->GetUnidades() : nullptr;
+  const double A = GetLargo() * GetAncho();
+  return Razon(GetArea(), U ? U->AreaMedToArea(A) : A);
+}
+
+TRRect TUbi::GetRectExt() { return GetRect() | GetRectArea(); }
+
+void TUbi::DoRect() {
+  TRRect R = EMPTYRECT;
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    R = R | GetPolo(I)->GetRect();
+  Rect = Polos->Contador() > 0 ? R : GetRectArea();
+}
+
+void TUbi::DoLongitud() {
+  const bool Diseno = OpcionSalida(Vix, osGeomDiseno);
+  double L = 0;
+  for (int32_t I = 0; I < Formas.Count(); ++I) {
+    TForma *F = GetFormaUbi(I);
+    L += Formas.GetCantItem(I) * (Diseno ? F->GetLongitud() : F->GetFig()->GetLongitud());
+  }
+  Longitud = L;
+}
+
+void TUbi::DoAreaMed() {
+  const bool Diseno = OpcionSalida(Vix, osGeomDiseno);
+  double A = 0;
+  for (int32_t I = 0; I < Formas.Count(); ++I) {
+    TForma *F = GetFormaUbi(I);
+    A += Formas.GetCantItem(I) * (Diseno ? F->GetAreaMed() : F->GetFig()->GetAreaMed());
+  }
+  AreaMed = A;
+}
+
+void TUbi::DoCambioGeometria() {
+  Orden.clear();
+  TItemTopol::DoCambioGeometria();
+}
+
+void TUbi::Escalar(double Factor) {
+  TLoteCambios Lote(Vix);
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    GetPolo(I)->Escalar(Factor);
+}
+
+// --- Editing ----------------------------------------------------------------------------------
+
+void TUbi::CrearPuzleSel() {
+  int32_t M = 0;
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    if (!GetPolo(I)->GetSeleccionado())
+      M = std::max(M, GetPolo(I)->GetIDPuzle());
+  TLoteCambios Lote(Vix);
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    if (GetPolo(I)->GetSeleccionado())
+      GetPolo(I)->SetIDPuzle(M + 1);
+}
+
+void TUbi::EliminaForma(TForma *F) {
+  if (!F || GetMulForma(F) == 0)
+    return;
+  TLoteCambios Lote(Vix);
+  for (int32_t I = Polos->Contador(); I >= 1; --I)
+    if (GetPolo(I)->GetForma() == F)
+      Polos->Eliminar(I);
+}
+
+void TUbi::Calcular(bool) { RaiseAccionInvalida(ClassName()); }
+
+void TUbi::CalcularSeleccion(const TRRect &) { RaiseAccionInvalida(ClassName()); }
+
+bool TUbi::AjustarPolosSel(TRPoint &Delta) {
+  Delta = ORIGEN;
+  return false;
+}
+
+bool TUbi::RepetirPolosSel(const TRPoint &) { return false; }
+
+void TUbi::AsignarPolosCalc(const MotorUbi::AUbicacion &Res) {
+  if (!Vix)
+    return;
+  TLoteCambios Lote(Vix);
+  const int32_t Nuevo = MaxIDPuzle() + 1;
+  for (const MotorUbi::TUbicacion &U : Res) {
+    if (U.Figura < 1 || U.Figura > Vix->GetPiezas()->Contador())
+      continue;
+    TForma *F = Vix->GetPieza(U.Figura)->GetForma();
+    if (!F)
+      continue;
+    const double X = Vix->UserDim(U.Pos.X), Y = Vix->UserDim(U.Pos.Y);
+    const bool Refl = (U.Reflexion & 1) != 0;
+    std::unique_ptr<TPolo> P;
+    if (static_cast<int64_t>(U.Cols) * U.Rows < 2)
+      P = std::make_unique<TPolo>(F, X, Y, Refl, U.Rotacion);
+    else
+      P = std::make_unique<TPoloMatriz>(F, X, Y, Refl, U.Rotacion, Vix->UserDim(U.DX), Vix->UserDim(U.DY), U.Cols,
+                                        U.Rows);
+    P->SetIDPuzle(U.IDPuzle == -1 ? Nuevo : U.IDPuzle);
+    TPolo *Agregado = static_cast<TPolo *>(Polos->Agregar(std::move(P)));
+    if (Seleccion)
+      Agregado->SetSeleccionado(true);
+  }
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+void TUbi::Dibujar(TDibujo &Dibujo, const TRPoint &Offset, const TTrMat &M) {
+  const int32_t N = Polos->Contador();
+  if (static_cast<int32_t>(Orden.size()) != N + 1) {
+    Orden.assign(static_cast<size_t>(N) + 1, 0);
+    std::iota(Orden.begin() + 1, Orden.end(), 1);
+    // Largest first, so that smaller filled shapes stay visible.
+    if (OpcionSalida(Vix, osColorearFiguras)) {
+      std::vector<double> Areas(static_cast<size_t>(N) + 1, 0);
+      for (int32_t I = 1; I <= N; ++I)
+        Areas[static_cast<size_t>(I)] = GetPolo(I)->GetRect().Area();
+      std::stable_sort(Orden.begin() + 1, Orden.end(), [&Areas](int32_t A, int32_t B) {
+        return Areas[static_cast<size_t>(A)] > Areas[static_cast<size_t>(B)];
+      });
+    }
+    Estado &= static_cast<TEstadoObjeto>(~eoCambioGeometria);
+  }
+  for (int32_t I = 1; I <= N && !Dibujo.Detenido; ++I)
+    Dibujo.Polo(GetPolo(Orden[static_cast<size_t>(I)]), Offset, M);
+}
+
+// --- Object -----------------------------------------------------------------------------------
+
+void TUbi::SetVix(TVix *NuevoVix) {
+  TItemTopol::SetVix(NuevoVix);
+  Polos->SetVix(NuevoVix);
+}
+
+void TUbi::DoActivar() {
+  TItemTopol::DoActivar();
+  Refrescar();
+}
+
+void TUbi::AlEliminar() {
+  Polos->Limpiar();
+  TItemTopol::AlEliminar();
+}
+
+std::string TUbi::Referencia() const { return GetListaFormas(); }
+
+Variant TUbi::GetProp(int32_t Code) {
+  if (Code & mpPolo)
+    return Polos->GetProp(Code);
+  Code &= ~mpUbicacion;
+  switch (NumeroProp(Code)) {
+  case 169: return Variant(GetLargoArea());
+  case 170: return Variant(GetAnchoArea());
+  case 73: return Variant::Objeto(Polos.get());
+  case 109: return Variant(GetOX());
+  case 110: return Variant(GetOY());
+  case 166: return Variant(GetCantFormas());
+  case 167: return Variant(TotalFormas);
+  case 42: return Variant(GetAprov());
+  case 89: return Variant(GetAprovArea());
+  default: return TItemTopol::GetProp(Code);
+  }
+}
+
+void TUbi::SetProp(int32_t Code, const Variant &Value) {
+  if (Code & mpPolo) {
+    Polos->SetProp(Code, Value);
+    return;
+  }
+  TItemTopol::SetProp(Code & ~mpUbicacion, Value);
+}
+
+void TUbi::Props(AByte &Codes) const {
+  TItemTopol::Props(Codes);
+  for (uint8_t N : {169, 170, 73, 109, 110, 166, 167, 42, 89, 93, 6})
+    Codes.push_back(N);
+}
+
+void TUbi::Relaciones(TRelaciones &Rel) const {
+  Rel.clear();
+  TRelacion Propia;
+  Props(Propia.Props);
+  FiltrarProps(Propia.Props, {73, 93, 97, 107});
+  Propia.Mascara = mpUbicacion;
+  Propia.Nombre = TTeskal::NombreObj(opUbicacion);
+  Rel.push_back(Propia);
+  TPolo P(Vix);
+  TRelaciones RP;
+  P.Relaciones(RP);
+  for (TRelacion &R : RP) {
+    R.Mascara |= mpUbicacion;
+    Rel.push_back(R);
+  }
+}
+
+void TUbi::Write(TWriter &Writer) const {
+  TItemTopol::Write(Writer);
+  Writer.WriteInteger(Polos->Contador());
+  for (int32_t I = 1; I <= Polos->Contador(); ++I) {
+    Writer.WriteInteger(static_cast<int32_t>(GetPolo(I)->GetTipo()));
+    GetPolo(I)->Write(Writer);
+  }
+}
+
+void TUbi::Read(TReader &Reader, int32_t Version) {
+  TItemTopol::Read(Reader, Version);
+  Polos->Limpiar();
+  Formas.Clear();
+  TotalFormas = 0;
+  Orden.clear();
+  const int32_t N = Reader.ReadInteger();
+  if (N < 0)
+    throw EArchivoCorrupto();
+  for (int32_t I = 0; I < N; ++I) {
+    // Every record takes at least one byte: a count beyond the data is damage.
+    if (Reader.FinDeDatos())
+      throw EArchivoCorrupto();
+    std::unique_ptr<TPolo> P;
+    if (Reader.ReadInteger() == tpSimple)
+      P = std::make_unique<TPolo>(Vix);
+    else
+      P = std::make_unique<TPoloMatriz>(Vix);
+    P->Read(Reader, Version);
+    // The placement counts its copies in one Integer.
+    if (static_cast<int64_t>(TotalFormas) + P->GetContador() > INT32_MAX)
+      throw EArchivoCorrupto();
+    Polos->Agregar(std::move(P));
+  }
+}
+
+void TUbi::ResolverPolos() {
+  for (int32_t I = 1; I <= Polos->Contador(); ++I) {
+    TPolo *P = GetPolo(I);
+    if (P->GetForma())
+      continue;
+    if (!P->ResolverForma())
+      throw EArchivoCorrupto();
+    TUbi::ActualizarTotales(+1, P);
+  }
+}
