@@ -432,6 +432,7 @@ void TChildWin::CrearPartes() {
   pbPatron->AlPintar = [this](QPainter &P) { PintarPatron(P); };
   pbPatron->AlCambiarTamano = [this] { AlCambiarTamanoPatron(); };
   pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
+  pbUbi->AlPintar = [this](QPainter &P) { PintarUbi(P); };
   pbPreview->AlPulsar = [this](QMouseEvent *E) { pbPreviewMouseDown(E); };
   pbPreview->AlMover = [this](QMouseEvent *E) { pbPreviewMouseMove(E); };
   pbPatron->setAcceptDrops(true);
@@ -491,6 +492,7 @@ void TChildWin::Desenlazar() {
   }
   pbPatron->AlPintar = nullptr;
   pbPreview->AlPintar = nullptr;
+  pbUbi->AlPintar = nullptr;
   twDravos->clear();
 }
 

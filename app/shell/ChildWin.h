@@ -328,6 +328,7 @@ private:
   std::string LeerPropiedad(TObjeto *Obj, TPropiedad &Prop);
   void PintarPatron(QPainter &P);
   void PintarPreview(QPainter &P);
+  void PintarUbi(QPainter &P);
   void DibujarBanda(QPainter &P);
   void AjustarVistaCanvas();
   void AlCambiarTamanoPatron();

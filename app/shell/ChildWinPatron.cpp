@@ -605,3 +605,24 @@ void TChildWin::DibujarItem(QPainter &P, const QRect &R, bool Seleccionado, TObj
   }
   D->SetCanvasClip(EMPTYSCRRECT);
 }
+
+// --- Placement view ------------------------------------------------------------------------
+
+void TChildWin::PintarUbi(QPainter &P) {
+  TUbiVix *U = Calculando() ? nullptr : Documento.GetUbisVix()->GetActual();
+  if (!U)
+    return;
+  // The thumbnail's device draws here for the time of one paint.
+  TDibujo *D = DibujoPreview.get();
+  P.fillRect(pbUbi->rect(), pbUbi->palette().color(QPalette::Base));
+  TLienzoPrestado Prestado(D, P);
+  TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
+  D->CopyMode();
+  D->SetCanvasClip(Cliente);
+  D->SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
+  D->SetRealView(U->GetRectExt());
+  bool Miniatura = D->Estado[odMiniatura];
+  D->Estado[odMiniatura] = false;
+  D->Ubicacion(U);
+  D->Estado[odMiniatura] = Miniatura;
+}

@@ -12,10 +12,13 @@
 #include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Tecnologia.h"
+#include "model/UbiVix.h"
+#include "model/Ubicacion.h"
 #include "model/Vixorio.h"
 
 #include <QFile>
 #include <QComboBox>
+#include <QLabel>
 #include <QImage>
 #include <QPainter>
 #include <QMimeData>
@@ -79,6 +82,7 @@ private slots:
   void thumbnailFramesAndDropsOnThePattern();
   void theViewIsSavedAsAPicture();
   void objectListsShowThumbnails();
+  void thePlacementSheetDrawsTheCurrentPlacement();
 };
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
@@ -303,6 +307,27 @@ void VistaPatronTest::objectListsShowThumbnails() {
   QVERIFY(Distintos > 0);
   // The inspectors' lists carry the thumbnails as icons.
   QVERIFY(!W.InsPatron->Selector()->itemIcon(0).isNull());
+}
+
+void VistaPatronTest::thePlacementSheetDrawsTheCurrentPlacement() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  W.resize(900, 600);
+  W.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&W));
+  W.MostrarHoja(TChildWin::tbUbicaciones);
+  // A frame colour that stands out from whatever the settings give the panel.
+  W.GetDibujoPreview()->SetColorPaleta(pPantalla, clDravo, 0x00FF00);
+  QImage Vacia = W.pbUbi->grab().toImage();
+  V.GetUbicacion()->SetLargoArea(1000);
+  V.GetUbicacion()->SetAnchoArea(500);
+  V.GetUbisVix()->Agregar();
+  V.GetUbisVix()->SetIDActual(1);
+  QCOMPARE(W.pnTituloUbis->text(), QString::fromStdString(V.GetUbisVix()->GetItem(1)->Referencia()));
+  // The placement's area frame is drawn.
+  QImage Dibujada = W.pbUbi->grab().toImage();
+  QVERIFY(Dibujada != Vacia);
 }
 
 QTEST_MAIN(VistaPatronTest)
