@@ -5,6 +5,7 @@
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
 #include "shell/CajaPintura.h"
+#include "shell/FilasInspector.h"
 #include "shell/Globales.h"
 #include "shell/Guardia.h"
 #include "shell/LienzoQt.h"
@@ -56,14 +57,6 @@ const TCadenaRecurso RSPiezasPatron{"RSPiezasPatron", "Piezas/Patrón"};
 
 namespace {
 
-// Property numbers whose generated columns start hidden.
-bool OcultoPorDefecto(int32_t Codigo) {
-  static const std::set<int32_t> Ocultos{7,   8,   9,   10,  11,  13,  16,  17,  21,  29,  30,  34,  35,  36,  37,
-                                         38,  39,  46,  54,  55,  56,  57,  75,  88,  106, 108, 111, 112, 113, 114,
-                                         118, 121, 122, 123, 127, 157, 168, 173, 174, 175, 176, 177, 178};
-  return Ocultos.count(Codigo & 0xFF) != 0;
-}
-
 TEstiloCampo EstiloColumna(TEstiloProp E) {
   switch (E) {
   case epEllipsis:
@@ -91,33 +84,6 @@ struct TSincronizando {
   explicit TSincronizando(bool &B) : Bandera(B) { Bandera = true; }
   ~TSincronizando() { Bandera = false; }
 };
-
-// A row of an inspector laid out by hand: its caption, the dotted field name
-// its code comes from, its style, its level and whether zeros show.
-struct TFila {
-  const char *Nombre;
-  const char *NombreID;
-  TEstiloProp Estilo;
-  int32_t Nivel;
-  bool Nulos;
-  int32_t Codigo = -1; // a computed row's own negative code
-};
-
-void CrearFilas(TMiInspector *Ins, std::initializer_list<TFila> Filas) {
-  Ins->ComenzarActualizacion();
-  Ins->LimpiarPropiedades();
-  for (const TFila &F : Filas) {
-    TPropiedad *P = Ins->AgregarPropiedad(F.Nombre, -1, F.Estilo, F.Nivel);
-    P->NombreID = F.NombreID ? F.NombreID : "";
-    P->SetNulos(F.Nulos);
-    if (F.Codigo < -1)
-      P->SetIDUsuario(F.Codigo);
-    else if (!F.NombreID && F.Estilo != epCategoria)
-      P->SetIDUsuario(0);
-    P->GuardarDefecto();
-  }
-  Ins->FinalizarActualizacion();
-}
 
 // The fixed columns of the results grid: caption, field name, category, width, style, zeros.
 struct TColumnaFija {
@@ -154,8 +120,6 @@ int32_t CodigoDe(const char *Nombre) {
     return 0;
   }
 }
-
-bool EsBarras(const TVix &V) { return V.GetTecnologia()->GetTipoDravo() == tcBarras; }
 
 } // namespace
 
@@ -499,7 +463,7 @@ void TChildWin::Desenlazar() {
 // --- Binding ---------------------------------------------------------------------------
 
 void TChildWin::CrearFilasVix() {
-  CrearFilas(InsVix, {
+  CrearFilasInspector(InsVix, {
                          {"Unidades", nullptr, epCategoria, 0, false},
                          {"Medida", nullptr, epCategoria, 1, false},
                          {"Tipo", "Config.oTipoUM", epLista, 2, true},
@@ -557,7 +521,7 @@ void TChildWin::CrearFilasVix() {
 void TChildWin::CrearFilasPatron() {
   // The rows after "Semiproducto" are about the current node of the pattern,
   // or its root when no node is current.
-  CrearFilas(InsPatron, {
+  CrearFilasInspector(InsPatron, {
                             {"Repetición", "Repeticion", epEllipsis, 0, true},
                             {"Material", "Material", epSoloLectura, 0, false},
                             {"Grupo", "Grupo", epSoloLectura, 0, false},
@@ -603,7 +567,7 @@ void TChildWin::CrearFilasPatron() {
 // The texts of the pattern inspector's computed rows, for a node.
 std::string TChildWin::TextoNodo(TDravo *N, int32_t Codigo) const {
   const TVix &V = Documento;
-  bool Barras = EsBarras(V);
+  bool Barras = V.GetEsBarras();
   switch (Codigo) {
   case -2: {
     std::string T = std::to_string(N->GetTotalPiezas()) + " / " + V.FormatArea(N->GetAreaAprov(), false);
@@ -1259,7 +1223,7 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
              Obj == static_cast<TObjeto *>(Documento.GetSalida())) {
     RefrescarTodo();
   } else if (Obj == static_cast<TObjeto *>(Documento.GetTecnologia())) {
-    AjustarVistaBarras(EsBarras(Documento));
+    AjustarVistaBarras(Documento.GetEsBarras());
     AplicarHojas();
     AplicarInspectores();
     InsVix->Actualizar(0);
@@ -1440,7 +1404,7 @@ void TChildWin::SeleccionarDesdeGrid(TMiGrid *Grid) {
 void TChildWin::VixAlCargar() {
   ResultadosPendientes = true;
   EncajarPendiente = true;
-  AjustarVistaBarras(EsBarras(Documento));
+  AjustarVistaBarras(Documento.GetEsBarras());
   AplicarHojas();
   AplicarInspectores();
   if (AlCargarVix)
@@ -1602,7 +1566,7 @@ void TChildWin::MostrarHoja(int32_t Indice) {
 }
 
 void TChildWin::AplicarHojas() {
-  bool Barras = EsBarras(Documento);
+  bool Barras = Documento.GetEsBarras();
   for (int32_t I = 0; I < NumHojas; ++I) {
     bool Ver = VistaMarcada(I);
     if ((I == tbCintas || I == tbUbicaciones) && Barras)
@@ -1612,7 +1576,7 @@ void TChildWin::AplicarHojas() {
 }
 
 void TChildWin::AplicarInspectores() {
-  bool Barras = EsBarras(Documento);
+  bool Barras = Documento.GetEsBarras();
   // View switches 8 to 15 are the inspector tabs 0 to 7.
   for (int32_t I = tbPieza; I <= tbUbis; ++I) {
     bool Ver = VistaMarcada(8 + I);

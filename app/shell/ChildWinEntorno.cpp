@@ -6,6 +6,7 @@
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
 #include "shell/CajaPintura.h"
+#include "shell/FilasInspector.h"
 #include "shell/Globales.h"
 #include "shell/LienzoQt.h"
 
@@ -22,14 +23,6 @@
 #include <set>
 
 namespace {
-
-// Property numbers whose generated columns start hidden.
-bool OcultoPorDefecto(int32_t Codigo) {
-  static const std::set<int32_t> Ocultos{7,   8,   9,   10,  11,  13,  16,  17,  21,  29,  30,  34,  35,  36,  37,
-                                         38,  39,  46,  54,  55,  56,  57,  75,  88,  106, 108, 111, 112, 113, 114,
-                                         118, 121, 122, 123, 127, 157, 168, 173, 174, 175, 176, 177, 178};
-  return Ocultos.count(Codigo & 0xFF) != 0;
-}
 
 // The mask of a field: found, or read from the store, or made from the field's design.
 enum TOrigenMascara { omDefecto, omCambiada, omNueva };

@@ -6,6 +6,7 @@
 
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
+#include "shell/FilasInspector.h"
 #include "shell/Globales.h"
 #include "shell/LienzoQt.h"
 
@@ -40,38 +41,13 @@ const TCadenaRecurso RSListaAuto{"RSAutoLista", "auto"};
 
 namespace {
 
-struct TFilaItem {
-  const char *Nombre;
-  const char *NombreID;
-  TEstiloProp Estilo;
-  int32_t Nivel;
-  bool Nulos;
-  int32_t Codigo = -1;
-};
-
-void Filas(TMiInspector *Ins, std::initializer_list<TFilaItem> L) {
-  Ins->ComenzarActualizacion();
-  Ins->LimpiarPropiedades();
-  for (const TFilaItem &F : L) {
-    TPropiedad *P = Ins->AgregarPropiedad(F.Nombre, -1, F.Estilo, F.Nivel);
-    P->NombreID = F.NombreID ? F.NombreID : "";
-    P->SetNulos(F.Nulos);
-    if (F.Codigo < -1)
-      P->SetIDUsuario(F.Codigo);
-    P->GuardarDefecto();
-  }
-  Ins->FinalizarActualizacion();
-}
-
-bool EsBarras(const TVix &V) { return V.GetTecnologia()->GetTipoDravo() == tcBarras; }
-
 const char *const Rotaciones[] = {"0", "1", "2", "3", "4", "5", "6", "9", "10", "12",
                                   "15", "18", "20", "30", "36", "45", "60", "90", "180"};
 
 } // namespace
 
 void TChildWin::CrearFilasItems() {
-  Filas(InsPieza, {
+  CrearFilasInspector(InsPieza, {
                       {"Formato", nullptr, epCategoria, 0, false},
                       {"Largo", "Largo", epSimple, 1, false},
                       {"Ancho", "Ancho", epSimple, 1, false},
@@ -110,7 +86,7 @@ void TChildWin::CrearFilasItems() {
                       {"Costo total", "CostoTotal", epSoloLectura, 1, false},
                       {"Costo neto", "CostoNeto", epSoloLectura, 1, false},
                   });
-  Filas(InsMaterial, {
+  CrearFilasInspector(InsMaterial, {
                          {"Formato", nullptr, epCategoria, 0, false},
                          {"Largo", "Largo", epSimple, 1, false},
                          {"Ancho", "Ancho", epSimple, 1, false},
@@ -142,7 +118,7 @@ void TChildWin::CrearFilasItems() {
                          {"Reuti", "Reuti", epSoloLectura, 1, false},
                          {"Costo total", "CostoTotal", epSoloLectura, 1, false},
                      });
-  Filas(InsCinta, {
+  CrearFilasInspector(InsCinta, {
                       {"Tapacanto", nullptr, epCategoria, 0, false},
                       {"Código", "Codigo", epSimple, 1, false},
                       {"Descripción", "Desc", epSimple, 1, false},
@@ -153,7 +129,7 @@ void TChildWin::CrearFilasItems() {
                       {"Cantidad", "LongCantos", epSoloLectura, 1, false},
                       {"Costo total", "CostoTotal", epSoloLectura, 1, false},
                   });
-  Filas(InsGrupo, {
+  CrearFilasInspector(InsGrupo, {
                       {"Característica", nullptr, epCategoria, 0, false},
                       {"Código", "Codigo", epSimple, 1, false},
                       {"Descripción", "Desc", epSimple, 1, false},
@@ -221,7 +197,7 @@ void TChildWin::LeerListaItem(TPropiedad &P, std::vector<std::string> &Valores) 
       Valores.push_back(Documento.GetCintas()->GetItem(I)->Referencia());
     break;
   case 88:
-    if (EsBarras(Documento)) {
+    if (Documento.GetEsBarras()) {
       Valores = {"0"};
     } else {
       Valores.assign(std::begin(Rotaciones), std::end(Rotaciones));
@@ -249,7 +225,7 @@ void TChildWin::LeerListaVix(TPropiedad &P, std::vector<std::string> &Valores) {
   case 7: Valores.assign(C.Precisiones[0].begin(), C.Precisiones[0].end()); break;
   case 9: Valores.assign(C.TiposDravo.begin(), C.TiposDravo.end()); break;
   case 18:
-    if (EsBarras(Documento))
+    if (Documento.GetEsBarras())
       Valores = {"0"};
     else
       Valores.assign(std::begin(Rotaciones), std::end(Rotaciones));

@@ -39,8 +39,6 @@ const TCadenaRecurso RSNoSeGuardaImagen{"RSNoSeGuardaImagen", "No se puede guard
 
 namespace {
 
-bool EsBarras(const TVix &V) { return V.GetTecnologia()->GetTipoDravo() == tcBarras; }
-
 TRRect RectMaterial(const TPatron *P) {
   const TMaterial *M = P->GetMaterial();
   return M ? TRRect{0, 0, M->GetLargo(), M->GetAncho()} : TRRect{};
@@ -150,7 +148,7 @@ void TChildWin::PintarPreview(QPainter &P) {
       D->SetRealView(RectMaterial(Pat));
       D->Estado[odMiniatura] = true;
       D->Patron(Pat);
-      if (!EsBarras(Documento))
+      if (!Documento.GetEsBarras())
         MostrarMarcoVista(P, RectMaterial(Pat));
     }
     break;
@@ -344,7 +342,7 @@ void TChildWin::AjustarBarras() {
   sbv->setMaximum(Acotar(int64_t(D->YCanvas(U.Y1)) - Y0 - H + sbh->height()));
   sbv->setValue(Acotar(int64_t(D->YCanvas(V.Y2)) - Y0));
   sbh->setEnabled(sbh->maximum() > sbv->width());
-  sbv->setEnabled(!EsBarras(Documento) && sbv->maximum() > sbh->height());
+  sbv->setEnabled(!Documento.GetEsBarras() && sbv->maximum() > sbh->height());
 }
 
 void TChildWin::sbhScroll(int Posicion) {
@@ -397,7 +395,7 @@ void TChildWin::pbPatronMouseMove(QMouseEvent *E) {
       RectBanda = QRect(PuntoPulsado, P);
       pbPatron->update();
     }
-  } else if (!EsBarras(Documento) && (DX > 10 || DY > 10)) {
+  } else if (!Documento.GetEsBarras() && (DX > 10 || DY > 10)) {
     ArrastreVista = true;
     pbPatron->setCursor(Qt::SizeAllCursor);
   }
