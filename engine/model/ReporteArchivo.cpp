@@ -1,5 +1,6 @@
 // ReporteArchivo.cpp - the report file (".rpz"): one typed value stream, no markers.
 #include "model/Reporte.h"
+#include "model/GuardadoSeguro.h"
 
 #include "model/Flujo.h"
 #include "model/Rtl.h"
@@ -239,23 +240,7 @@ void TReporte::Guardar(const std::string &FileName) {
     Titulo = SoloElNombre(FileName);
   TWriter W;
   EscribirDefinicion(W);
-  // Written beside the target and renamed over it: a failed save keeps the old file.
-  const std::string Temporal = FileName + ".tmp~";
-  std::error_code Ec;
-  {
-    std::ofstream F(Temporal, std::ios::binary | std::ios::trunc);
-    std::string_view D = W.Datos();
-    if (!F || !F.write(D.data(), static_cast<std::streamsize>(D.size())) || !F.flush()) {
-      F.close();
-      std::filesystem::remove(Temporal, Ec);
-      throw EVix(Rtl::Fmt(RSRepNoSePuedeEscribir.Texto(), FileName));
-    }
-  }
-  std::filesystem::rename(Temporal, FileName, Ec);
-  if (Ec) {
-    std::filesystem::remove(Temporal, Ec);
-    throw EVix(Rtl::Fmt(RSRepNoSePuedeEscribir.Texto(), FileName));
-  }
+  GuardarArchivoSeguro(FileName, W.Datos(), RSRepNoSePuedeEscribir.Texto());
   Archivo = FileName;
   Guardado = true;
 }

@@ -11,6 +11,7 @@
 #include "model/Diseno.h"
 #include "model/Flujo.h"
 #include "model/Forma.h"
+#include "model/GuardadoSeguro.h"
 #include "model/Grupo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -353,24 +354,7 @@ void TVix::Guardar(const std::string &NuevoArchivo) {
   TWriter W;
   Write(W);
   W.FlushBuffer();
-  // Written beside the target and renamed over it: a failed save never
-  // destroys the previous file.
-  std::string Temporal = Archivo + ".tmp~";
-  {
-    std::ofstream F(Temporal, std::ios::binary | std::ios::trunc);
-    std::string_view D = W.Datos();
-    if (!F || !F.write(D.data(), static_cast<std::streamsize>(D.size())) || !F.flush()) {
-      std::error_code Ec;
-      std::filesystem::remove(Temporal, Ec);
-      throw EVix(Rtl::Fmt(RSNoSePuedeEscribir.Texto(), Archivo));
-    }
-  }
-  std::error_code Ec;
-  std::filesystem::rename(Temporal, Archivo, Ec);
-  if (Ec) {
-    std::filesystem::remove(Temporal, Ec);
-    throw EVix(Rtl::Fmt(RSNoSePuedeEscribir.Texto(), Archivo));
-  }
+  GuardarArchivoSeguro(Archivo, W.Datos(), RSNoSePuedeEscribir.Texto());
   VersionVieja = false;
   Incluir(eGuardado);
   if (AlGuardar)
