@@ -236,6 +236,7 @@ void TEditorForma::Editar(TForma *AForma) {
   if (Editando())
     Cerrar();
   FormaEditada = AForma;
+  AnclaForma = static_cast<IDravo *>(AForma)->Ancla(static_cast<IDravo *>(AForma));
   TVix *V = AForma->GetVix();
   Pinzas.clear();
   PinzaActiva = PinzaBajoCursor = -1;
@@ -255,8 +256,10 @@ void TEditorForma::Editar(TForma *AForma) {
     AlInspeccionarForma(AForma);
 }
 
+bool TEditorForma::ObjetoVivo() const { return FormaEditada && AnclaForma && AnclaForma->Ptr.load() != nullptr; }
+
 void TEditorForma::Terminar() {
-  TForma *F = FormaEditada;
+  TForma *F = ObjetoVivo() ? FormaEditada : nullptr;
   ContornoEnCurso.reset();
   Figura.reset();
   Pinzas.clear();
@@ -273,6 +276,7 @@ void TEditorForma::Terminar() {
     if (TPieza *P = F->GetPieza())
       P->SetForma(nullptr);
   FormaEditada = nullptr;
+  AnclaForma.reset();
 }
 
 TRRect TEditorForma::GetRectTodo() {
@@ -1080,7 +1084,7 @@ void TEditorForma::MostrarCoordenadas() {
 // --- Typed input ---------------------------------------------------------------------------------
 
 void TEditorForma::ProcesarEntrada(const std::string &Linea) {
-  if (!Editando())
+  if (!Editando() || Abandonado())
     return;
   std::string T = Texto::Mayusculas(Texto::Recortar(Linea));
   if (T.empty()) {

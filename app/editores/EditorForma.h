@@ -102,6 +102,7 @@ protected:
   void PintarIndicadores(QPainter &P) override;
   void CancelarComando() override;
   void Terminar() override;
+  bool ObjetoVivo() const override;
   bool Descomponer() override;
   bool PuedeEliminar() override;
   void Eliminar() override;
@@ -139,6 +140,7 @@ private:
   void ValoresPaso(const std::vector<std::string> &Valores, const std::string &Texto);
 
   TForma *FormaEditada = nullptr;
+  std::shared_ptr<struct TAncla> AnclaForma;
   std::unique_ptr<TContorno> ContornoEnCurso;
   std::unique_ptr<TContorno> Figura;
   TRPoint UltimoPunto{}, SegundoPunto{}, Centro{}, PuntoFinal{}, Tangente{};

@@ -145,7 +145,7 @@ QAction *TEditorGra::NuevaAccion(const QString &Nombre, const QString &Titulo, c
   A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(A);
   connect(A, &QAction::triggered, this, [this, F = std::move(Ejecutar)] {
-    if (!Editando())
+    if (!Editando() || Abandonado())
       return;
     try {
       F();
@@ -231,11 +231,21 @@ void TEditorGra::Terminar() {
   VixPegado.reset();
 }
 
+bool TEditorGra::Abandonado() {
+  if (!Editando() || ObjetoVivo())
+    return false;
+  Cerrar();
+  return true;
+}
+
 void TEditorGra::Cerrar() {
   if (!Editando())
     return;
-  Cancelar();
-  QuitarSeleccion();
+  if (ObjetoVivo()) {
+    Cancelar();
+    QuitarSeleccion();
+  } else
+    Seleccion.clear(); // what it named is gone with the object
   Terminar();
   if (AlDesacoplar)
     AlDesacoplar(this);
@@ -476,7 +486,7 @@ void TEditorGra::ZoomVentana(const TPoint &C1, const TPoint &C2) {
 // --- Mouse ---------------------------------------------------------------------------------------
 
 void TEditorGra::Pulsar(QMouseEvent *E) {
-  if (!Editando())
+  if (!Editando() || Abandonado())
     return;
   pbLienzo->setFocus();
   BotonPulsado = true;
@@ -489,7 +499,7 @@ void TEditorGra::Pulsar(QMouseEvent *E) {
 }
 
 void TEditorGra::MoverRaton(QMouseEvent *E) {
-  if (!Editando())
+  if (!Editando() || Abandonado())
     return;
   const QPoint P = E->pos();
   if (Arrastrando) {
@@ -527,7 +537,7 @@ void TEditorGra::MoverRaton(QMouseEvent *E) {
 }
 
 void TEditorGra::Soltar(QMouseEvent *E) {
-  if (!Editando())
+  if (!Editando() || Abandonado())
     return;
   const bool EraArrastre = Arrastrando;
   Arrastrando = false;
@@ -560,7 +570,7 @@ void TEditorGra::Clic() {
 }
 
 void TEditorGra::Rueda(QWheelEvent *E) {
-  if (!Editando())
+  if (!Editando() || Abandonado())
     return;
   // The literal value, not 1 / 1.1.
   const double F = E->angleDelta().y() > 0 ? 0.90909 : 1.1;
@@ -574,7 +584,7 @@ void TEditorGra::Rueda(QWheelEvent *E) {
 // --- Painting ------------------------------------------------------------------------------------
 
 void TEditorGra::PintarLienzo(QPainter &P) {
-  if (!Editando())
+  if (!Editando() || Abandonado())
     return;
   VistaInicial = false;
   TLienzoQt L(P);

@@ -147,6 +147,11 @@ protected:
   // Exclusive-or overlays drawn over the picture (cross-hair, grips).
   virtual void PintarIndicadores(QPainter &P);
   virtual void CancelarComando() {}
+  // False once the edited object is gone (its job closed under the editor):
+  // the edit then ends without touching it.
+  virtual bool ObjetoVivo() const { return true; }
+  // Ends the edit at once when the edited object is gone; true when it is.
+  bool Abandonado();
   void Editar(std::unique_ptr<TDibScreen> ADib, TVix *AVix);
   virtual void Terminar();
   virtual bool Descomponer() = 0;
