@@ -101,6 +101,7 @@ private slots:
   void curveScriptGivesItsPolyline();
   void stretchingAVertexChangesEveryCopy();
   void endingTheEditOfAnEmptyShapeDropsIt();
+  void pictureOfASelectedShape();
 };
 
 void EditorFormaTest::rectangleByTypedCorners() {
@@ -390,6 +391,39 @@ void EditorFormaTest::endingTheEditOfAnEmptyShapeDropsIt() {
   B.Ordenar("AMCerrar");
   QVERIFY(!B.Ed.Editando());
   QVERIFY(!P->GetForma());
+}
+
+void EditorFormaTest::pictureOfASelectedShape() {
+  TBanco B;
+  B.Ordenar("ADRect");
+  B.Teclear({"0,0", "600,300"});
+  B.Ordenar("ADCenRad");
+  B.Teclear({"300,150", "80"});
+  B.Ordenar("ADContor");
+  B.Teclear({"40,40", "140,40"});
+  B.Ordenar("ADArco2Puntos");
+  B.Teclear({"170,110", "140,180"});
+  B.Ordenar("ADLinea");
+  B.Teclear({"40,180"});
+  B.Ordenar("ADCerrar");
+  B.Ordenar("AVZoomToFit");
+  B.Pulsar(TRPoint{300, 0});
+  QCOMPARE(int(B.Ed.GetSeleccion().size()), 1);
+  QApplication::processEvents();
+  const QImage I = B.Ed.grab().toImage();
+  // The drawing is white on black, the selected copy's grips cyan.
+  int Blancos = 0, Cian = 0;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X) {
+      const QRgb C = I.pixel(X, Y);
+      Blancos += C == qRgb(255, 255, 255);
+      Cian += C == qRgb(0, 255, 255);
+    }
+  QVERIFY(Blancos > 500);
+  QVERIFY(Cian > 20);
+  // The screenshot script keeps the picture.
+  if (const QString Archivo = qEnvironmentVariable("DRAVO_CAPTURA_EDITOR"); !Archivo.isEmpty())
+    QVERIFY(I.save(Archivo));
 }
 
 QTEST_MAIN(EditorFormaTest)
