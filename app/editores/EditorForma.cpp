@@ -65,6 +65,13 @@ const TCadenaRecurso RSLongitudEscala{"RSEdLongitudEscala", "Longitud de escala"
 const TCadenaRecurso RSEje1{"RSEdEje1", "Primer punto del eje de simetría"};
 const TCadenaRecurso RSEje2{"RSEdEje2", "Segundo punto del eje de simetría"};
 const TCadenaRecurso RSPuntoInsercion{"RSEdPuntoInsercion", "Punto de inserción"};
+const TCadenaRecurso RSIncrementoXY{"RSEdIncrementoXY", "IncrementoX IncrementoY"};
+const TCadenaRecurso RSCantidadXY{"RSEdCantidadXY", "CantidadX  CantidadY"};
+const TCadenaRecurso RSAngulo{"RSEdAngulo", "Angulo"};
+const TCadenaRecurso RSRadioAngInicial{"RSEdRadioAngInicial", "Radio AngInicial"};
+const TCadenaRecurso RSAnguloIncremental{"RSEdAnguloIncremental", "Angulo incremental"};
+const TCadenaRecurso RSRotarObjetos{"RSEdRotarObjetos", "¿Rotar objetos? [Sí, No]<S>"};
+const TCadenaRecurso RSCantidadObjetos{"RSEdCantidadObjetos", "Cantidad de objetos"};
 const TCadenaRecurso RSHintEntrada{"RSEdHintEntrada",
                                    "Formato de Coordenada: x,y (ABS)  *x,y (REL) r<a (POL) *r<a (POL REL). Puede "
                                    "utilizar expresiones Teskal para los valores x y r a"};
@@ -150,6 +157,7 @@ TEditorForma::TEditorForma(QWidget *Padre) : TEditorGra(Padre) {
   };
   for (const TComando &C : Dibujo)
     NuevaAccion(C.Nombre, C.Titulo, {}, [this, E = C.Estado] { SetEstado(E); }, C.EnBarra ? tbrDibujar : nullptr);
+  NuevaAccion("AEMatrizPol", tr("Matriz polar"), {}, [this] { SetEstado(esMatrizPol); });
   NuevaAccion("ADCerrar", tr("Cerrar"), {}, [this] { CerrarContorno(false); }, tbrDibujar);
   NuevaAccion("ADCable", tr("Dejar cable"), {}, [this] { CerrarContorno(true); });
   NuevaAccion("AERectificar", tr("Rectificar"), {}, [this] {
@@ -207,7 +215,7 @@ bool TEditorForma::AccionHabilitada(const QString &N) {
     return Contorno && Estado != esContorno;
   if (N == "ADCerrar" || N == "ADCable")
     return Contorno && SegmentosDibujados() > 0;
-  if (N == "AEEscalar")
+  if (N == "AEEscalar" || N == "AEMatrizPol")
     return HaySeleccion();
   if (N == "AEEstirar")
     return HaySeleccion() && PinzaActiva >= 0 && Pinzas[PinzaActiva].Tipo != tpCentro;
@@ -461,6 +469,8 @@ void TEditorForma::MostrarPaso(uint8_t &Codigo) {
   if (Codigo == esInactivo)
     PinzaActiva = -1;
   Figura.reset();
+  if (Codigo != esMatrizAngulo && Codigo != esPolarCantidad)
+    Matriz.reset();
   const TCadenaRecurso *Texto = nullptr;
   switch (Codigo) {
   case esContorno: Texto = &RSPuntoInicial; break;
@@ -480,7 +490,15 @@ void TEditorForma::MostrarPaso(uint8_t &Codigo) {
   case esElon3: Texto = &RSSegundoCentro; break;
   case esCurvaCodigo: CodigoCurva.clear(); Texto = &RSCodigoCurva; break;
   case esCurvaIntervalo: IntervaloCurva.clear(); Texto = &RSIntervaloCurva; break;
-  case esMover: case esCopiar: case esRotar: case esEscalar: case esReflejar: Texto = &RSPuntoBase; break;
+  case esMover: case esCopiar: case esRotar: case esEscalar: case esReflejar: case esMatrizRect: case esMatrizPol:
+    Texto = &RSPuntoBase; break;
+  case esMatrizIncremento: Texto = &RSIncrementoXY; break;
+  case esMatrizCantidad: Texto = &RSCantidadXY; break;
+  case esMatrizAngulo: Texto = &RSAngulo; break;
+  case esPolarRadio: Texto = &RSRadioAngInicial; break;
+  case esPolarAngulo: Texto = &RSAnguloIncremental; break;
+  case esPolarRotar: Texto = &RSRotarObjetos; break;
+  case esPolarCantidad: Texto = &RSCantidadObjetos; break;
   case esMover2: case esCopiar2: Texto = &RSPuntoDesplazamiento; break;
   case esRotar2: Texto = &RSAnguloRotacion; break;
   case esEscalar2: Texto = &RSLongitudReferencia; break;
@@ -614,6 +632,58 @@ bool TEditorForma::CalcularPaso(const TRPoint &P) {
     AnguloInicial = (P - PuntoBase).GetAngulo();
     Centro = PuntoBase - (PuntoBase > AnguloInicial);
     return !Igual(P, PuntoBase);
+  case esMatrizIncremento:
+    Incremento = P - PuntoBase;
+    return !(Incremento == TRPoint{0, 0});
+  case esMatrizCantidad: {
+    // The selection's extents grown to the cursor give the counts.
+    const TRRect R = GetRectSeleccion() | P;
+    auto Cuenta = [](double Largo, double Paso) {
+      return std::fabs(Paso) < 1e-9 ? 1 : static_cast<int32_t>(std::fabs(std::trunc(Largo / Paso))) + 1;
+    };
+    CantidadX = Cuenta(R.Largo(), Incremento.X);
+    CantidadY = Cuenta(R.Ancho(), Incremento.Y);
+    TRPoint Inc = Incremento;
+    if (P.X - PuntoBase.X != 0)
+      Inc.X = std::copysign(Inc.X, P.X - PuntoBase.X);
+    if (P.Y - PuntoBase.Y != 0)
+      Inc.Y = std::copysign(Inc.Y, P.Y - PuntoBase.Y);
+    Incremento = Inc;
+    try {
+      Matriz = std::make_unique<TMatrizRect>(V, 0, 0, Inc.X, Inc.Y, 0, CantidadX, CantidadY);
+    } catch (const std::exception &) {
+      Matriz.reset(); // past the copy limit: no preview
+    }
+    return Matriz && Matriz->GetContador() > 0;
+  }
+  case esMatrizAngulo:
+    if (Matriz && !Igual(P, SegundoPunto))
+      Matriz->SetAngulo((P - SegundoPunto).GetAngulo());
+    return Matriz != nullptr;
+  case esPolarRadio:
+    Radio = edist(PuntoBase, P);
+    AnguloInicial = (P - PuntoBase).GetAngulo();
+    UltimoPunto = P;
+    return Radio > 0;
+  case esPolarAngulo: {
+    const TRPoint A = UltimoPunto - PuntoBase, B = P - PuntoBase;
+    Angulo = A.AnguloCon(B);
+    if (Cruz(A, B) < 0)
+      Angulo = -Angulo;
+    return std::fabs(Angulo) >= 1e-9;
+  }
+  case esPolarCantidad: {
+    if (std::fabs(Angulo) < 1e-9)
+      return false;
+    const double Barrido = AngHasta(UltimoPunto - PuntoBase, P - PuntoBase, Angulo > 0 ? 1 : -1);
+    CantidadX = static_cast<int32_t>(std::fabs(std::trunc(Barrido / Angulo))) + 1;
+    try {
+      Matriz = std::make_unique<TMatrizPolar>(V, 0, 0, Radio, AnguloInicial, Angulo, CantidadX, RotarObjetos);
+    } catch (const std::exception &) {
+      Matriz.reset();
+    }
+    return Matriz != nullptr;
+  }
   default:
     return true;
   }
@@ -776,6 +846,44 @@ void TEditorForma::AceptarPunto() {
       SetEstado(esInactivo);
     }
     break;
+  case esMatrizRect:
+  case esMatrizPol:
+    PuntoBase = P;
+    SegundoPunto = GetRectSeleccion().Centro();
+    SetEstado(Estado + 1);
+    break;
+  case esMatrizIncremento:
+    if (!(Incremento == TRPoint{0, 0}))
+      SetEstado(esMatrizCantidad);
+    break;
+  case esMatrizCantidad:
+    if (Matriz && Matriz->GetContador() > 0) {
+      std::unique_ptr<TMatriz> Conservada = std::move(Matriz);
+      SetEstado(esMatrizAngulo);
+      Matriz = std::move(Conservada);
+      IrAPunto(SegundoPunto, false);
+    }
+    break;
+  case esMatrizAngulo:
+  case esPolarCantidad:
+    if (Matriz) {
+      AplicarMatriz();
+      SetEstado(esInactivo);
+    }
+    break;
+  case esPolarRadio:
+    if (Radio > 0)
+      SetEstado(esPolarAngulo);
+    break;
+  case esPolarAngulo:
+    if (std::fabs(Angulo) >= 1e-9) {
+      RotarObjetos = true;
+      SetEstado(esPolarRotar);
+    }
+    break;
+  case esPolarRotar:
+    SetEstado(esPolarCantidad);
+    break;
   case esPegar:
     InsertarPegado(P - PuntoBase);
     break;
@@ -900,6 +1008,35 @@ void TEditorForma::DibujarGomaPaso() {
     LineaA(PuntoBase, P);
     if (!Igual(P, PuntoBase))
       DibujarSeleccionMovida(Centro, TTrMat::Create(tSimetria, AnguloInicial));
+    break;
+  case esMatrizIncremento: {
+    const TRRect R = TRRect::Create(PuntoBase, P);
+    D.Rectangulo(R.X1, R.Y1, R.X2, R.Y2);
+    break;
+  }
+  case esMatrizCantidad: {
+    const TRRect R = GetRectSeleccion() | P;
+    D.Rectangulo(R.X1, R.Y1, R.X2, R.Y2);
+    DibujarMatriz();
+    break;
+  }
+  case esMatrizAngulo:
+    LineaA(SegundoPunto, P);
+    DibujarMatriz();
+    break;
+  case esPolarRadio:
+    LineaA(PuntoBase, P);
+    if (Radio > 0)
+      D.Circulo(PuntoBase.X, PuntoBase.Y, Radio);
+    break;
+  case esPolarAngulo:
+    LineaA(PuntoBase, UltimoPunto);
+    LineaA(PuntoBase, P);
+    break;
+  case esPolarCantidad:
+    LineaA(PuntoBase, UltimoPunto);
+    LineaA(PuntoBase, P);
+    DibujarMatriz();
     break;
   case esPegar:
     if (GetVixPegado()->GetPiezas()->Contador() > 0)
@@ -1045,9 +1182,10 @@ TRPoint TEditorForma::OrigenRelativo() const {
   case esArcoAngulo: case esCirculoRadio: case esElon2: case esElon3: case 30: case 31:
     return Centro;
   case esMover2: case esCopiar2: case esRotar2: case esEscalar2: case esEscalar3: case esReflejar2:
-  case 49: case 50: case 53: case 54: case 55: case 56: case esEstirar:
+  case esMatrizIncremento: case esMatrizCantidad: case esPolarRadio: case esPolarAngulo: case esPolarRotar:
+  case esPolarCantidad: case esEstirar:
     return PuntoBase;
-  case 51:
+  case esMatrizAngulo:
     return SegundoPunto;
   default:
     return UltimoPunto;
@@ -1207,6 +1345,48 @@ void TEditorForma::ValoresPaso(const std::vector<std::string> &Valores, const st
     Radio = std::fabs(Valor(0));
     Escala = 1;
     break;
+  case esMatrizIncremento:
+    if (Valores.size() != 2)
+      EntradaIncorrecta();
+    Incremento = TRPoint{Valor(0), Valor(1)};
+    break;
+  case esMatrizCantidad: {
+    if (Valores.size() != 2)
+      EntradaIncorrecta();
+    const double X = Valor(0), Y = Valor(1);
+    if (X != std::trunc(X) || Y != std::trunc(Y) || std::fabs(X) > 1e6 || std::fabs(Y) > 1e6)
+      EntradaIncorrecta();
+    CantidadX = static_cast<int32_t>(X);
+    CantidadY = static_cast<int32_t>(Y);
+    Matriz = std::make_unique<TMatrizRect>(VixEditado, 0, 0, Incremento.X, Incremento.Y, 0, CantidadX, CantidadY);
+    break;
+  }
+  case esMatrizAngulo:
+    if (Matriz)
+      Matriz->SetAngulo(radian(Valor(0)));
+    break;
+  case esPolarRadio:
+    if (Valores.size() != 2)
+      EntradaIncorrecta();
+    Radio = Valor(0);
+    AnguloInicial = radian(Valor(1));
+    UltimoPunto = PuntoBase + (TRPoint{Radio, 0} < AnguloInicial);
+    break;
+  case esPolarAngulo:
+    Angulo = radian(Valor(0));
+    break;
+  case esPolarRotar:
+    RotarObjetos = Variant(Valores.empty() ? std::string("S") : Valores[0]).ComoBool();
+    break;
+  case esPolarCantidad: {
+    const double N = Valor(0);
+    if (N != std::trunc(N) || std::fabs(N) > 1e6)
+      EntradaIncorrecta();
+    CantidadX = static_cast<int32_t>(std::fabs(N));
+    if (CantidadX > 0)
+      Matriz = std::make_unique<TMatrizPolar>(VixEditado, 0, 0, Radio, AnguloInicial, Angulo, CantidadX, RotarObjetos);
+    break;
+  }
   case esEscalar3:
     if (Radio <= 0)
       EntradaIncorrecta();
@@ -1374,6 +1554,62 @@ void TEditorForma::TransformarSeleccion(TTransformacion Tipo, const TRPoint &Des
   }
   for (auto &N : Nuevos)
     FormaEditada->GetContornos()->Agregar(std::move(N));
+  InvalidarRectSeleccion();
+  CrearPinzas();
+  InvalidarTodo();
+}
+
+void TEditorForma::DibujarMatriz() {
+  if (!Matriz)
+    return;
+  // Every selected copy drawn at every copy of the matrix.
+  for (TPunto *P : GetSeleccion()) {
+    auto *Ref = static_cast<TRefCon *>(P);
+    TContorno *C = Ref->GetContorno();
+    if (!C)
+      continue;
+    Matriz->SetVec(SegundoPunto);
+    Matriz->SetDelta(Ref->GetVec() - SegundoPunto);
+    for (int32_t I = 1; I <= Matriz->GetContador(); ++I)
+      Ref->Dibujar(*GetDib(), Matriz->GetPunto(I) - Ref->GetVec(), TTrMat{});
+  }
+}
+
+void TEditorForma::AplicarMatriz() {
+  if (!Matriz)
+    return;
+  ApilarDeshacer(FormaEditada);
+  TLoteCambios Lote(VixEditado);
+  Matriz->SetVec(SegundoPunto);
+  for (TPunto *P : GetSeleccion()) {
+    auto *Ref = static_cast<TRefCon *>(P);
+    TContorno *C = Ref->GetContorno();
+    if (!C)
+      continue;
+    Matriz->SetDelta(Ref->GetVec() - SegundoPunto);
+    if (Ref->GetTipo() == rcSimple) {
+      // A plain copy gets the matrix as a further reference of its contour.
+      std::unique_ptr<TObjeto> Copia = Matriz->Copia();
+      C->GetRefs()->Agregar(std::unique_ptr<TItem>(static_cast<TItem *>(Copia.release())));
+    } else {
+      // A matrix is expanded: a copy of it at every copy of the new one.
+      for (int32_t I = 1; I <= Matriz->GetContador(); ++I) {
+        std::unique_ptr<TRefCon> R = CopiaDe(*Ref);
+        R->SetSeleccionado(false);
+        R->SetVec(Matriz->GetPunto(I));
+        const double A = Matriz->GetAnguloObj(I);
+        if (std::fabs(A) < 1e-9)
+          C->GetRefs()->Agregar(std::move(R));
+        else {
+          std::unique_ptr<TContorno> Girado = CopiaDe(*C);
+          Girado->Rotar(A);
+          Girado->GetRefs()->Agregar(std::move(R));
+          FormaEditada->GetContornos()->Agregar(std::move(Girado));
+        }
+      }
+    }
+  }
+  Matriz.reset();
   InvalidarRectSeleccion();
   CrearPinzas();
   InvalidarTodo();

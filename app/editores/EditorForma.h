@@ -38,6 +38,8 @@ public:
     esRectRed1 = 32, esRectRed2 = 33, esRectRed3 = 34,
     esCurvaCodigo = 35, esCurvaIntervalo = 36,
     esMover2 = 38, esCopiar2 = 40, esRotar2 = 42, esEscalar2 = 44, esEscalar3 = 45, esReflejar2 = 47,
+    esMatrizIncremento = 49, esMatrizCantidad = 50, esMatrizAngulo = 51,
+    esPolarRadio = 53, esPolarAngulo = 54, esPolarRotar = 55, esPolarCantidad = 56,
     esEstirar = 67, esSCU = 68,
   };
   // Grip kinds.
@@ -145,6 +147,13 @@ private:
   std::unique_ptr<TContorno> Figura;
   TRPoint UltimoPunto{}, SegundoPunto{}, Centro{}, PuntoFinal{}, Tangente{};
   double Radio = 0, Radio2 = 0, AnguloInicial = 0, Angulo = 0, Escala = 1;
+  // The preview repetition matrix of states 50, 51 and 56.
+  std::unique_ptr<class TMatriz> Matriz;
+  TRPoint Incremento{};
+  int32_t CantidadX = 1, CantidadY = 1;
+  bool RotarObjetos = true;
+  void AplicarMatriz();
+  void DibujarMatriz();
   std::vector<TPinza> Pinzas;
   int32_t PinzaActiva = -1, PinzaBajoCursor = -1;
   TRefCon *RefPinzas = nullptr;

@@ -102,6 +102,7 @@ private slots:
   void stretchingAVertexChangesEveryCopy();
   void endingTheEditOfAnEmptyShapeDropsIt();
   void pictureOfASelectedShape();
+  void rectangularAndPolarMatrices();
 };
 
 void EditorFormaTest::rectangleByTypedCorners() {
@@ -424,6 +425,47 @@ void EditorFormaTest::pictureOfASelectedShape() {
   // The screenshot script keeps the picture.
   if (const QString Archivo = qEnvironmentVariable("DRAVO_CAPTURA_EDITOR"); !Archivo.isEmpty())
     QVERIFY(I.save(Archivo));
+}
+
+void EditorFormaTest::rectangularAndPolarMatrices() {
+  TBanco B;
+  B.Ordenar("ADRect");
+  B.Teclear({"0,0", "20,10"});
+  B.Ordenar("ASTodo");
+  B.Ordenar("AEMatrizRect");
+  B.Teclear({"0,0", "30 20", "3 2", "0"});
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esInactivo));
+  // The reference stays as the first cell; one matrix places the other five.
+  TContorno *C = B.Con(1);
+  QCOMPARE(C->GetRefs()->Contador(), 2);
+  QCOMPARE(C->GetRef(2)->GetTipo(), rcMatrizRect);
+  QCOMPARE(C->GetRef(2)->GetContador(), 5);
+  QCOMPARE(C->GetInstancias(), 6);
+  const TRRect R = B.F()->GetRect();
+  QVERIFY(std::fabs(R.X2 - 80) < 1e-4 && std::fabs(R.Y2 - 30) < 1e-4);
+  B.Ordenar("AEUndo");
+  QCOMPARE(B.Con(1)->GetRefs()->Contador(), 1);
+
+  // A polar matrix of four copies, asked whether to turn them: Enter keeps yes.
+  QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+  B.Ordenar("ASTodo");
+  B.Ordenar("AEMatrizPol");
+  B.Teclear({"0,0", "50 0", "90", "", "4"});
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esInactivo));
+  C = B.Con(1);
+  QCOMPARE(C->GetRefs()->Contador(), 2);
+  TRefCon *M = C->GetRef(2);
+  QCOMPARE(M->GetTipo(), rcMatrizPolar);
+  QCOMPARE(M->GetContador(), 4);
+  QVERIFY(static_cast<TMatrizPolar *>(M)->GetRotarObj());
+  // The first copy is the reference moved by the radius at the first angle.
+  const TRPoint P = M->GetPunto(1) - C->GetRef(1)->GetVec();
+  QVERIFY2(std::fabs(P.X - 50) < 1e-4 && std::fabs(P.Y) < 1e-4, qPrintable(QString("%1 %2").arg(P.X).arg(P.Y)));
+  // A single value where two are asked is refused.
+  B.Ordenar("ASTodo");
+  B.Ordenar("AEMatrizRect");
+  B.Teclear({"0,0", "30"});
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esMatrizIncremento));
 }
 
 QTEST_MAIN(EditorFormaTest)
