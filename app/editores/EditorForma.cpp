@@ -53,6 +53,8 @@ const TCadenaRecurso RSTercerPunto{"RSEdTercerPunto", "Tercer punto"};
 const TCadenaRecurso RSPulseComenzar{"RSEdPulseComenzar", "Pulse para comenzar"};
 const TCadenaRecurso RSPulseTerminar{"RSEdPulseTerminar", "Pulse para terminar"};
 const TCadenaRecurso RSPrimerCentro{"RSEdPrimerCentro", "Primer centro"};
+const TCadenaRecurso RSRadioInterior{"RSEdRadioInterior", "RadioInterior AngInicial"};
+const TCadenaRecurso RSRadioExterior{"RSEdRadioExterior", "RadioExterior AngIncluido"};
 const TCadenaRecurso RSSegundoCentro{"RSEdSegundoCentro", "Segundo centro"};
 const TCadenaRecurso RSCodigoCurva{"RSEdCodigoCurva", "Código Teskal para <x,y>=ƒ(@)[...]"};
 const TCadenaRecurso RSIntervaloCurva{"RSEdIntervaloCurva", "Intervalo de interpolación <ini fin paso>[0 360 5]"};
@@ -150,7 +152,9 @@ TEditorForma::TEditorForma(QWidget *Padre) : TEditorGra(Padre) {
       {"ADArco2Puntos", tr("2 puntos"), esArco2Puntos, true}, {"ADMano", tr("Mano alzada"), esManoComienzo, false},
       {"ADCurva", tr("Interpolar curva"), esCurvaCodigo, false},
       {"ADCenRad", tr("Centro, Radio"), esCirculoCentro, true}, {"AD2Puntos", tr("2 puntos"), esCirculo2P1, false},
-      {"AD3Puntos", tr("3 puntos"), esCirculo3P1, false},   {"ADRect", tr("Rectángulo"), esRect1, true},
+      {"AD3Puntos", tr("3 puntos"), esCirculo3P1, false},
+      {"AD2PuntosTan", tr("2 Puntos, Tangente"), esCirculoTan1, false},
+      {"ADElonCurv", tr("Elongado curvo"), esElonCurvo1, false},   {"ADRect", tr("Rectángulo"), esRect1, true},
       {"ADElon", tr("Elongado"), esElon1, false},           {"ADRectRed", tr("Rectángulo redondeado"), esRectRed1, false},
       {"AEEscalar", tr("Escalar"), esEscalar, false},       {"AEEstirar", tr("Estirar"), esEstirar, false},
       {"AECambiarSCU", tr("Cambiar SCU"), esSCU, false},
@@ -160,6 +164,7 @@ TEditorForma::TEditorForma(QWidget *Padre) : TEditorGra(Padre) {
   NuevaAccion("AEMatrizPol", tr("Matriz polar"), {}, [this] { SetEstado(esMatrizPol); });
   NuevaAccion("ADCerrar", tr("Cerrar"), {}, [this] { CerrarContorno(false); }, tbrDibujar);
   NuevaAccion("ADCable", tr("Dejar cable"), {}, [this] { CerrarContorno(true); });
+  NuevaAccion("ADCerrarSim", tr("Cerrar con simetría"), {}, [this] { CerrarConSimetria(); });
   NuevaAccion("AERectificar", tr("Rectificar"), {}, [this] {
     ApilarDeshacer(FormaEditada);
     TLoteCambios Lote(VixEditado);
@@ -213,7 +218,7 @@ bool TEditorForma::AccionHabilitada(const QString &N) {
   if (N == "ADLinea" || N == "ADArcoPunto" || N == "ADArcoCen" || N == "ADArcoRad" || N == "ADArcoTan" ||
       N == "ADArco2Puntos" || N == "ADMano" || N == "ADCurva")
     return Contorno && Estado != esContorno;
-  if (N == "ADCerrar" || N == "ADCable")
+  if (N == "ADCerrar" || N == "ADCable" || N == "ADCerrarSim")
     return Contorno && SegmentosDibujados() > 0;
   if (N == "AEEscalar" || N == "AEMatrizPol")
     return HaySeleccion();
@@ -391,6 +396,34 @@ void TEditorForma::CerrarContorno(bool Cable) {
   Aceptar();
 }
 
+void TEditorForma::CerrarConSimetria() {
+  if (!ContornoEnCurso || SegmentosDibujados() == 0)
+    return;
+  TSegmentos *S = ContornoEnCurso->GetSegmentos();
+  const TRPoint Primero = S->GetItem(1)->GetVec();
+  const TRPoint Eje = UltimoPunto - Primero;
+  if (Eje.GetModulo() < 1e-9)
+    return; // no axis: the end is on the first vertex
+  const double A = Eje.GetAngulo();
+  auto Espejo = [&](const TRPoint &P) { return ((P - Primero) > A) + Primero; };
+  // What was drawn, last first: each segment's start mirrored becomes the next end.
+  struct TTramo {
+    TRPoint Inicio;
+    double Angulo;
+  };
+  std::vector<TTramo> Tramos;
+  for (int32_t I = 1; I < S->Contador(); ++I) {
+    TSegmento *Seg = S->GetItem(I);
+    auto *Arco = dynamic_cast<TArco *>(Seg);
+    Tramos.push_back({Seg->GetVec(), Arco ? Arco->GetAngInc() : 0.0});
+  }
+  SetEstado(esLinea);
+  for (auto It = Tramos.rbegin(); It != Tramos.rend() && ContornoEnCurso; ++It) {
+    PuntoFinal = Espejo(It->Inicio);
+    AgregarArco(It->Angulo);
+  }
+}
+
 void TEditorForma::DeshacerSegmento() {
   switch (Estado) {
   case esArcoAngulo:
@@ -477,7 +510,12 @@ void TEditorForma::MostrarPaso(uint8_t &Codigo) {
   case esLinea: case esArcoRadioPunto: case esArcoPunto: case esArcoTanPunto: case esArco3Punto:
   case esEstirar: case esSCU:
     Texto = &RSPunto; break;
-  case esArcoCentro: case esCirculoCentro: Texto = &RSCentro; break;
+  case esArcoCentro: case esCirculoCentro: case esElonCurvo1: Texto = &RSCentro; break;
+  case esCirculoTan1: Texto = &RSPrimerPuntoF; break;
+  case esCirculoTan2: Texto = &RSDireccionTangente; break;
+  case esCirculoTan3: Texto = &RSSegundoPuntoF; break;
+  case esElonCurvo2: Texto = &RSRadioInterior; break;
+  case esElonCurvo3: Texto = &RSRadioExterior; break;
   case esArcoAngulo: Texto = &RSAnguloIncluido; break;
   case esArcoRadio: case esCirculoRadio: case esElon2: case esRectRed2: Texto = &RSRadio; break;
   case esArcoTan: Texto = &RSDireccionTangente; break;
@@ -601,6 +639,36 @@ bool TEditorForma::CalcularPaso(const TRPoint &P) {
     Figura = L > 0 && A > 0 ? TContorno::Rectangulo(V, L, A) : nullptr;
     return Figura != nullptr;
   }
+  case esCirculoTan3: {
+    // The centre lies on the normal at the first point: |C - P| = |C - first|.
+    const TRPoint T = SegundoPunto - UltimoPunto, W = P - UltimoPunto;
+    const TRPoint N = TRPoint{-T.Y, T.X} / T.GetModulo();
+    const double NW = N * W;
+    if (std::fabs(NW) < 1e-12) {
+      Figura.reset();
+      Radio = 0;
+      return false;
+    }
+    const double Dist = (W * W) / (2 * NW);
+    Centro = UltimoPunto + N * Dist;
+    Radio = std::fabs(Dist);
+    Figura = TContorno::Circulo(V, Radio);
+    return true;
+  }
+  case esElonCurvo2:
+    Radio = edist(Centro, P);
+    AnguloInicial = (P - Centro).GetAngulo();
+    return Radio > 0;
+  case esElonCurvo3:
+    Radio2 = edist(Centro, P);
+    Figura.reset();
+    if (Radio2 <= Radio)
+      return false;
+    Angulo = AngHasta(UltimoPunto - Centro, P - Centro, D->DirArco);
+    if (std::fabs(Angulo) < 1e-9)
+      return false;
+    Figura = TContorno::ElongadoCurvo(V, Radio2, Radio, AnguloInicial, Angulo);
+    return true;
   case esElon3: {
     const double L = edist(Centro, P);
     Figura = L > 0 ? TContorno::Elongado(V, L + 2 * Radio, 2 * Radio, (P - Centro).GetAngulo()) : nullptr;
@@ -766,10 +834,34 @@ void TEditorForma::AceptarPunto() {
     SetEstado(Estado + 1);
     break;
   case esCirculo3P2:
+  case esCirculoTan2:
     if (Igual(P, UltimoPunto))
       break;
     SegundoPunto = P;
-    SetEstado(esCirculo3P3);
+    SetEstado(Estado + 1);
+    break;
+  case esCirculoTan1:
+    UltimoPunto = P;
+    SetEstado(esCirculoTan2);
+    break;
+  case esCirculoTan3:
+    if (CalcularPaso(P))
+      AgregarFigura(Centro);
+    break;
+  case esElonCurvo1:
+    Centro = P;
+    Radio = 0;
+    SetEstado(esElonCurvo2);
+    break;
+  case esElonCurvo2:
+    if (Radio > 0) {
+      UltimoPunto = Centro + (TRPoint{Radio, 0} < AnguloInicial);
+      SetEstado(esElonCurvo3);
+    }
+    break;
+  case esElonCurvo3:
+    if (Figura)
+      AgregarFigura(Centro);
     break;
   case esElon2:
   case esRectRed2:
@@ -982,8 +1074,11 @@ void TEditorForma::DibujarGomaPaso() {
     if (Estado == esElon2 && Radio > 0)
       D.Circulo(Centro.X, Centro.Y, Radio);
     break;
-  case esCirculo3P2: case esRectRed2:
+  case esCirculo3P2: case esRectRed2: case esCirculoTan2:
     LineaA(UltimoPunto, P);
+    break;
+  case esElonCurvo2: case esElonCurvo3:
+    LineaA(Centro, P);
     break;
   case esElon3:
     LineaA(Centro, P);
@@ -1179,7 +1274,7 @@ TRPoint TEditorForma::OrigenRelativo() const {
   if (Estado == esInactivo || EsPrimerPaso(Estado))
     return TRPoint{0, 0};
   switch (Estado) {
-  case esArcoAngulo: case esCirculoRadio: case esElon2: case esElon3: case 30: case 31:
+  case esArcoAngulo: case esCirculoRadio: case esElon2: case esElon3: case esElonCurvo2: case esElonCurvo3:
     return Centro;
   case esMover2: case esCopiar2: case esRotar2: case esEscalar2: case esEscalar3: case esReflejar2:
   case esMatrizIncremento: case esMatrizCantidad: case esPolarRadio: case esPolarAngulo: case esPolarRotar:
@@ -1330,6 +1425,26 @@ void TEditorForma::ValoresPaso(const std::vector<std::string> &Valores, const st
   case esCirculoRadio:
     Radio = std::fabs(Valor(0));
     Figura = Radio > 0 ? TContorno::Circulo(VixEditado, Radio) : nullptr;
+    break;
+  case esCirculoTan2: {
+    const double A = radian(Valor(0));
+    IrAPunto(OrigenRelativo() + TRPoint{std::cos(A), std::sin(A)}, false);
+    break;
+  }
+  case esElonCurvo2:
+    if (Valores.size() != 2)
+      EntradaIncorrecta();
+    Radio = std::fabs(Valor(0));
+    AnguloInicial = radian(Valor(1));
+    break;
+  case esElonCurvo3:
+    if (Valores.size() != 2)
+      EntradaIncorrecta();
+    Radio2 = std::fabs(Valor(0));
+    Angulo = radian(Valor(1));
+    Figura = Radio2 > Radio && std::fabs(Angulo) >= 1e-9
+                 ? TContorno::ElongadoCurvo(VixEditado, Radio2, Radio, AnguloInicial, Angulo)
+                 : nullptr;
     break;
   case esCurvaCodigo:
     CodigoCurva = Texto;

@@ -34,7 +34,9 @@ public:
     esManoComienzo = 12, esManoFin = 13,
     esCirculoCentro = 14, esCirculoRadio = 15, esCirculo2P1 = 16, esCirculo2P2 = 17,
     esCirculo3P1 = 18, esCirculo3P2 = 19, esCirculo3P3 = 20,
+    esCirculoTan1 = 21, esCirculoTan2 = 22, esCirculoTan3 = 23,
     esRect1 = 24, esRect2 = 25, esElon1 = 26, esElon2 = 27, esElon3 = 28,
+    esElonCurvo1 = 29, esElonCurvo2 = 30, esElonCurvo3 = 31,
     esRectRed1 = 32, esRectRed2 = 33, esRectRed3 = 34,
     esCurvaCodigo = 35, esCurvaIntervalo = 36,
     esMover2 = 38, esCopiar2 = 40, esRotar2 = 42, esEscalar2 = 44, esEscalar3 = 45, esReflejar2 = 47,
@@ -125,6 +127,9 @@ private:
   void AgregarArco(double Angulo);
   void TerminarContorno(bool Agregar);
   void CerrarContorno(bool Cable);
+  // Closes with the mirror image of what was drawn about the line from the
+  // first vertex to the current end.
+  void CerrarConSimetria();
   void DeshacerSegmento();
   // A contour into the shape with a new reference at P, inside one batch.
   void AgregarContorno(std::unique_ptr<TContorno> C, const TRPoint &P);

@@ -103,6 +103,7 @@ private slots:
   void endingTheEditOfAnEmptyShapeDropsIt();
   void pictureOfASelectedShape();
   void rectangularAndPolarMatrices();
+  void moreFiguresAndTheSymmetricClose();
 };
 
 void EditorFormaTest::rectangleByTypedCorners() {
@@ -466,6 +467,29 @@ void EditorFormaTest::rectangularAndPolarMatrices() {
   B.Ordenar("AEMatrizRect");
   B.Teclear({"0,0", "30"});
   QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esMatrizIncremento));
+}
+
+void EditorFormaTest::moreFiguresAndTheSymmetricClose() {
+  TBanco B;
+  // A circle through (0, 0) tangent to the X axis there, and through (0, 20).
+  B.Ordenar("AD2PuntosTan");
+  B.Teclear({"0,0", "10,0", "0,20"});
+  QCOMPARE(B.F()->GetContornos()->Contador(), 1);
+  QVERIFY(std::fabs(Area(B.Con(1)) - std::numbers::pi * 100) < 1e-2);
+  QVERIFY(std::fabs(B.Con(1)->GetRef(1)->GetVec().Y - 10) < 1e-4);
+  // A curved slot between radii 10 and 20 over a quarter turn, typed.
+  B.Ordenar("ADElonCurv");
+  B.Teclear({"100,100", "10 0", "20 90"});
+  QCOMPARE(B.F()->GetContornos()->Contador(), 2);
+  QVERIFY(Area(B.Con(2)) > 0);
+  // Two sides of a house and their mirror image about the first vertex-to-end line.
+  B.Ordenar("ADContor");
+  B.Teclear({"200,0", "210,0", "210,10", "200,20"});
+  B.Ordenar("ADCerrarSim");
+  QCOMPARE(B.F()->GetContornos()->Contador(), 3);
+  TContorno *C = B.Con(3);
+  QCOMPARE(C->GetSegmentos()->Contador(), 6);
+  QVERIFY(std::fabs(Area(C) - 300) < 1e-3);
 }
 
 QTEST_MAIN(EditorFormaTest)
