@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the main window with the sample job open, under a
 # virtual X server: build/screenshot.png (the pieces sheet) and
-# build/screenshot-patrones.png (the patterns sheet of the calculated job). Uses a throw-away
+# build/screenshot-patrones.png (the patterns sheet of the calculated job), and
+# build/screenshot-editor.png (the shape editor with a shape selected). Uses a throw-away
 # configuration folder so the user's settings stay untouched. Not for CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,3 +24,11 @@ captura() { # OUT SHEET
 }
 captura "$PWD/build/screenshot.png" 0
 captura "$PWD/build/screenshot-patrones.png" 5
+# The shape editor with a shape selected, drawn by its own test.
+cmake -S . -B "$BUILD" -DDRAVO_TESTS=ON >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)" --target test_app_EditorFormaTest
+rm -f build/screenshot-editor.png
+XDG_CONFIG_HOME="$TMP/config" DRAVO_CAPTURA_EDITOR="$PWD/build/screenshot-editor.png" QT_QPA_PLATFORM=xcb \
+  timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/test_app_EditorFormaTest" pictureOfASelectedShape
+test -s build/screenshot-editor.png
+echo "Screenshot: $PWD/build/screenshot-editor.png"

@@ -226,7 +226,13 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
     InsertarPestana(Documento.GetReportes()->GetItem(I));
 }
 
-TChildWin::~TChildWin() { Desenlazar(); }
+TChildWin::~TChildWin() {
+  // The editor belongs to the frame, which ended its edit while the job
+  // lived: it must not go down with this window.
+  if (Acoplado)
+    Acoplado->setParent(nullptr);
+  Desenlazar();
+}
 
 void TChildWin::CrearPartes() {
   auto Grid = [](const char *Nombre) {
@@ -1412,6 +1418,8 @@ void TChildWin::VixAlCargar() {
 }
 
 void TChildWin::VixAlCerrar() {
+  if (Acoplado && CerrarEditor)
+    CerrarEditor();
   VaciarDeshacer();
   if (AlCerrarVix)
     AlCerrarVix();

@@ -36,6 +36,8 @@ class QTreeWidgetItem;
 class TCajaPintura;
 class TCampo;
 class TCole;
+class TContorno;
+class TForma;
 class TDibujo;
 class TDravo;
 class TItem;
@@ -270,6 +272,22 @@ public:
   // The row of the current node's category ("Dravo").
   int32_t FilaDravo() const;
 
+  // --- Graphic editors ------------------------------------------------------------------------
+  // An editor takes the place of the sheets while it edits; the inspector
+  // shows only the tabs of what it edits (tbForma and tbContorno for a shape).
+  void AcoplarEditor(QWidget *Editor);
+  void DesacoplarEditor(QWidget *Editor);
+  QWidget *EditorAcoplado() const { return Acoplado; }
+  // The shape inspector shows that shape alone; the contour inspector the
+  // distinct contours given, all selected.
+  void InspeccionarForma(TForma *Forma);
+  void InspeccionarContornos(const std::vector<TContorno *> &Contornos);
+  // Before an inspector writes to the edited shape: the editor cancels its
+  // command and records an undo step.
+  std::function<void()> AntesEscribirForma;
+  // Ends the docked editor's edit: the job it edits is closing.
+  std::function<void()> CerrarEditor;
+
   // --- Inspectors by kind ---------------------------------------------------------------------
   std::string LeerItem(TObjeto *Obj, TPropiedad &Prop);
   void LeerListaItem(TPropiedad &Prop, std::vector<std::string> &Valores);
@@ -303,6 +321,9 @@ public:
   TDibujo *GetDibujoItems() const { return DibujoItems.get(); }
 
 private:
+  QWidget *Acoplado = nullptr;
+  int32_t PestanaAntesEditor = -1;
+  void EnlazarInspectoresForma();
   // The item sheets' grids, in sheet order.
   std::array<TMiGrid *, 4> Grids() const { return {sgPiezas, sgMateriales, sgCintas, sgGrupos}; }
   std::vector<TMiInspector *> Inspectores() const;

@@ -46,6 +46,9 @@ TMDIChild::TMDIChild(TMainForm *P, const QString &Titulo) : Principal(P), Docume
 TMDIChild::~TMDIChild() {
   // The job outlives no window: its events must not call into a dead one.
   // The sheets go first: the job is freed before the child widgets are.
+  // A docked editor ends its edit while the job still lives.
+  if (Hojas->EditorAcoplado() && Hojas->CerrarEditor)
+    Hojas->CerrarEditor();
   Hojas->Desenlazar();
   Documento->AlGuardar = nullptr;
   Documento->AlRenombrar = nullptr;

@@ -5,6 +5,7 @@
 #include "console/ConsolaTeskal.h"
 
 #include "opciones/DlgOpciones.h"
+#include "editores/EditorForma.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -23,6 +24,8 @@
 #include "model/UbiVix.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
+#include "geometry/Forma.h"
+#include "model/Pieza.h"
 #include "model/Servicios.h"
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
@@ -152,6 +155,14 @@ TMainForm::~TMainForm() {
     TTeskal::FAplicacion = nullptr;
   TMotorCalc::ProveedorVistas = nullptr;
   TFrmCalc::Terminar = nullptr;
+  // An edit in progress ends while its job window and this frame still stand.
+  if (EditorForma && EditorForma->Editando()) {
+    EditorForma->AlDesacoplar = nullptr;
+    for (TMDIChild *H : Hijas)
+      if (H->Cuerpo()->EditorAcoplado() == EditorForma)
+        H->Cuerpo()->DesacoplarEditor(EditorForma);
+    EditorForma->Cerrar();
+  }
 }
 
 void TMainForm::EnlazarAplicacion() {
@@ -292,7 +303,13 @@ void TMainForm::CrearAcciones() {
   };
 
   // Edit commands.
-  AccionPendiente("AEForma", tr("Forma..."));
+  QAction *AEForma = NuevaAccion("AEForma", tr("Forma..."));
+  connect(AEForma, &QAction::triggered, this, [this] { Proteger([&] { EditarForma(); }); });
+  Pruebas[AEForma] = [this] {
+    if (!Actual || Actual->Vix().GetEsBarras() || Actual->Cuerpo()->HojaActual() != TChildWin::tbPiezas)
+      return false;
+    return !(EditorForma && EditorForma->Editando()) && Actual->Vix().GetPiezas()->GetActual() != nullptr;
+  };
   AccionPendiente("AEUbi", tr("Ubicación..."));
 
   // Pattern (cut-tree) commands.
@@ -1209,6 +1226,49 @@ void TMainForm::AgregarRecienteReporte(const QString &Archivo) {
 
 // --- Enabling, idle and status --------------------------------------------------------------
 
+TEditorForma *TMainForm::GetEditorForma() {
+  if (!EditorForma) {
+    EditorForma = new TEditorForma(this);
+    EditorForma->setWindowFlag(Qt::Tool);
+    EditorForma->hide();
+  }
+  return EditorForma;
+}
+
+void TMainForm::EditarForma() {
+  if (!Actual)
+    return;
+  TVix &V = Actual->Vix();
+  TPieza *P = V.GetPiezas()->GetActual();
+  if (!P)
+    return;
+  // A piece without a shape gets an empty one, even if nothing is drawn.
+  if (!P->GetForma()) {
+    TLoteCambios Lote(&V);
+    P->SetForma(std::make_unique<TForma>(&V));
+  }
+  TEditorForma *E = GetEditorForma();
+  TChildWin *C = Actual->Cuerpo();
+  E->AlAcoplar = [C](TEditorGra *Ed) { C->AcoplarEditor(Ed); };
+  E->AlDesacoplar = [this, C](TEditorGra *Ed) {
+    C->DesacoplarEditor(Ed);
+    C->AntesEscribirForma = nullptr;
+    C->CerrarEditor = nullptr;
+    ActualizarAcciones();
+  };
+  E->AlInspeccionarForma = [C](TForma *F) { C->InspeccionarForma(F); };
+  E->AlInspeccionarContornos = [C](const std::vector<TContorno *> &L) { C->InspeccionarContornos(L); };
+  C->AntesEscribirForma = [E] {
+    if (E->GetEstado() != TEditorGra::esInactivo)
+      E->Cancelar();
+    if (E->GetFormaEditada())
+      E->ApilarDeshacer(E->GetFormaEditada());
+  };
+  C->CerrarEditor = [E] { E->Cerrar(); };
+  E->Editar(P->GetForma());
+  ActualizarAcciones();
+}
+
 void TMainForm::ActualizarAcciones() {
   for (auto &[Nombre, A] : Acciones) {
     if (Pendientes.count(A)) {
@@ -1234,6 +1294,13 @@ void TMainForm::ActualizarAcciones() {
     }
     A->setEnabled(Prueba == Pruebas.end() || Prueba->second());
   }
+  // A docked editor's commands come first: the frame's commands with the
+  // same keys wait until it ends.
+  if (Actual && EditorForma && Actual->Cuerpo()->EditorAcoplado() == EditorForma)
+    for (QAction *Propia : EditorForma->actions())
+      for (auto &[Nombre, A] : Acciones)
+        if (!Propia->shortcut().isEmpty() && A->shortcut() == Propia->shortcut())
+          A->setEnabled(false);
 }
 
 void TMainForm::AlOcio() {

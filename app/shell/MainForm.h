@@ -33,6 +33,7 @@ class TDLGFiltro;
 class TFrmOtrosDatos;
 class TDlgConsumo;
 class TConsolaTeskal;
+class TEditorForma;
 class TDlgOpciones;
 class QDialog;
 class TMDIChild;
@@ -138,6 +139,8 @@ private:
   void Calculadora();
   void AHConsolaTeskal();
   void AHRunTeskal();
+  void EditarForma();
+  TEditorForma *EditorForma = nullptr;
   void AbrirReciente(const QString &Archivo, int Lista);
 
   void CrearAcciones();
@@ -173,6 +176,8 @@ public:
   std::function<bool(uint32_t &)> ElegirColor;
   // The scripting console, made hidden at start-up.
   TConsolaTeskal *Consola = nullptr;
+  // The shape editor, made on its first use and kept for every edit.
+  TEditorForma *GetEditorForma();
   TDlgOpciones *DlgOpciones = nullptr;
 
 private:
