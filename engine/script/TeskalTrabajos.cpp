@@ -8,6 +8,7 @@
 
 #include "script/Teskal.h"
 #include "script/TeskalAS.h"
+#include "script/TeskalArgumentos.h"
 #include "script/TeskalCodigo.h"
 #include "script/TeskalMensajes.h"
 
@@ -30,49 +31,6 @@
 namespace TeskalFunciones {
 
 namespace {
-
-// --- Arguments and their objects ---------------------------------------------------------
-
-// A required object argument.
-Variant ArgObjeto(TTeskal &T) {
-  Variant V = T.Arg();
-  if (!V.EsObjeto())
-    throw EVariantTypeCastError();
-  return V;
-}
-
-// An optional object argument: the host object when omitted.
-Variant ArgObjetoDef(TTeskal &T) {
-  Variant V;
-  T.ExpIDravo(V);
-  return V;
-}
-
-// Main thread: the live object a value names.
-IDravo *Objeto(const Variant &V) {
-  IDravo *D = V.GetObjeto();
-  if (!D)
-    throw EVariantTypeCastError();
-  return D;
-}
-
-template <class C> C *De(const Variant &V) {
-  auto *P = dynamic_cast<C *>(Objeto(V));
-  if (!P)
-    throw EVariantTypeCastError();
-  return P;
-}
-
-// The job itself, or the job that owns the object.
-TVix *VixDe(const Variant &V) {
-  IDravo *D = Objeto(V);
-  if (auto *X = dynamic_cast<TVix *>(D))
-    return X;
-  if (auto *O = dynamic_cast<TObjeto *>(D))
-    if (O->GetVix())
-      return O->GetVix();
-  throw EVariantTypeCastError();
-}
 
 // Main thread: the application object, or the built-in is unavailable.
 TAplDravo *Aplicacion(TTeskal &T) {
@@ -507,6 +465,23 @@ void ExportaRep(TTeskal &T, Variant &R) {
     A->ExportarRep(V, Archivo);
   });
   R = Variant(Archivo);
+}
+
+// (ABREREP file [job]): the file is searched, then looked for in the job's
+// folder; a file that does not read adds nothing to the job.
+void AbreRep(TTeskal &T, Variant &R) {
+  std::string Nombre = T.ArgTexto();
+  std::string Archivo = TTeskal::BuscarArchivo(Nombre, ".rpz");
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] {
+    TVix *V = VixDe(Obj);
+    auto Nuevo = std::make_unique<TReporte>(V);
+    Nuevo->Leer(Archivo.empty() ? CompletarNombre(Nombre, V->GetRuta(), ".rpz") : Archivo);
+    TLoteCambios Lote(V);
+    TReporte *Rep = V->GetReportes()->Agregar(std::move(Nuevo));
+    Rep->Ejecutar();
+    R = Variant::Objeto(Rep);
+  });
 }
 
 } // namespace TeskalFunciones
