@@ -5,10 +5,12 @@
 #include "model/AplDravo.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/Reporte.h"
 #include "model/Servicios.h"
 #include "model/Vixorio.h"
 #include "engine/optimiser/TrabajosPrueba.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -276,6 +278,39 @@ TEST_F(scriptTrabajos, ReportRequestsNeedTheProgramsAnswer) {
       {"(CIERRAREP)", Error("Tipo de dato incorrecto", "CIERRAREP ").c_str()},
   });
   EXPECT_EQ(Visto, (std::vector<std::string>{"M2v", "I1v", "Er.pdfv"}));
+}
+
+TEST_F(scriptTrabajos, AReportFileIsOpenedRunAndAddedToTheJob) {
+  TresPiezas();
+  fs::path Dir = fs::temp_directory_path() / ("dravo-abrerep-" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  {
+    TVix Modelo;
+    TReporte R(&Modelo);
+    R.SetFiltro(0);
+    R.AgregarCampo(5, mpPieza); // the piece's code
+    R.Guardar((Dir / "piezas.rpz").string());
+  }
+  { std::ofstream(Dir / "roto.rpz") << "no es un reporte"; }
+  // Not in the search folders: found in the job's own folder.
+  V.Renombrar((Dir / "obra.vix").string());
+  Comprobar({
+      {"(SEA R (ABREREP \"piezas\")) (CONCAD (SUBTIPO R) \" \" (LEE_CONTADORREG R))", "=> TReporte 3"},
+      {"(SUBTIPO (OPENREP \"piezas\" (LEE_ITEM 1 (LEE_PIEZAS))))", "=> TReporte"},
+      {"(ABREREP \"roto\")", Error("Archivo corrupto", "ABREREP ").c_str()},
+      {"(ABREREP \"falta\")",
+       Error("No se puede abrir el reporte " + (Dir / "falta.rpz").string(), "ABREREP ").c_str()},
+      {"(ABREREP \"piezas\" 5)", Error("Tipo de dato incorrecto", "ABREREP ").c_str()},
+  });
+  // The two that read were added and run; the failures added nothing.
+  ASSERT_EQ(V.GetReportes()->Contador(), 2);
+  TReporte *R = V.GetReporte(1);
+  std::vector<std::string> Codigos;
+  for (int32_t I = 1; I <= R->GetContadorReg(); ++I)
+    Codigos.push_back(R->GetTabla(I, 0).ComoTexto());
+  std::sort(Codigos.begin(), Codigos.end());
+  EXPECT_EQ(Codigos, (std::vector<std::string>{"A", "B", "C"}));
+  fs::remove_all(Dir);
 }
 
 class TVentanaPrueba : public IVentanaDravo {
