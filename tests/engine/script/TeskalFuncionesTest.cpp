@@ -69,7 +69,8 @@ TEST(scriptFunciones, ControlForms) {
       {"(ESTE)", "=> nada"},
       {"(CUENTACMD)", "=> 0"},
       {"(PARAMCMD 5)", "=> "},
-      {"(APL)", Error("La función APL no está disponible sin el modelo de trabajos", "APL ").c_str()},
+      // A run without a program has an application object without windows.
+      {"(APL)", "=> <DravoObj: TAplDravo>"},
       {"(CAPTURA-EVENTOS (+ 1 2))", "=> 3"},
   });
 }
