@@ -16,6 +16,7 @@
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
+#include "script/Teskal.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -108,6 +109,7 @@ private slots:
   void exitCommandEndsTheEventLoop();
   void maximisedAtExitKeepsTheNormalBounds();
   void engineReachesTheJobWindowsThroughTheApplicationObject();
+  void scriptsReachTheConsoleAsTheScriptWindow();
   void menuPlugInsJoinTheToolsMenuAndRunGuarded();
   void cutTreeCommandsFollowTheActiveJobWindow();
 };
@@ -452,6 +454,24 @@ void MainFormTest::engineReachesTheJobWindowsThroughTheApplicationObject() {
   QVERIFY(E.Principal().GetStatusBar()->EnProgreso());
   A.Progreso('F', 0, "", false);
   QVERIFY(!E.Principal().GetStatusBar()->EnProgreso());
+  QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::scriptsReachTheConsoleAsTheScriptWindow() {
+  TEscenario E;
+  TAplDravo &A = E.Principal().Aplicacion();
+  IVentanaDravo *Consola = A.GetTeskalWin();
+  QVERIFY(Consola);
+  QCOMPARE(Consola->NombreVentana(), std::string("TConsolaTeskal"));
+  // The console the user opens from the menu is that same window.
+  E.Accion("AHConsolaTeskal");
+  bool Hallada = false;
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W->isVisible() && dynamic_cast<IVentanaDravo *>(W) == Consola)
+      Hallada = true;
+  QVERIFY(Hallada);
+  TTeskal T;
+  QCOMPARE(T.TextoResultado(T.Run("(SUBTIPO (LEE_VENTESK (APL)))", false)), std::string("TConsolaTeskal"));
   QVERIFY(E.Principal().Salir());
 }
 
