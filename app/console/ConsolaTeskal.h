@@ -49,6 +49,8 @@ public:
   ~TConsolaTeskal() override;
 
   std::string NombreVentana() const override { return "TConsolaTeskal"; }
+  void MostrarVentana(bool Visible) override { setVisible(Visible); }
+  void CerrarVentana() override { close(); }
 
   // --- Dialogs the commands ask; tests answer them -----------------------------------
   // A file to open or to save as, given the folder, the proposed name, the

@@ -41,12 +41,14 @@ TMDIChild::TMDIChild(TMainForm *P, const QString &Titulo) : Principal(P), Docume
   L->addWidget(Hojas);
   EnlazarEventos();
   Refrescar();
+  Documento->Ventana = this;
 }
 
 TMDIChild::~TMDIChild() {
   // The job outlives no window: its events must not call into a dead one.
   // The sheets go first: the job is freed before the child widgets are.
   Hojas->Desenlazar();
+  Documento->Ventana = nullptr;
   Documento->AlGuardar = nullptr;
   Documento->AlRenombrar = nullptr;
 }
@@ -138,6 +140,11 @@ void TMDIChild::focusInEvent(QFocusEvent *E) {
   QWidget::focusInEvent(E);
   Principal->Activada(this);
 }
+
+// The MDI frame around the window is what shows, hides and closes.
+void TMDIChild::MostrarVentana(bool Visible) { (parentWidget() ? parentWidget() : this)->setVisible(Visible); }
+
+void TMDIChild::CerrarVentana() { (parentWidget() ? parentWidget() : this)->close(); }
 
 void TMDIChild::closeEvent(QCloseEvent *E) {
   E->ignore();

@@ -182,9 +182,9 @@ const TRegistro Registro[] = {
     // loops, filters, windows and progress
     {PorCada, {"PORCADA", "FOREACH"}},
     {FiltraSol, {"FILTRASOL", "FILTERSOL"}},
-    {Ventana, {"MUESTRAVEN", "SHOWWIN"}},
-    {Ventana, {"OCULTAVEN", "HIDEWIN"}},
-    {Ventana, {"CIERRAVEN", "CLOSEWIN"}},
+    {MuestraVen, {"MUESTRAVEN", "SHOWWIN"}},
+    {OcultaVen, {"OCULTAVEN", "HIDEWIN"}},
+    {CierraVen, {"CIERRAVEN", "CLOSEWIN"}},
     {Progreso, {"PROGRESO", "PROGRESS"}},
     // reports
     {CierraRep, {"CIERRAREP", "CLOSEREP"}},

@@ -20,6 +20,7 @@
 #include "model/Pieza.h"
 #include "model/Reporte.h"
 #include "model/Rtl.h"
+#include "model/Servicios.h"
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
 #include "model/VixUtils.h"
@@ -137,13 +138,15 @@ void Reinicia(TTeskal &T, Variant &R) {
   R = Obj;
 }
 
-// (CIERRA [job]): the job is emptied; its window is the program's to close.
+// (CIERRA [job]): the job is emptied, then its window (when it has one) closes.
 void Cierra(TTeskal &T, Variant &R) {
   Variant Obj = ArgObjetoDef(T);
   T.SincronizarLlamada([&] {
     TVix *V = VixDe(Obj);
     ComprobarLibre(V);
     V->Cerrar();
+    if (V->Ventana)
+      V->Ventana->CerrarVentana();
   });
   R = Variant();
 }
@@ -393,13 +396,46 @@ void FiltraSol(TTeskal &T, Variant &R) {
 
 // --- Windows and progress --------------------------------------------------------------------
 
-// (MUESTRAVEN window), (OCULTAVEN window), (CIERRAVEN window): the program
-// offers no way yet to show, hide or close a job window.
-void Ventana(TTeskal &T, Variant &R) {
+namespace {
+
+// A window argument; the window itself is looked up in the main thread.
+Variant ArgVentana(TTeskal &T) {
   Variant W = T.Arg();
   if (W.GetTipo() != TTipoVar::DravoWin)
     throw EVariantTypeCastError();
-  NoDisponible(T, R);
+  return W;
+}
+
+IVentanaDravo *VentanaDe(const Variant &W) {
+  IVentanaDravo *V = W.GetVentana();
+  if (!V)
+    throw EVariantTypeCastError();
+  return V;
+}
+
+} // namespace
+
+// (MUESTRAVEN window), (OCULTAVEN window)
+void MuestraVen(TTeskal &T, Variant &R) {
+  Variant W = ArgVentana(T);
+  T.SincronizarLlamada([&] { VentanaDe(W)->MostrarVentana(true); });
+  R = W;
+}
+void OcultaVen(TTeskal &T, Variant &R) {
+  Variant W = ArgVentana(T);
+  T.SincronizarLlamada([&] { VentanaDe(W)->MostrarVentana(false); });
+  R = W;
+}
+
+// (CIERRAVEN window): the window closes as the user closes it; what it
+// leaves behind goes with the program's pending messages.
+void CierraVen(TTeskal &T, Variant &R) {
+  Variant W = ArgVentana(T);
+  T.SincronizarLlamada([&] {
+    VentanaDe(W)->CerrarVentana();
+    Host().ProcesarMensajes();
+  });
+  R = Variant();
 }
 
 // (PROGRESO [state] [position] [message])

@@ -110,6 +110,7 @@ private slots:
   void maximisedAtExitKeepsTheNormalBounds();
   void engineReachesTheJobWindowsThroughTheApplicationObject();
   void scriptsReachTheConsoleAsTheScriptWindow();
+  void scriptsShowHideAndCloseJobWindows();
   void menuPlugInsJoinTheToolsMenuAndRunGuarded();
   void cutTreeCommandsFollowTheActiveJobWindow();
 };
@@ -472,6 +473,46 @@ void MainFormTest::scriptsReachTheConsoleAsTheScriptWindow() {
   QVERIFY(Hallada);
   TTeskal T;
   QCOMPARE(T.TextoResultado(T.Run("(SUBTIPO (LEE_VENTESK (APL)))", false)), std::string("TConsolaTeskal"));
+  QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::scriptsShowHideAndCloseJobWindows() {
+  TEscenario E;
+  TAplDravo &A = E.Principal().Aplicacion();
+  E.Principal().show();
+  TVix *Primero = A.CrearVix();
+  TVix *Segundo = A.CrearVix();
+  QCOMPARE(E.Principal().Ventanas().size(), size_t(2));
+  auto Marco = [&](TVix *V) {
+    for (TMDIChild *H : E.Principal().Ventanas())
+      if (&H->Vix() == V)
+        return H->parentWidget();
+    return static_cast<QWidget *>(nullptr);
+  };
+  QVERIFY(Marco(Primero) && Marco(Primero)->isVisible());
+  auto Correr = [](TVix *V, const char *Fuente) {
+    TTeskal T(V);
+    try {
+      return T.TextoResultado(T.Run(Fuente, false));
+    } catch (const std::exception &Error) {
+      return std::string(Error.what());
+    }
+  };
+  QCOMPARE(Correr(Primero, "(OCULTAVEN (LEE_VEN))"), std::string("<DravoWin: TChildWin>"));
+  QVERIFY(!Marco(Primero)->isVisible());
+  QCOMPARE(Correr(Primero, "(MUESTRAVEN (LEE_VEN))"), std::string("<DravoWin: TChildWin>"));
+  QVERIFY(Marco(Primero)->isVisible());
+  // A modified job asks before its window closes: No closes it unsaved.
+  Segundo->GetPiezas()->Agregar();
+  E.Respuestas = {mrNo};
+  QCOMPARE(Correr(Segundo, "(CIERRAVEN (LEE_VEN))"), std::string("nada"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(E.Principal().Ventanas().size(), size_t(1));
+  QVERIFY(E.Mostrados.size() == 1 && E.Mostrados.first().startsWith('?'));
+  // CIERRA empties the job and closes its window.
+  QCOMPARE(Correr(Primero, "(CIERRA)"), std::string("nada"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(E.Principal().Ventanas().empty());
   QVERIFY(E.Principal().Salir());
 }
 

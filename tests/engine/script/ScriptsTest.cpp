@@ -33,16 +33,21 @@ std::vector<fs::path> ScriptsDe(const fs::path &Dir) {
   return Scripts;
 }
 
-TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
-  TTeskal::FCarpetasBusqueda = {Carpeta().string()};
-  std::vector<fs::path> Scripts = ScriptsDe(Carpeta());
-  ASSERT_GE(Scripts.size(), 10u);
+// Each script's output against the FILE.out beside it.
+void ComprobarSalidas(const std::vector<fs::path> &Scripts) {
   for (const fs::path &S : Scripts) {
     fs::path Esperado = S;
     Esperado.replace_extension(".out");
     ASSERT_TRUE(fs::exists(Esperado)) << Esperado;
     EXPECT_EQ(TeskalConsola::EjecutarArchivo(S.string()), Leer(Esperado)) << S.filename();
   }
+}
+
+TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
+  TTeskal::FCarpetasBusqueda = {Carpeta().string()};
+  std::vector<fs::path> Scripts = ScriptsDe(Carpeta());
+  ASSERT_GE(Scripts.size(), 10u);
+  ComprobarSalidas(Scripts);
   TTeskal::FCarpetasBusqueda.clear();
 }
 
@@ -52,12 +57,7 @@ TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
 TEST(scriptScripts, ScriptsThatMakeJobsGiveTheirStoredOutput) {
   std::vector<fs::path> Scripts = ScriptsDe(Carpeta() / "trabajos");
   ASSERT_GE(Scripts.size(), 1u);
-  for (const fs::path &S : Scripts) {
-    fs::path Esperado = S;
-    Esperado.replace_extension(".out");
-    ASSERT_TRUE(fs::exists(Esperado)) << Esperado;
-    EXPECT_EQ(TeskalConsola::EjecutarArchivo(S.string()), Leer(Esperado)) << S.filename();
-  }
+  ComprobarSalidas(Scripts);
   EXPECT_EQ(TTeskal::FAplicacion, nullptr) << "the run's own application object ends with it";
 }
 

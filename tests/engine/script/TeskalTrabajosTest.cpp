@@ -316,13 +316,24 @@ TEST_F(scriptTrabajos, AReportFileIsOpenedRunAndAddedToTheJob) {
 class TVentanaPrueba : public IVentanaDravo {
 public:
   std::string NombreVentana() const override { return "TChildWin"; }
+  void MostrarVentana(bool Visible) override { Pedidos += Visible ? "M" : "O"; }
+  void CerrarVentana() override { Pedidos += "C"; }
+  std::string Pedidos;
 };
 
-TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
+// A window that cannot be shown or closed, as the base gives it.
+class TVentanaFija : public IVentanaDravo {
+public:
+  std::string NombreVentana() const override { return "TFija"; }
+};
+
+TEST_F(scriptTrabajos, WindowBuiltInsAskTheWindow) {
   TVentanaPrueba Ventana;
+  TVentanaFija Fija;
   TTeskal T(&V);
-  T.Compila("(+ W)", true);
+  T.Compila("(+ W X)", true);
   T.Slot(1) = Variant::Ventana(&Ventana);
+  T.Slot(2) = Variant::Ventana(&Fija);
   auto Correr = [&](const std::string &F) {
     try {
       return T.TextoResultado(T.Run(F, false));
@@ -330,11 +341,30 @@ TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
       return std::string(E.what());
     }
   };
+  EXPECT_EQ(Correr("(MUESTRAVEN W)"), "<DravoWin: TChildWin>");
+  EXPECT_EQ(Correr("(HIDEWIN W)"), "<DravoWin: TChildWin>");
+  EXPECT_EQ(Correr("(CIERRAVEN W)"), "nada");
+  EXPECT_EQ(Ventana.Pedidos, "MOC");
   for (const char *N : {"MUESTRAVEN", "OCULTAVEN", "CIERRAVEN", "SHOWWIN"}) {
-    EXPECT_EQ("=> " + Correr(std::string("(") + N + " W)"),
-              Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
     EXPECT_EQ("=> " + Correr(std::string("(") + N + " 1)"), Error("Tipo de dato incorrecto", std::string(N) + " "));
+    EXPECT_EQ("=> " + Correr(std::string("(") + N + " X)"), Error("Operación no permitida", std::string(N) + " "));
   }
+  // A job with a window closes it after it is emptied.
+  V.Ventana = &Ventana;
+  EXPECT_EQ(Correr("(CIERRA)"), "nada");
+  V.Ventana = nullptr;
+  EXPECT_EQ(Ventana.Pedidos, "MOCC");
+}
+
+TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
+  TTeskal T(&V);
+  auto Correr = [&](const std::string &F) {
+    try {
+      return T.TextoResultado(T.Run(F, false));
+    } catch (const std::exception &E) {
+      return std::string(E.what());
+    }
+  };
   for (const char *N : {"UBICA", "RELLENA", "EXPORTADXF", "IMPORTADXF"})
     EXPECT_EQ("=> " + Correr(std::string("(") + N + ")"),
               Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
