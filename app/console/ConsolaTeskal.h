@@ -7,11 +7,13 @@
 // which the caller prepares, shows and reads back with GetTexto.
 //
 // The running TTeskalAS frees itself: the console keeps its pointer only
-// until the run-finished callback, and never frees it.
+// until the run-finished callback, and never frees it. Scripts see the
+// console as the application object's script window (VenTesk).
 #pragma once
 
 #include "model/Recursos.h"
 #include "model/Salida.h"
+#include "model/Variant.h"
 #include "script/Teskal.h"
 
 #include <QDialog>
@@ -37,7 +39,7 @@ class TDLGParametros;
 class TTeskalAS;
 class TTeskalEdit;
 
-class TConsolaTeskal : public QDialog {
+class TConsolaTeskal : public QDialog, public IVentanaDravo {
   Q_OBJECT
 public:
   // What the editor's words are coloured by.
@@ -45,6 +47,10 @@ public:
 
   explicit TConsolaTeskal(QWidget *Padre = nullptr);
   ~TConsolaTeskal() override;
+
+  std::string NombreVentana() const override { return "TConsolaTeskal"; }
+  void MostrarVentana(bool Visible) override { setVisible(Visible); }
+  void CerrarVentana() override { close(); }
 
   // --- Dialogs the commands ask; tests answer them -----------------------------------
   // A file to open or to save as, given the folder, the proposed name, the

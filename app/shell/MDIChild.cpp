@@ -41,6 +41,7 @@ TMDIChild::TMDIChild(TMainForm *P, const QString &Titulo) : Principal(P), Docume
   L->addWidget(Hojas);
   EnlazarEventos();
   Refrescar();
+  Documento->Ventana = this;
 }
 
 TMDIChild::~TMDIChild() {
@@ -50,6 +51,7 @@ TMDIChild::~TMDIChild() {
   if (Hojas->EditorAcoplado() && Hojas->CerrarEditor)
     Hojas->CerrarEditor();
   Hojas->Desenlazar();
+  Documento->Ventana = nullptr;
   Documento->AlGuardar = nullptr;
   Documento->AlRenombrar = nullptr;
 }
@@ -141,6 +143,11 @@ void TMDIChild::focusInEvent(QFocusEvent *E) {
   QWidget::focusInEvent(E);
   Principal->Activada(this);
 }
+
+// The MDI frame around the window is what shows, hides and closes.
+void TMDIChild::MostrarVentana(bool Visible) { (parentWidget() ? parentWidget() : this)->setVisible(Visible); }
+
+void TMDIChild::CerrarVentana() { (parentWidget() ? parentWidget() : this)->close(); }
 
 void TMDIChild::closeEvent(QCloseEvent *E) {
   E->ignore();

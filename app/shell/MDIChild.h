@@ -5,6 +5,8 @@
 // window, which takes this class's place.
 #pragma once
 
+#include "model/Variant.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -15,11 +17,16 @@ class TMainForm;
 class TFrmCalc;
 class TVix;
 
-class TMDIChild : public QWidget {
+class TMDIChild : public QWidget, public IVentanaDravo {
   Q_OBJECT
 public:
   TMDIChild(TMainForm *Principal, const QString &Titulo);
   ~TMDIChild() override;
+
+  // The job's window as scripts reach it (the job's property Ven).
+  std::string NombreVentana() const override { return "TChildWin"; }
+  void MostrarVentana(bool Visible) override;
+  void CerrarVentana() override;
 
   TVix &Vix() const { return *Documento; }
   // The file name with its folder, or the caption for a job without a file.

@@ -176,6 +176,7 @@ void TMainForm::EnlazarAplicacion() {
     Vix = Ind >= 0 && Ind < static_cast<int32_t>(Hijas.size()) ? &Hijas[Ind]->Vix() : nullptr;
   };
   A.VixoActual = [this](TVix *&Vix) { Vix = Actual ? &Actual->Vix() : nullptr; };
+  A.ConsolaTeskal = [this](IVentanaDravo *&Form) { Form = Consola; };
   A.ContarVixos = [this](int32_t &N) { N = static_cast<int32_t>(Hijas.size()); };
   A.ActivarVixo = [this](TVix *Vix) {
     for (TMDIChild *H : Hijas)

@@ -13,6 +13,9 @@
 
 EVariantTypeCastError::EVariantTypeCastError() : EVariantError("Tipo de dato incorrecto") {}
 EVariantInvalidOpError::EVariantInvalidOpError() : EVariantError("Operación no permitida") {}
+
+void IVentanaDravo::MostrarVentana(bool) { throw EVariantInvalidOpError(); }
+void IVentanaDravo::CerrarVentana() { throw EVariantInvalidOpError(); }
 EVariantZeroDivide::EVariantZeroDivide() : EVariantError("División por cero") {}
 EVariantBadIndexError::EVariantBadIndexError() : EVariantError("Índice fuera de rango") {}
 

@@ -81,6 +81,11 @@ class IVentanaDravo : public TAnclado {
 public:
   virtual ~IVentanaDravo() { SoltarAncla(); }
   virtual std::string NombreVentana() const = 0;
+  // Shows or hides the window, and closes it as the user would (a modified
+  // job asks to be saved). A window that cannot refuses with
+  // EVariantInvalidOpError.
+  virtual void MostrarVentana(bool Visible);
+  virtual void CerrarVentana();
 };
 
 // An open text file of a script; the script's interpreter owns it.

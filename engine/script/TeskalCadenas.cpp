@@ -1,14 +1,22 @@
-// TeskalCadenas.cpp - built-ins: strings, dictionary, name=value lists, number formats.
+// TeskalCadenas.cpp - built-ins: strings, dictionary, name=value lists, number
+// formats and the job's units.
 //
 // Positions and lengths count characters (Texto), never UTF-8 bytes. Numbers
 // are written and read with '.' as decimal separator; the parsers also take ','.
+// The job's formats and units are the job model's own (TVix::UserDim and the
+// Format... routines), so that a script reads and shows a length exactly as
+// the grids do.
 #include "script/TeskalFunciones.h"
 
 #include "script/Teskal.h"
+#include "script/TeskalArgumentos.h"
 #include "script/TeskalMensajes.h"
 
 #include "model/Rtl.h"
 #include "model/Texto.h"
+#include "model/Unidades.h"
+#include "model/VixUtils.h"
+#include "model/Vixorio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -422,8 +430,27 @@ void ConvEC(TTeskal &T, Variant &R) {
 
 void ConvCE(TTeskal &T, Variant &R) { R = Variant(Rtl::StrToInt64(Texto::Recortar(T.ArgTexto()))); }
 
-// (FORMATO x [format] [job]): the job's display formats need the job model;
-// a pattern of more than one character is the framework's float formatting.
+namespace {
+
+// The job's display text of X by a one-letter format (empty: by the kind of value).
+std::string FormatoTrabajo(const TVix &V, const Variant &X, char Letra) {
+  switch (Letra) {
+  case 0: return V.Formato(0, X, true);
+  case 'M': case 'm': return V.FormatMedida(X.ComoDouble());
+  case 'A': case 'a': return V.FormatArea(X.ComoDouble(), false);
+  case 'L': case 'l': return V.FormatArea(X.ComoDouble(), true);
+  case '%': return V.FormatPorc(X.ComoDouble());
+  case '#': return V.FormatNum(X.ComoDouble());
+  case '$': return V.FormatMone(VarToCurr(X));
+  case 'G': case 'g': return V.FormatCNC(X.ComoDouble());
+  }
+  throw ETeskal(Rtl::Fmt(RSTeskalNoEsperado.Texto(), std::string(1, Letra)));
+}
+
+} // namespace
+
+// (FORMATO x [format] [job]): a pattern of more than one character is the
+// framework's float formatting and needs no job.
 void Formato(TTeskal &T, Variant &R) {
   Variant X = T.Arg();
   std::string F = T.ArgDef().ComoTexto();
@@ -436,7 +463,45 @@ void Formato(TTeskal &T, Variant &R) {
   static const std::string Validos = "MmAaLl%#$Gg";
   if (Texto::Longitud(F) == 1 && (F.size() != 1 || Validos.find(F[0]) == std::string::npos))
     throw ETeskal(Rtl::Fmt(RSTeskalNoEsperado.Texto(), F));
-  NoDisponible(T, R);
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] { R = Variant(FormatoTrabajo(*VixDe(Obj), X, F.empty() ? '\0' : F[0])); });
+}
+
+// --- Units of measure ---------------------------------------------------------------------------
+
+namespace {
+
+// (CONVxx x [job]): Convertir turns x into the value, in the main thread.
+template <class F> void ConvertirUnidad(TTeskal &T, Variant &R, F Convertir) {
+  Variant X = T.Arg();
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] { R = Convertir(*VixDe(Obj), X); });
+}
+
+} // namespace
+
+// x read as a length typed in the grids: a number, "12,5", "1'6\"", "3 1/2" ...
+void ConvMD(TTeskal &T, Variant &R) {
+  ConvertirUnidad(T, R, [](const TVix &V, const Variant &X) { return Variant(V.UserDim(X)); });
+}
+void ConvDM(TTeskal &T, Variant &R) {
+  ConvertirUnidad(T, R, [](const TVix &V, const Variant &X) { return Variant(V.FormatMedida(X.ComoDouble())); });
+}
+void ConvMC(TTeskal &T, Variant &R) {
+  ConvertirUnidad(T, R,
+                  [](const TVix &V, const Variant &X) { return Variant(V.GetUnidades()->DoubleToUC(V.UserDim(X))); });
+}
+void ConvCM(TTeskal &T, Variant &R) {
+  ConvertirUnidad(T, R,
+                  [](const TVix &V, const Variant &X) { return Variant(V.GetUnidades()->UCToDouble(X.ComoDouble())); });
+}
+void ConvMG(TTeskal &T, Variant &R) {
+  ConvertirUnidad(T, R,
+                  [](const TVix &V, const Variant &X) { return Variant(V.GetUnidades()->DoubleToUG(V.UserDim(X))); });
+}
+void ConvGM(TTeskal &T, Variant &R) {
+  ConvertirUnidad(T, R,
+                  [](const TVix &V, const Variant &X) { return Variant(V.GetUnidades()->UGToDouble(X.ComoDouble())); });
 }
 
 } // namespace TeskalFunciones

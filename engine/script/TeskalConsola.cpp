@@ -3,9 +3,11 @@
 
 #include "script/Teskal.h"
 
+#include "model/AplSinVentanas.h"
 #include "model/Texto.h"
 
 #include <exception>
+#include <memory>
 #include <fstream>
 #include <pthread.h>
 #include <sstream>
@@ -60,6 +62,11 @@ std::string EjecutarTexto(const std::string &Codigo, bool Compilado) {
   auto Anterior = TTeskal::FConsoleCallBack;
   TTeskal::FConsoleCallBack = [&](const std::string &S) { Consola += S; };
   std::string Resultado;
+  // Without a program the script gets what a script started without a
+  // window gets: an application object that makes jobs, without windows.
+  std::unique_ptr<TAplSinVentanas> Aplicacion;
+  if (!TTeskal::FAplicacion)
+    Aplicacion = std::make_unique<TAplSinVentanas>();
   EjecutarConPilaGrande([&] {
     TTeskal T;
     try {

@@ -123,6 +123,13 @@ const TRegistro Registro[] = {
     {ConvEC, {"CONVEC", "CONVIS"}},
     {ConvCE, {"CONVCE", "CONVSI"}},
     {Formato, {"FORMATO", "FORMAT"}},
+    // units of measure
+    {ConvMD, {"CONVMD"}},
+    {ConvDM, {"CONVDM"}},
+    {ConvMC, {"CONVMC"}},
+    {ConvCM, {"CONVCM"}},
+    {ConvMG, {"CONVMG"}},
+    {ConvGM, {"CONVGM"}},
     // arrays
     {Arreglo, {"ARREGLO", "ARRAY"}},
     {Lee, {"LEE", "GET"}},
@@ -175,15 +182,35 @@ const TRegistro Registro[] = {
     // loops, filters, windows and progress
     {PorCada, {"PORCADA", "FOREACH"}},
     {FiltraSol, {"FILTRASOL", "FILTERSOL"}},
-    {Ventana, {"MUESTRAVEN", "SHOWWIN"}},
-    {Ventana, {"OCULTAVEN", "HIDEWIN"}},
-    {Ventana, {"CIERRAVEN", "CLOSEWIN"}},
+    {MuestraVen, {"MUESTRAVEN", "SHOWWIN"}},
+    {OcultaVen, {"OCULTAVEN", "HIDEWIN"}},
+    {CierraVen, {"CIERRAVEN", "CLOSEWIN"}},
     {Progreso, {"PROGRESO", "PROGRESS"}},
     // reports
     {CierraRep, {"CIERRAREP", "CLOSEREP"}},
     {MuestraRep, {"MUESTRAREP", "SHOWREP"}},
     {ImprimeRep, {"IMPRIMEREP", "PRINTREP"}},
     {ExportaRep, {"EXPORTAREP", "EXPORTREP"}},
+    {AbreRep, {"ABREREP", "OPENREP"}},
+    // geometry constructors and transforms (TeskalGeometria.cpp)
+    {Contorno, {"CONTORNO", "CONTOUR"}},
+    {ConStd, {"CONSTD", "STDCON"}},
+    {Forma, {"FORMA", "SHAPE"}},
+    {UbiDravo, {"UBIDRAVO", "CUTPLACY"}},
+    {UbiVix, {"UBIVIX", "VIXPLACY"}},
+    {Linea, {"LINEA", "LINE"}},
+    {Arco, {"ARCO", "ARC"}},
+    {RefCon, {"REFCON", "CONREF"}},
+    {MatRect, {"MATRECT", "RECTMAT"}},
+    {MatPolar, {"MATPOLAR", "POLARMAT"}},
+    {Polo, {"POLO", "POLE"}},
+    {PoloMat, {"POLOMAT", "MATPOLE"}},
+    {Rota, {"ROTA", "ROTATE"}},
+    {Escala, {"ESCALA", "SCALE"}},
+    {Refleja, {"REFLEJA", "MIRROR"}},
+    {Traslada, {"TRASLADA", "MOVE"}},
+    {Rectifica, {"RECTIFICA", "RECTIFY"}},
+    {UneCables, {"UNECABLES", "JOINCABLES"}},
     // label formats (TeskalClientes.cpp)
     {Align, {"ALIGN"}},
     {Font, {"FONT"}},
@@ -191,8 +218,7 @@ const TRegistro Registro[] = {
 };
 
 // Index to handler; built-ins whose subsystem is not part of the engine yet
-// (placements, filling, report files, DXF, spreadsheets, geometry) answer
-// NoDisponible.
+// (placement calculation, filling, DXF, spreadsheets) answer NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};
   for (const TRegistro &R : Registro)

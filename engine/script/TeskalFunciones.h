@@ -119,6 +119,12 @@ void ConvCD(TTeskal &, Variant &);
 void ConvEC(TTeskal &, Variant &);
 void ConvCE(TTeskal &, Variant &);
 void Formato(TTeskal &, Variant &);
+void ConvMD(TTeskal &, Variant &);
+void ConvDM(TTeskal &, Variant &);
+void ConvMC(TTeskal &, Variant &);
+void ConvCM(TTeskal &, Variant &);
+void ConvMG(TTeskal &, Variant &);
+void ConvGM(TTeskal &, Variant &);
 
 // --- Arrays, output, text files and dialogs (TeskalSalida.cpp) ----------------
 void Arreglo(TTeskal &, Variant &);
@@ -168,11 +174,34 @@ void Purga(TTeskal &, Variant &);
 void Ordena(TTeskal &, Variant &);
 void PorCada(TTeskal &, Variant &);
 void FiltraSol(TTeskal &, Variant &);
-void Ventana(TTeskal &, Variant &);
+void MuestraVen(TTeskal &, Variant &);
+void OcultaVen(TTeskal &, Variant &);
+void CierraVen(TTeskal &, Variant &);
 void Progreso(TTeskal &, Variant &);
 void CierraRep(TTeskal &, Variant &);
 void MuestraRep(TTeskal &, Variant &);
 void ImprimeRep(TTeskal &, Variant &);
 void ExportaRep(TTeskal &, Variant &);
+void AbreRep(TTeskal &, Variant &);
+
+// --- Geometry constructors and transforms (TeskalGeometria.cpp) ---------------
+void Contorno(TTeskal &, Variant &);
+void ConStd(TTeskal &, Variant &);
+void Forma(TTeskal &, Variant &);
+void UbiDravo(TTeskal &, Variant &);
+void UbiVix(TTeskal &, Variant &);
+void Linea(TTeskal &, Variant &);
+void Arco(TTeskal &, Variant &);
+void RefCon(TTeskal &, Variant &);
+void MatRect(TTeskal &, Variant &);
+void MatPolar(TTeskal &, Variant &);
+void Polo(TTeskal &, Variant &);
+void PoloMat(TTeskal &, Variant &);
+void Rota(TTeskal &, Variant &);
+void Escala(TTeskal &, Variant &);
+void Refleja(TTeskal &, Variant &);
+void Traslada(TTeskal &, Variant &);
+void Rectifica(TTeskal &, Variant &);
+void UneCables(TTeskal &, Variant &);
 
 } // namespace TeskalFunciones

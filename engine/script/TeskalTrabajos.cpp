@@ -8,6 +8,7 @@
 
 #include "script/Teskal.h"
 #include "script/TeskalAS.h"
+#include "script/TeskalArgumentos.h"
 #include "script/TeskalCodigo.h"
 #include "script/TeskalMensajes.h"
 
@@ -19,6 +20,7 @@
 #include "model/Pieza.h"
 #include "model/Reporte.h"
 #include "model/Rtl.h"
+#include "model/Servicios.h"
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
 #include "model/VixUtils.h"
@@ -30,49 +32,6 @@
 namespace TeskalFunciones {
 
 namespace {
-
-// --- Arguments and their objects ---------------------------------------------------------
-
-// A required object argument.
-Variant ArgObjeto(TTeskal &T) {
-  Variant V = T.Arg();
-  if (!V.EsObjeto())
-    throw EVariantTypeCastError();
-  return V;
-}
-
-// An optional object argument: the host object when omitted.
-Variant ArgObjetoDef(TTeskal &T) {
-  Variant V;
-  T.ExpIDravo(V);
-  return V;
-}
-
-// Main thread: the live object a value names.
-IDravo *Objeto(const Variant &V) {
-  IDravo *D = V.GetObjeto();
-  if (!D)
-    throw EVariantTypeCastError();
-  return D;
-}
-
-template <class C> C *De(const Variant &V) {
-  auto *P = dynamic_cast<C *>(Objeto(V));
-  if (!P)
-    throw EVariantTypeCastError();
-  return P;
-}
-
-// The job itself, or the job that owns the object.
-TVix *VixDe(const Variant &V) {
-  IDravo *D = Objeto(V);
-  if (auto *X = dynamic_cast<TVix *>(D))
-    return X;
-  if (auto *O = dynamic_cast<TObjeto *>(D))
-    if (O->GetVix())
-      return O->GetVix();
-  throw EVariantTypeCastError();
-}
 
 // Main thread: the application object, or the built-in is unavailable.
 TAplDravo *Aplicacion(TTeskal &T) {
@@ -179,13 +138,15 @@ void Reinicia(TTeskal &T, Variant &R) {
   R = Obj;
 }
 
-// (CIERRA [job]): the job is emptied; its window is the program's to close.
+// (CIERRA [job]): the job is emptied, then its window (when it has one) closes.
 void Cierra(TTeskal &T, Variant &R) {
   Variant Obj = ArgObjetoDef(T);
   T.SincronizarLlamada([&] {
     TVix *V = VixDe(Obj);
     ComprobarLibre(V);
     V->Cerrar();
+    if (V->Ventana)
+      V->Ventana->CerrarVentana();
   });
   R = Variant();
 }
@@ -435,13 +396,46 @@ void FiltraSol(TTeskal &T, Variant &R) {
 
 // --- Windows and progress --------------------------------------------------------------------
 
-// (MUESTRAVEN window), (OCULTAVEN window), (CIERRAVEN window): the program
-// offers no way yet to show, hide or close a job window.
-void Ventana(TTeskal &T, Variant &R) {
+namespace {
+
+// A window argument; the window itself is looked up in the main thread.
+Variant ArgVentana(TTeskal &T) {
   Variant W = T.Arg();
   if (W.GetTipo() != TTipoVar::DravoWin)
     throw EVariantTypeCastError();
-  NoDisponible(T, R);
+  return W;
+}
+
+IVentanaDravo *VentanaDe(const Variant &W) {
+  IVentanaDravo *V = W.GetVentana();
+  if (!V)
+    throw EVariantTypeCastError();
+  return V;
+}
+
+} // namespace
+
+// (MUESTRAVEN window), (OCULTAVEN window)
+void MuestraVen(TTeskal &T, Variant &R) {
+  Variant W = ArgVentana(T);
+  T.SincronizarLlamada([&] { VentanaDe(W)->MostrarVentana(true); });
+  R = W;
+}
+void OcultaVen(TTeskal &T, Variant &R) {
+  Variant W = ArgVentana(T);
+  T.SincronizarLlamada([&] { VentanaDe(W)->MostrarVentana(false); });
+  R = W;
+}
+
+// (CIERRAVEN window): the window closes as the user closes it; what it
+// leaves behind goes with the program's pending messages.
+void CierraVen(TTeskal &T, Variant &R) {
+  Variant W = ArgVentana(T);
+  T.SincronizarLlamada([&] {
+    VentanaDe(W)->CerrarVentana();
+    Host().ProcesarMensajes();
+  });
+  R = Variant();
 }
 
 // (PROGRESO [state] [position] [message])
@@ -507,6 +501,23 @@ void ExportaRep(TTeskal &T, Variant &R) {
     A->ExportarRep(V, Archivo);
   });
   R = Variant(Archivo);
+}
+
+// (ABREREP file [job]): the file is searched, then looked for in the job's
+// folder; a file that does not read adds nothing to the job.
+void AbreRep(TTeskal &T, Variant &R) {
+  std::string Nombre = T.ArgTexto();
+  std::string Archivo = TTeskal::BuscarArchivo(Nombre, ".rpz");
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] {
+    TVix *V = VixDe(Obj);
+    auto Nuevo = std::make_unique<TReporte>(V);
+    Nuevo->Leer(Archivo.empty() ? CompletarNombre(Nombre, V->GetRuta(), ".rpz") : Archivo);
+    TLoteCambios Lote(V);
+    TReporte *Rep = V->GetReportes()->Agregar(std::move(Nuevo));
+    Rep->Ejecutar();
+    R = Variant::Objeto(Rep);
+  });
 }
 
 } // namespace TeskalFunciones

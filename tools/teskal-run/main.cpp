@@ -1,5 +1,7 @@
 // main.cpp - teskal-run: runs one Teskal script (".tesk" or ".teskc") with the
 // engine alone, prints what it writes to the console, then "=> " and its result.
+// The script gets what the program gives a script started without a window:
+// CREA and ABRE make jobs (without windows), APL answers, ESTE has no host.
 // "teskal-run -c SOURCE PROGRAM" writes the compiled program of SOURCE instead.
 #include "script/Teskal.h"
 #include "script/TeskalConsola.h"

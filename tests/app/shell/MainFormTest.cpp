@@ -16,6 +16,7 @@
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
+#include "script/Teskal.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -108,6 +109,8 @@ private slots:
   void exitCommandEndsTheEventLoop();
   void maximisedAtExitKeepsTheNormalBounds();
   void engineReachesTheJobWindowsThroughTheApplicationObject();
+  void scriptsReachTheConsoleAsTheScriptWindow();
+  void scriptsShowHideAndCloseJobWindows();
   void menuPlugInsJoinTheToolsMenuAndRunGuarded();
   void cutTreeCommandsFollowTheActiveJobWindow();
 };
@@ -452,6 +455,64 @@ void MainFormTest::engineReachesTheJobWindowsThroughTheApplicationObject() {
   QVERIFY(E.Principal().GetStatusBar()->EnProgreso());
   A.Progreso('F', 0, "", false);
   QVERIFY(!E.Principal().GetStatusBar()->EnProgreso());
+  QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::scriptsReachTheConsoleAsTheScriptWindow() {
+  TEscenario E;
+  TAplDravo &A = E.Principal().Aplicacion();
+  IVentanaDravo *Consola = A.GetTeskalWin();
+  QVERIFY(Consola);
+  QCOMPARE(Consola->NombreVentana(), std::string("TConsolaTeskal"));
+  // The console the user opens from the menu is that same window.
+  E.Accion("AHConsolaTeskal");
+  bool Hallada = false;
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W->isVisible() && dynamic_cast<IVentanaDravo *>(W) == Consola)
+      Hallada = true;
+  QVERIFY(Hallada);
+  TTeskal T;
+  QCOMPARE(T.TextoResultado(T.Run("(SUBTIPO (LEE_VENTESK (APL)))", false)), std::string("TConsolaTeskal"));
+  QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::scriptsShowHideAndCloseJobWindows() {
+  TEscenario E;
+  TAplDravo &A = E.Principal().Aplicacion();
+  E.Principal().show();
+  TVix *Primero = A.CrearVix();
+  TVix *Segundo = A.CrearVix();
+  QCOMPARE(E.Principal().Ventanas().size(), size_t(2));
+  auto Marco = [&](TVix *V) {
+    for (TMDIChild *H : E.Principal().Ventanas())
+      if (&H->Vix() == V)
+        return H->parentWidget();
+    return static_cast<QWidget *>(nullptr);
+  };
+  QVERIFY(Marco(Primero) && Marco(Primero)->isVisible());
+  auto Correr = [](TVix *V, const char *Fuente) {
+    TTeskal T(V);
+    try {
+      return T.TextoResultado(T.Run(Fuente, false));
+    } catch (const std::exception &Error) {
+      return std::string(Error.what());
+    }
+  };
+  QCOMPARE(Correr(Primero, "(OCULTAVEN (LEE_VEN))"), std::string("<DravoWin: TChildWin>"));
+  QVERIFY(!Marco(Primero)->isVisible());
+  QCOMPARE(Correr(Primero, "(MUESTRAVEN (LEE_VEN))"), std::string("<DravoWin: TChildWin>"));
+  QVERIFY(Marco(Primero)->isVisible());
+  // A modified job asks before its window closes: No closes it unsaved.
+  Segundo->GetPiezas()->Agregar();
+  E.Respuestas = {mrNo};
+  QCOMPARE(Correr(Segundo, "(CIERRAVEN (LEE_VEN))"), std::string("nada"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(E.Principal().Ventanas().size(), size_t(1));
+  QVERIFY(E.Mostrados.size() == 1 && E.Mostrados.first().startsWith('?'));
+  // CIERRA empties the job and closes its window.
+  QCOMPARE(Correr(Primero, "(CIERRA)"), std::string("nada"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(E.Principal().Ventanas().empty());
   QVERIFY(E.Principal().Salir());
 }
 

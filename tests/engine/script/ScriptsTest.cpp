@@ -24,21 +24,41 @@ std::string Leer(const fs::path &P) {
   return S.str();
 }
 
-TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
-  TTeskal::FCarpetasBusqueda = {Carpeta().string()};
+std::vector<fs::path> ScriptsDe(const fs::path &Dir) {
   std::vector<fs::path> Scripts;
-  for (const auto &E : fs::directory_iterator(Carpeta()))
+  for (const auto &E : fs::directory_iterator(Dir))
     if (E.path().extension() == ".tesk" || E.path().extension() == ".teskc")
       Scripts.push_back(E.path());
   std::sort(Scripts.begin(), Scripts.end());
-  ASSERT_GE(Scripts.size(), 10u);
+  return Scripts;
+}
+
+// Each script's output against the FILE.out beside it.
+void ComprobarSalidas(const std::vector<fs::path> &Scripts) {
   for (const fs::path &S : Scripts) {
     fs::path Esperado = S;
     Esperado.replace_extension(".out");
     ASSERT_TRUE(fs::exists(Esperado)) << Esperado;
     EXPECT_EQ(TeskalConsola::EjecutarArchivo(S.string()), Leer(Esperado)) << S.filename();
   }
+}
+
+TEST(scriptScripts, EveryScriptGivesItsStoredOutput) {
+  TTeskal::FCarpetasBusqueda = {Carpeta().string()};
+  std::vector<fs::path> Scripts = ScriptsDe(Carpeta());
+  ASSERT_GE(Scripts.size(), 10u);
+  ComprobarSalidas(Scripts);
   TTeskal::FCarpetasBusqueda.clear();
+}
+
+// Scripts that make jobs: CREA answers without a window, as teskal-run runs
+// them. Kept apart since a job loads the program's words (yes and no) for
+// the rest of the process.
+TEST(scriptScripts, ScriptsThatMakeJobsGiveTheirStoredOutput) {
+  std::vector<fs::path> Scripts = ScriptsDe(Carpeta() / "trabajos");
+  ASSERT_GE(Scripts.size(), 1u);
+  ComprobarSalidas(Scripts);
+  EXPECT_EQ(TTeskal::FAplicacion, nullptr) << "the run's own application object ends with it";
 }
 
 } // namespace

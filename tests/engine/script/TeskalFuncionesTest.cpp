@@ -1,12 +1,16 @@
 // TeskalFuncionesTest.cpp - built-ins by family, in Spanish and English, as tables of scripts.
 #include "script/Teskal.h"
 #include "script/TeskalConsola.h"
+#include "script/TeskalFunciones.h"
+#include "script/TeskalNombres.h"
 
 #include "model/Servicios.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -65,7 +69,8 @@ TEST(scriptFunciones, ControlForms) {
       {"(ESTE)", "=> nada"},
       {"(CUENTACMD)", "=> 0"},
       {"(PARAMCMD 5)", "=> "},
-      {"(APL)", Error("La función APL no está disponible sin el modelo de trabajos", "APL ").c_str()},
+      // A run without a program has an application object without windows.
+      {"(APL)", "=> <DravoObj: TAplDravo>"},
       {"(CAPTURA-EVENTOS (+ 1 2))", "=> 3"},
   });
 }
@@ -256,8 +261,9 @@ TEST(scriptFunciones, NumberFormats) {
       {"(TIPO (CONVSI \"42\"))", "=> Int64"},
       {"(FORMATO 1.5 \"0.00\")", "=> 1.50"},
       {"(FORMAT 1 \"Z\")", Error("No esperado \"Z\"", "FORMAT ").c_str()},
-      {"(FORMATO 0.25 \"%\")", Error("La función FORMATO no está disponible sin el modelo de trabajos", "FORMATO ").c_str()},
-      {"(CONVMD 1)", Error("La función CONVMD no está disponible sin el modelo de trabajos", "CONVMD ").c_str()},
+      // Without a job there are no display formats and no units.
+      {"(FORMATO 0.25 \"%\")", Error("Tipo de dato incorrecto", "FORMATO ").c_str()},
+      {"(CONVMD 1)", Error("Tipo de dato incorrecto", "CONVMD ").c_str()},
   });
   EXPECT_EQ(Salida("(CONVCD \"x\")").rfind("=> Error de ejecución en Teskal:\r\n", 0), 0u);
 }
@@ -350,6 +356,34 @@ TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
   ASSERT_GE(S.Mostrados.size(), 2u);
   EXPECT_EQ(S.Mostrados[0], "mTeskal|Hola\tamigo");
   EXPECT_EQ(S.Mostrados[1], "mCaption|x");
+}
+
+} // namespace
+
+namespace {
+
+// Every built-in that still answers "not available": they wait for the
+// placement calculation and filling, DXF exchange and spreadsheets. A name
+// leaves this table when its subsystem lands.
+const std::set<std::string> EsperanSuParte = {
+    "UBICA", "PLACE",                                    // placement calculation
+    "RELLENA", "REFILL",                                 // filling with free shapes
+    "EXPORTADXF", "EXPORTDXF", "IMPORTADXF", "IMPORTDXF", // DXF
+    "EXPORTAXLS", "EXPORTXLS", "IMPORTAXLS", "IMPORTXLS", // spreadsheets
+    "XLVISIBLE", "XLCREALIBRO", "XLABRELIBRO", "XLGUARDALIBRO", "XLCIERRALIBRO", "XLLEEHOJA", "XLADIHOJA",
+    "XLELIHOJA", "XLLEECELDA", "XLPONCELDA", "XLHOJAACT", "XLLIBROACT", "XLADDBOOK", "XLOPENBOOK", "XLSAVEBOOK",
+    "XLCLOSEBOOK", "XLGETSHEET", "XLADDSHEET", "XLDELSHEET", "XLGETCELL", "XLSETCELL", "XLACTSHEET", "XLACTBOOK",
+};
+
+TEST(scriptFunciones, OnlyBuiltInsOfLaterSubsystemsAreUnavailable) {
+  std::set<std::string> NoDisponibles;
+  for (int I = 0; I < TeskalNombres::NumFunciones; ++I)
+    if (TeskalFunciones::Manejador(I) == TeskalFunciones::NoDisponible)
+      NoDisponibles.insert(TeskalNombres::Funciones[I]);
+  EXPECT_EQ(NoDisponibles, EsperanSuParte);
+  for (const std::string &N : EsperanSuParte)
+    EXPECT_EQ(Salida("(" + N + ")"),
+              Error("La función " + N + " no está disponible sin el modelo de trabajos", N + " "));
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "model/AplDravo.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/Reporte.h"
 #include "model/Servicios.h"
 #include "model/Vixorio.h"
 #include "engine/optimiser/TrabajosPrueba.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -278,16 +280,60 @@ TEST_F(scriptTrabajos, ReportRequestsNeedTheProgramsAnswer) {
   EXPECT_EQ(Visto, (std::vector<std::string>{"M2v", "I1v", "Er.pdfv"}));
 }
 
+TEST_F(scriptTrabajos, AReportFileIsOpenedRunAndAddedToTheJob) {
+  TresPiezas();
+  fs::path Dir = fs::temp_directory_path() / ("dravo-abrerep-" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  {
+    TVix Modelo;
+    TReporte R(&Modelo);
+    R.SetFiltro(0);
+    R.AgregarCampo(5, mpPieza); // the piece's code
+    R.Guardar((Dir / "piezas.rpz").string());
+  }
+  { std::ofstream(Dir / "roto.rpz") << "no es un reporte"; }
+  // Not in the search folders: found in the job's own folder.
+  V.Renombrar((Dir / "obra.vix").string());
+  Comprobar({
+      {"(SEA R (ABREREP \"piezas\")) (CONCAD (SUBTIPO R) \" \" (LEE_CONTADORREG R))", "=> TReporte 3"},
+      {"(SUBTIPO (OPENREP \"piezas\" (LEE_ITEM 1 (LEE_PIEZAS))))", "=> TReporte"},
+      {"(ABREREP \"roto\")", Error("Archivo corrupto", "ABREREP ").c_str()},
+      {"(ABREREP \"falta\")",
+       Error("No se puede abrir el reporte " + (Dir / "falta.rpz").string(), "ABREREP ").c_str()},
+      {"(ABREREP \"piezas\" 5)", Error("Tipo de dato incorrecto", "ABREREP ").c_str()},
+  });
+  // The two that read were added and run; the failures added nothing.
+  ASSERT_EQ(V.GetReportes()->Contador(), 2);
+  TReporte *R = V.GetReporte(1);
+  std::vector<std::string> Codigos;
+  for (int32_t I = 1; I <= R->GetContadorReg(); ++I)
+    Codigos.push_back(R->GetTabla(I, 0).ComoTexto());
+  std::sort(Codigos.begin(), Codigos.end());
+  EXPECT_EQ(Codigos, (std::vector<std::string>{"A", "B", "C"}));
+  fs::remove_all(Dir);
+}
+
 class TVentanaPrueba : public IVentanaDravo {
 public:
   std::string NombreVentana() const override { return "TChildWin"; }
+  void MostrarVentana(bool Visible) override { Pedidos += Visible ? "M" : "O"; }
+  void CerrarVentana() override { Pedidos += "C"; }
+  std::string Pedidos;
 };
 
-TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
+// A window that cannot be shown or closed, as the base gives it.
+class TVentanaFija : public IVentanaDravo {
+public:
+  std::string NombreVentana() const override { return "TFija"; }
+};
+
+TEST_F(scriptTrabajos, WindowBuiltInsAskTheWindow) {
   TVentanaPrueba Ventana;
+  TVentanaFija Fija;
   TTeskal T(&V);
-  T.Compila("(+ W)", true);
+  T.Compila("(+ W X)", true);
   T.Slot(1) = Variant::Ventana(&Ventana);
+  T.Slot(2) = Variant::Ventana(&Fija);
   auto Correr = [&](const std::string &F) {
     try {
       return T.TextoResultado(T.Run(F, false));
@@ -295,12 +341,31 @@ TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
       return std::string(E.what());
     }
   };
+  EXPECT_EQ(Correr("(MUESTRAVEN W)"), "<DravoWin: TChildWin>");
+  EXPECT_EQ(Correr("(HIDEWIN W)"), "<DravoWin: TChildWin>");
+  EXPECT_EQ(Correr("(CIERRAVEN W)"), "nada");
+  EXPECT_EQ(Ventana.Pedidos, "MOC");
   for (const char *N : {"MUESTRAVEN", "OCULTAVEN", "CIERRAVEN", "SHOWWIN"}) {
-    EXPECT_EQ("=> " + Correr(std::string("(") + N + " W)"),
-              Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
     EXPECT_EQ("=> " + Correr(std::string("(") + N + " 1)"), Error("Tipo de dato incorrecto", std::string(N) + " "));
+    EXPECT_EQ("=> " + Correr(std::string("(") + N + " X)"), Error("Operación no permitida", std::string(N) + " "));
   }
-  for (const char *N : {"UBICA", "RELLENA", "ABREREP", "EXPORTADXF", "IMPORTADXF"})
+  // A job with a window closes it after it is emptied.
+  V.Ventana = &Ventana;
+  EXPECT_EQ(Correr("(CIERRA)"), "nada");
+  V.Ventana = nullptr;
+  EXPECT_EQ(Ventana.Pedidos, "MOCC");
+}
+
+TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
+  TTeskal T(&V);
+  auto Correr = [&](const std::string &F) {
+    try {
+      return T.TextoResultado(T.Run(F, false));
+    } catch (const std::exception &E) {
+      return std::string(E.what());
+    }
+  };
+  for (const char *N : {"UBICA", "RELLENA", "EXPORTADXF", "IMPORTADXF"})
     EXPECT_EQ("=> " + Correr(std::string("(") + N + ")"),
               Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
 }
