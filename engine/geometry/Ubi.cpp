@@ -157,12 +157,10 @@ void TUbi::EliminaForma(TForma *F) {
       Polos->Eliminar(I);
 }
 
-void TUbi::Calcular(bool Silencioso) {
+void TUbi::Calcular(bool EnSegundoPlano) {
   if (!Vix || Vix->Tiene(eOptimizando | eCalculando))
     return;
-  auto M = std::make_unique<TMotorUbi>(this);
-  M->Silencioso = Silencioso;
-  TMotorCalc::Vixoar(std::move(M), Silencioso);
+  TMotorCalc::Vixoar(std::make_unique<TMotorUbi>(this), EnSegundoPlano);
 }
 
 void TUbi::CalcularSeleccion(const TRRect &R) {

@@ -59,9 +59,10 @@ public:
   void CrearPuzleSel();
   // Deletes every pole of F.
   void EliminaForma(TForma *F);
-  // Launches the placement calculation of this placement (Silencioso: no
-  // window, no message), unless the job is launching or running one.
-  void Calcular(bool Silencioso);
+  // Launches the placement calculation of this placement (its progress
+  // window, or only its task-bar icon), unless the job is launching or
+  // running a calculation.
+  void Calcular(bool EnSegundoPlano);
   // The same, recomputing only the selected poles inside R.
   void CalcularSeleccion(const TRRect &R);
   // The running calculation of this placement, or none.

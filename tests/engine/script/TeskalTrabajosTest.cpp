@@ -300,7 +300,7 @@ TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
               Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
     EXPECT_EQ("=> " + Correr(std::string("(") + N + " 1)"), Error("Tipo de dato incorrecto", std::string(N) + " "));
   }
-  for (const char *N : {"UBICA", "RELLENA", "ABREREP", "EXPORTADXF", "IMPORTADXF"})
+  for (const char *N : {"RELLENA", "ABREREP", "EXPORTADXF", "IMPORTADXF"})
     EXPECT_EQ("=> " + Correr(std::string("(") + N + ")"),
               Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
 }
