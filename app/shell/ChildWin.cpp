@@ -2,6 +2,8 @@
 // and the observer that keeps them in step with it.
 #include "shell/ChildWin.h"
 
+#include "geometry/Polo.h"
+
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
 #include "shell/CajaPintura.h"
@@ -1198,6 +1200,17 @@ TMiGrid *TChildWin::GridDe(const TCole *Cole) const {
   return nullptr;
 }
 
+namespace {
+// The job's placement that a pole or a pole collection belongs to.
+TUbiVix *UbiDe(TObjeto *Obj) {
+  if (auto *P = dynamic_cast<TPolo *>(Obj))
+    return dynamic_cast<TUbiVix *>(P->GetUbi());
+  if (auto *C = dynamic_cast<TPolos *>(Obj))
+    return dynamic_cast<TUbiVix *>(C->GetOwner());
+  return nullptr;
+}
+} // namespace
+
 void TChildWin::VixAlModificar(TObjeto *Obj) {
   if (!Enlazado)
     return;
@@ -1219,6 +1232,12 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
     sgUbis->RefrescarFila(U->GetID());
     if (U == Documento.GetUbisVix()->GetActual())
       MostrarUbi(U);
+  } else if (TUbiVix *Duena = UbiDe(Obj)) {
+    // Poles come and go (a placement calculation writes them back): the
+    // placement they belong to is drawn again.
+    sgUbis->RefrescarFila(Duena->GetID());
+    if (Duena == Documento.GetUbisVix()->GetActual())
+      MostrarUbi(Duena);
   } else if (TMiGrid *Grid = GridDe(dynamic_cast<TCole *>(Obj))) {
     ActualizarFilas(Grid);
     if (Grid == sgPiezas)

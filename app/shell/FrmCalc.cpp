@@ -8,6 +8,7 @@
 #include "optimiser/MotorVix.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -467,6 +468,31 @@ TFrmCalcUbi::TFrmCalcUbi(TVix *V, QWidget *Padre) : TFrmCalc(V, Padre) {
 void TFrmCalcUbi::InitForm(TMotorCalc *M) {
   TFrmCalc::InitForm(M);
   setWindowTitle(tr("Ubicando..."));
+}
+
+void TFrmCalcUbi::SynProgresoUbicacion(int32_t Estado, int32_t Total, int32_t Actual, int32_t Extra,
+                                       const std::string &Texto) {
+  switch (Estado) {
+  case 0: // a stage starts
+    pbProgreso->setMinimum(1);
+    pbProgreso->setMaximum(std::max(1, Total));
+    pbProgreso->setValue(pbProgreso->minimum());
+    stCantUbi->clear();
+    lbEstado->setText(QString::fromStdString(Texto));
+    lbEstado->repaint();
+    SetTaskBarHint(QCoreApplication::applicationName() + ": " + QString::fromStdString(Vix ? Vix->GetNombre() : "") +
+                   "\r" + QString::fromStdString(Texto));
+    break;
+  case 1: // a step
+    pbProgreso->setValue(std::clamp(Actual, pbProgreso->minimum(), pbProgreso->maximum()));
+    if (Extra != 0)
+      stCantUbi->setText(QString::number(Extra));
+    break;
+  default: // the stage ends
+    pbProgreso->setValue(pbProgreso->minimum());
+    lbEstado->setText(QString::fromStdString(Texto));
+    break;
+  }
 }
 
 void TFrmCalcUbi::CalculoConcluido() {

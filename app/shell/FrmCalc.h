@@ -123,5 +123,7 @@ public:
   TFrmCalcUbi(TVix *Vix, QWidget *Padre);
   void InitForm(TMotorCalc *Motor) override;
   void CalculoConcluido() override;
+  void SynProgresoUbicacion(int32_t Estado, int32_t Total, int32_t Actual, int32_t Extra,
+                            const std::string &Texto) override;
   QLabel *stCantUbi;
 };

@@ -312,6 +312,20 @@ void TMainForm::CrearAcciones() {
     return !(EditorForma && EditorForma->Editando()) && Actual->Vix().GetPiezas()->GetActual() != nullptr;
   };
   AccionPendiente("AEUbi", tr("Ubicación..."));
+  // The nesting engine on the current placement of the placements sheet.
+  const auto UbiActual = [this]() -> TUbiVix * {
+    if (!Actual || Actual->Cuerpo()->HojaActual() != TChildWin::tbUbicaciones)
+      return nullptr;
+    return Actual->Vix().GetUbisVix()->GetActual();
+  };
+  QAction *Ubicar = NuevaAccion("AMCalcular", tr("Calcular ubicación..."));
+  connect(Ubicar, &QAction::triggered, this, [this, UbiActual] {
+    Proteger([&] {
+      if (TUbiVix *U = UbiActual())
+        U->Calcular(false);
+    });
+  });
+  Pruebas[Ubicar] = [this, UbiActual] { return UbiActual() && !Actual->Vix().Tiene(eOptimizando | eCalculando); };
 
   // Pattern (cut-tree) commands.
   // The cut-tree commands act on the current node of the active job window.
@@ -762,7 +776,7 @@ void TMainForm::CrearMenus() {
   QMenu *Redondeo = Solucion->addMenu(tr("&Redondeo"));
   Agregar(Redondeo, {"ASRedExa", "ASRedDef", "ASRedExc", "ASRedTeo", "ASRedTri"});
   Agregar(Solucion, {"ASLimpiarSolucion", "ASPurgarSolucion", "-", "ASAjustarSobrante", "ASAjustarPatrones",
-                     "ASActualizarResultados", "-", "ASRellenar", "ASCalcularPuzles"});
+                     "ASActualizarResultados", "-", "ASRellenar", "ASCalcularPuzles", "AMCalcular"});
 
   QMenu *Reporte = menuBar()->addMenu(tr("&Reporte"));
   Agregar(Reporte, {"ARAbrir", "AREditar", "ARCerrar", "ARCerrarTodos", "-", "ARVistaPreliminar", "ARPatrones",
@@ -787,7 +801,7 @@ void TMainForm::CrearBarras() {
   const char *Nombres[6] = {"tbrEstandard", "tbrUbi", "tbrSolucion", "tbrAjuste", "tbrPatron", "tbrReporte"};
   const std::initializer_list<const char *> Contenido[6] = {
       {"AFNuevo", "AFAbrir", "AFGuardar", "-", "AECortar", "AECopiar", "AEPegar", "-", "AHOpciones", "AHtmlHelp"},
-      {"AEForma", "AEUbi", "ASCalcularPuzles"},
+      {"AEForma", "AEUbi", "ASCalcularPuzles", "AMCalcular"},
       {"ASOptimizar", "ASFiltrar", "ASCicloRed", "ASAjustarPatrones", "ASActualizarResultados"},
       {"AALimpiar", "AADravoVer", "AADravoHor", "AAUnir", "AARotar", "AAStepBack"},
       {"AEPrimero", "AEAnterior", "AESiguiente", "AEUltimo", "AVEncajarPatron", "AVZoomInPatron", "AVZoomOutPatron"},

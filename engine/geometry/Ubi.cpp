@@ -2,7 +2,12 @@
 #include "geometry/Ubi.h"
 
 #include "geometry/Dibujo.h"
+#include "geometry/FigurasCalc.h"
 #include "geometry/Forma.h"
+#include "model/Diseno.h"
+#include "model/Servicios.h"
+#include "nesting/BaseHods.h"
+#include "nesting/MotorUbi.h"
 #include "model/Flujo.h"
 #include "model/Pieza.h"
 #include "model/Rtl.h"
@@ -152,16 +157,81 @@ void TUbi::EliminaForma(TForma *F) {
       Polos->Eliminar(I);
 }
 
-void TUbi::Calcular(bool) { RaiseAccionInvalida(ClassName()); }
+void TUbi::Calcular(bool EnSegundoPlano) {
+  if (!Vix || Vix->Tiene(eOptimizando | eCalculando))
+    return;
+  TMotorCalc::Vixoar(std::make_unique<TMotorUbi>(this), EnSegundoPlano);
+}
 
-void TUbi::CalcularSeleccion(const TRRect &) { RaiseAccionInvalida(ClassName()); }
+void TUbi::CalcularSeleccion(const TRRect &R) {
+  if (!Vix || Vix->Tiene(eOptimizando | eCalculando))
+    return;
+  const int32_t X1 = Vix->InternalDim(std::min(R.X1, R.X2)), X2 = Vix->InternalDim(std::max(R.X1, R.X2));
+  const int32_t Y1 = Vix->InternalDim(std::min(R.Y1, R.Y2)), Y2 = Vix->InternalDim(std::max(R.Y1, R.Y2));
+  Seleccion = true;
+  SelX1 = X1;
+  SelY1 = Y1;
+  SelX2 = X2;
+  SelY2 = Y2;
+  try {
+    Calcular(false);
+  } catch (...) {
+    Seleccion = false;
+    throw;
+  }
+}
 
 bool TUbi::AjustarPolosSel(TRPoint &Delta) {
   Delta = ORIGEN;
   return false;
 }
 
-bool TUbi::RepetirPolosSel(const TRPoint &) { return false; }
+bool TUbi::RepetirPolosSel(const TRPoint &Hasta) {
+  std::vector<TPolo *> Sel;
+  TRRect S = EMPTYRECT;
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    if (GetPolo(I)->GetSeleccionado()) {
+      Sel.push_back(GetPolo(I));
+      S = S | GetPolo(I)->GetRect();
+    }
+  if (Sel.empty() || !Vix)
+    return false;
+  struct TEspera {
+    TEspera() { Host().CursorEspera(true); }
+    ~TEspera() { Host().CursorEspera(false); }
+  } Espera;
+  std::vector<TForma *> Formas;
+  MotorUbi::AUbicacion Ubis;
+  CrearPolosCalc(Formas, Sel, Ubis);
+  MotorUbi::AFigura Figs;
+  CrearFigsCalc(Formas, Figs, 1);
+  MotorUbi::THodografo Hod;
+  struct TLimpiar {
+    MotorUbi::AFigura &Figs;
+    ~TLimpiar() { MotorUbi::EliminarHods(Figs); }
+  } Limpiar{Figs};
+  MotorUbi::CalcularHod(Figs, Ubis, Ubis, Hod, nullptr);
+  TRRect R = S | TRRect{Hasta.X, Hasta.Y, Hasta.X, Hasta.Y};
+  if (Vix->GetDiseno() && (Vix->GetDiseno()->EstiloManual & (1 << umDentro)))
+    R = R & GetRectArea();
+  const MotorUbi::TRectangulo RS = MotorUbi::TRectangulo::Create(Vix->InternalDim(S.X1), Vix->InternalDim(S.Y1),
+                                                                 Vix->InternalDim(S.X2), Vix->InternalDim(S.Y2));
+  int32_t IX, IY, CX, CY;
+  MotorUbi::CalcularRepeticion(Hod, RS, Vix->InternalDim(R.Largo()), Vix->InternalDim(R.Ancho()), IX, IY, CX, CY);
+  const double Signo[2] = {Hasta.X < S.X1 ? -1.0 : Hasta.X > S.X1 ? 1.0 : 0.0,
+                           Hasta.Y < S.Y1 ? -1.0 : Hasta.Y > S.Y1 ? 1.0 : 0.0};
+  const double PasoX = Signo[0] * Vix->UserDim(IX), PasoY = Signo[1] * Vix->UserDim(IY);
+  TLoteCambios Lote(Vix);
+  for (TPolo *P : Sel) {
+    for (int32_t K = 0; K < P->GetContador(); ++K) {
+      const TRPoint Q = P->GetPunto(K);
+      Polos->Agregar(std::make_unique<TPoloMatriz>(P->GetForma(), Q.X, Q.Y, P->GetReflexion(), P->GetRotacion(),
+                                                   PasoX, PasoY, CX, CY));
+    }
+    Polos->Eliminar(P->GetID());
+  }
+  return true;
+}
 
 void TUbi::AsignarPolosCalc(const MotorUbi::AUbicacion &Res) {
   if (!Vix)

@@ -3,9 +3,6 @@
 // poles and stores them. The job's placements (TUbiVix) and those of the
 // cut-tree leaves (TUbiDravo) derive from it.
 //
-// The automatic placement and the editor's moves that need the nesting
-// driver (Calcular, CalcularSeleccion, AjustarPolosSel, RepetirPolosSel)
-// are not wired yet: see their comments.
 #pragma once
 
 #include "geometry/ItemGeom.h"
@@ -17,6 +14,7 @@
 #include <vector>
 
 class TForma;
+class TMotorUbi;
 
 class TUbi : public TItemTopol {
 public:
@@ -61,12 +59,19 @@ public:
   void CrearPuzleSel();
   // Deletes every pole of F.
   void EliminaForma(TForma *F);
-  // Not wired to the nesting driver yet: EAccionInvalida.
-  void Calcular(bool Flag);
+  // Launches the placement calculation of this placement (its progress
+  // window, or only its task-bar icon), unless the job is launching or
+  // running a calculation.
+  void Calcular(bool EnSegundoPlano);
+  // The same, recomputing only the selected poles inside R.
   void CalcularSeleccion(const TRRect &R);
+  // The running calculation of this placement, or none.
+  TMotorUbi *GetMotor() const { return Motor; }
   // Not wired to the nesting driver yet: Delta (0, 0) and False.
   bool AjustarPolosSel(TRPoint &Delta);
-  // Not wired to the nesting driver yet: False, nothing changes.
+  // Replaces every selected pole by a matrix of copies repeated toward
+  // Hasta, at steps where the copies do not overlap. False, with nothing
+  // changed, when no pole is selected.
   bool RepetirPolosSel(const TRPoint &Hasta);
   // One pole for every result record of the nesting engine (internal units,
   // Figura the piece's ID); records of a new puzzle (-1) share one new
@@ -100,6 +105,8 @@ public:
   void ResolverPolos();
 
 protected:
+  friend class TMotorUbi;
+  TMotorUbi *Motor = nullptr; // not owned
   std::unique_ptr<TPolos> Polos;
   bool Seleccion = false;
   int32_t SelX1 = 0, SelY1 = 0, SelX2 = 0, SelY2 = 0;

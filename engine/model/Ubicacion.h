@@ -5,30 +5,10 @@
 #pragma once
 
 #include "model/BloqueConfig.h"
+#include "nesting/OpcionesUbi.h"
 
 #include <cstdint>
 
-// Bits of Fases, Repeticion, Puzle and Relleno, as the nesting engine reads them.
-enum : int32_t {
-  fsPuzle = 1,          // Fases: compute the puzzle
-  fsRepeticion = 2,     // Fases: repeat the puzzle's figure over the area
-  fsRelleno = 4,        // Fases: fill the remaining spaces
-  fsOrdenarPolos = 8,   // Fases: sort the placements by their upper-right corners
-  fsOrdenarFormas = 8192, // Fases: sort the shapes by decreasing rectangular area
-  rpIncre = 1,
-  rpVoraz = 2,
-  rpFractal = 4,
-  rpTrivial = 8,
-  rpIncrRect = 16,
-  rpEmparejar = 32,    // repeat the figure with its 180-degree rotation
-  rpMejorAprov = 64,   // maximise yield instead of the number of figures
-  rpCicloRot = 128,
-  crUnionMin = 256,    // Repeticion, Puzle, Relleno: least union
-  crInterMax = 512,    // greatest intersection
-  crRadioMin = 1024,   // least radius
-  pzExtenderLargo = 4096,
-  pzExtenderAncho = 8192,
-};
 
 class TUbicacion : public TBloqueConfig {
   DRAVO_CLASE(TUbicacion)

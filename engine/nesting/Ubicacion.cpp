@@ -55,6 +55,14 @@ void RecortarUbi(const AUbicacion &Ubis, const TRectangulo &R, AUbicacion &Resul
   Resultado = std::move(Dentro);
 }
 
+TUbicacion ComponerUbi(const TUbicacion &P, const TUbicacion &C) {
+  TUbicacion U = P;
+  U.Pos = C.Pos + ((P.Pos > C.Reflexion) < C.Rotacion);
+  U.Reflexion = (P.Reflexion + C.Reflexion) % 2;
+  U.Rotacion = gn(P.Rotacion * fs(C.Reflexion) + C.Rotacion);
+  return U;
+}
+
 void ArmarUbis(const AUbicacion &Puzle, const AUbicacion &Copias, const AUbicacion &Extra,
                AUbicacion &Resultado) {
   AUbicacion Armadas;
@@ -63,9 +71,10 @@ void ArmarUbis(const AUbicacion &Puzle, const AUbicacion &Copias, const AUbicaci
     for (const TUbicacion &P : Puzle) {
       TUbicacion U;
       U.Figura = P.Figura;
-      U.Pos = C.Pos + ((P.Pos > C.Reflexion) < C.Rotacion);
-      U.Reflexion = (P.Reflexion + C.Reflexion) % 2;
-      U.Rotacion = gn(P.Rotacion * fs(C.Reflexion) + C.Rotacion);
+      const TUbicacion Compuesta = ComponerUbi(P, C);
+      U.Pos = Compuesta.Pos;
+      U.Reflexion = Compuesta.Reflexion;
+      U.Rotacion = Compuesta.Rotacion;
       U.DX = C.DX;
       U.DY = C.DY;
       U.Cols = C.Cols;

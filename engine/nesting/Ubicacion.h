@@ -43,6 +43,10 @@ TRectangulo NormalizarUbi(AUbicacion &Ubis);
 // keeps only the copies that fit between its rectangle's low corner and R's
 // high corner.
 void RecortarUbi(const AUbicacion &Ubis, const TRectangulo &R, AUbicacion &Resultado);
+// P as a part of a copy placed at C: P's position mirrored by C's
+// reflection, turned by C's rotation and moved by C's position; the
+// orientations composed. P's other fields stay.
+TUbicacion ComponerUbi(const TUbicacion &P, const TUbicacion &C);
 // Every puzzle placement composed into every copy (copies outer, puzzle
 // inner), then Extra unchanged. The first copy keeps the puzzle numbers,
 // further copies get 0; rectangles are left (0, 0, 0, 0) for the caller.

@@ -42,6 +42,11 @@ public:
   virtual void SynMostrarProceso(const std::string & /*Texto*/, int32_t /*Variantes*/) {}
   // The Force button is enabled exactly when Habilitado.
   virtual void SynBotonForzar(bool /*Habilitado*/) {}
+
+  // --- Placement displays (main thread, synchronised) ---------------------------
+  // A report of the nesting engine: Estado 0 start, 1 step, 2 end.
+  virtual void SynProgresoUbicacion(int32_t /*Estado*/, int32_t /*Total*/, int32_t /*Actual*/, int32_t /*Extra*/,
+                                    const std::string & /*Texto*/) {}
 };
 
 // The view of a calculation with no window (tests, scripts, command line).

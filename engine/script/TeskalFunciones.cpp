@@ -166,6 +166,7 @@ const TRegistro Registro[] = {
     {GuardaHex, {"GUARDAHEX", "SAVEHEX"}},
     // calculations
     {Optimiza, {"OPTIMIZA", "OPTIMIZE"}},
+    {Ubica, {"UBICA", "PLACE"}},
     // items and collections
     {Pieza, {"PIEZA", "PART"}},
     {Material, {"MATERIAL"}},

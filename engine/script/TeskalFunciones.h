@@ -160,6 +160,7 @@ void Cierra(TTeskal &, Variant &);
 void CargaHex(TTeskal &, Variant &);
 void GuardaHex(TTeskal &, Variant &);
 void Optimiza(TTeskal &, Variant &);
+void Ubica(TTeskal &, Variant &);
 void Pieza(TTeskal &, Variant &);
 void Material(TTeskal &, Variant &);
 void Cinta(TTeskal &, Variant &);

@@ -12,6 +12,7 @@
 #include "script/TeskalCodigo.h"
 #include "script/TeskalMensajes.h"
 
+#include "geometry/Ubi.h"
 #include "model/AplDravo.h"
 #include "model/Cinta.h"
 #include "model/Grupo.h"
@@ -19,6 +20,7 @@
 #include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Reporte.h"
+#include "model/UbiVix.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
 #include "model/VixExcepciones.h"
@@ -28,6 +30,7 @@
 #include "optimiser/MotorCalc.h"
 
 #include <cctype>
+#include <functional>
 
 namespace TeskalFunciones {
 
@@ -178,14 +181,15 @@ void GuardaHex(TTeskal &T, Variant &R) {
 
 // --- Calculations ----------------------------------------------------------------------------
 
-// (OPTIMIZA [options] [job]): bit 1 hidden, bit 2 silent; waits for the end.
-void Optimiza(TTeskal &T, Variant &R) {
+namespace {
+// Starts a calculation of the job that Obj names with Lanzar (main thread)
+// and waits for its end; Opciones bit 1 hidden, bit 2 silent.
+void EsperarCalculo(TTeskal &T, Variant &R, int32_t Opciones, const Variant &Obj,
+                    const std::function<void(TVix *, bool EnSegundoPlano)> &Lanzar) {
   TTeskalAS *Hilo = T.GetHiloScript();
   // Only a script thread can wait: the calculation ends in the main thread.
   if (!Hilo || T.EnLlamadaPrincipal())
     throw ETeskal(RSTeskalCalculoSincronico.Texto());
-  int32_t Opciones = T.ArgDef().ComoInt();
-  Variant Obj = ArgObjetoDef(T);
   Hilo->EsperarCalculo(
       [&](IHiloEspera *Espera) {
         TVix *V = VixDe(Obj);
@@ -206,10 +210,33 @@ void Optimiza(TTeskal &T, Variant &R) {
           M->Silencioso = (Opciones & 2) != 0;
           Lanzado = true;
         };
-        V->Optimizar((Opciones & 1) != 0);
+        Lanzar(V, (Opciones & 1) != 0);
         return Lanzado;
       },
       R);
+}
+} // namespace
+
+// (OPTIMIZA [options] [job]): bit 1 hidden, bit 2 silent; waits for the end.
+void Optimiza(TTeskal &T, Variant &R) {
+  int32_t Opciones = T.ArgDef().ComoInt();
+  Variant Obj = ArgObjetoDef(T);
+  EsperarCalculo(T, R, Opciones, Obj, [](TVix *V, bool EnSegundoPlano) { V->Optimizar(EnSegundoPlano); });
+}
+
+// (UBICA [options] [placement]): the same for a placement of shapes; a job
+// stands for its first placement.
+void Ubica(TTeskal &T, Variant &R) {
+  int32_t Opciones = T.ArgDef().ComoInt();
+  Variant Obj = ArgObjetoDef(T);
+  EsperarCalculo(T, R, Opciones, Obj, [&Obj](TVix *V, bool EnSegundoPlano) {
+    TUbi *U = dynamic_cast<TUbi *>(Objeto(Obj));
+    if (!U && dynamic_cast<TVix *>(Objeto(Obj)) && V->GetUbisVix()->Contador() > 0)
+      U = V->GetUbisVix()->GetItem(1);
+    if (!U)
+      throw EVariantTypeCastError();
+    U->Calcular(EnSegundoPlano);
+  });
 }
 
 // --- Items and collections -------------------------------------------------------------------

@@ -211,8 +211,6 @@ TEST(Ubi, CrearPuzleSelGivesTheSelectionANewIdentifier) {
   TRPoint D{1, 1};
   EXPECT_FALSE(U->AjustarPolosSel(D));
   ExpectPunto(D, {0, 0}, "no move without the nesting driver");
-  EXPECT_FALSE(U->RepetirPolosSel({100, 100}));
-  EXPECT_THROW(U->Calcular(false), EAccionInvalida);
 }
 
 TEST(UbiArchivo, WriteReadWriteGivesTheSameBytes) {

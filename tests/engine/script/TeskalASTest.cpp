@@ -6,7 +6,14 @@
 #include "script/Teskal.h"
 
 #include "model/AplDravo.h"
+#include "geometry/Contorno.h"
+#include "geometry/Forma.h"
+#include "geometry/RefCon.h"
+#include "geometry/Segmento.h"
 #include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/UbiVix.h"
+#include "model/Ubicacion.h"
 #include "model/Servicios.h"
 #include "model/Vixorio.h"
 #include "engine/optimiser/TrabajosPrueba.h"
@@ -240,4 +247,37 @@ TEST_F(scriptHilo, TheFilterFunctionRunsWhileTheScriptWaits) {
             Error("No se permite calcular en una ejecución sincrónica de Teskal", "FILTRASOL MAL OPTIMIZA "));
 }
 
+// A job with one placement and a piece whose shape is a W x H rectangle.
+void TrabajoConUbicacion(TVix &V, double W, double H, int32_t Copias) {
+  V.GetUbicacion()->SetLargoArea(100);
+  V.GetUbicacion()->SetAnchoArea(100);
+  V.GetUbicacion()->SetFases(fsPuzle);
+  TPieza *P = V.GetPiezas()->Agregar();
+  P->SetForma(std::make_unique<TForma>(&V));
+  TForma *F = P->GetForma();
+  F->SetMulPuzle(Copias);
+  auto C = std::make_unique<TContorno>(&V);
+  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{W, 0}, TRPoint{W, H}, TRPoint{0, H}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+  auto *K = static_cast<TContorno *>(F->GetContornos()->Agregar(std::move(C)));
+  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+  V.GetUbisVix()->Agregar();
+}
+
+TEST_F(scriptHilo, PlaceReturnsAfterThePlacementWithItsPoles) {
+  TVix V;
+  TrabajoConUbicacion(V, 50, 50, 4);
+  EXPECT_EQ(Correr("(CONCAD \"[\" (UBICA 2) \"]\")", &V), "[]");
+  EXPECT_EQ(V.GetUbisVix()->GetItem(1)->GetTotalFormas(), 4);
+  EXPECT_FALSE(V.Tiene(eOptimizando | eCalculando));
+}
+
+TEST_F(scriptHilo, AFailedPlacementGivesItsMessage) {
+  TVix V;
+  TrabajoConUbicacion(V, 150, 50, 1);
+  EXPECT_EQ(Correr("(PLACE 2)", &V), "Una figura no cabe en el área del puzle");
+  EXPECT_EQ(V.GetUbisVix()->GetItem(1)->GetTotalFormas(), 0);
+}
+
 } // namespace
+

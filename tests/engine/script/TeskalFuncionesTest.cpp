@@ -363,10 +363,9 @@ TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
 namespace {
 
 // Every built-in that still answers "not available": they wait for the
-// placement calculation and filling, DXF exchange and spreadsheets. A name
+// filling with free shapes, DXF exchange and spreadsheets. A name
 // leaves this table when its subsystem lands.
 const std::set<std::string> EsperanSuParte = {
-    "UBICA", "PLACE",                                    // placement calculation
     "RELLENA", "REFILL",                                 // filling with free shapes
     "EXPORTADXF", "EXPORTDXF", "IMPORTADXF", "IMPORTDXF", // DXF
     "EXPORTAXLS", "EXPORTXLS", "IMPORTAXLS", "IMPORTXLS", // spreadsheets

@@ -365,7 +365,7 @@ TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
       return std::string(E.what());
     }
   };
-  for (const char *N : {"UBICA", "RELLENA", "EXPORTADXF", "IMPORTADXF"})
+  for (const char *N : {"RELLENA", "EXPORTADXF", "IMPORTADXF"})
     EXPECT_EQ("=> " + Correr(std::string("(") + N + ")"),
               Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
 }

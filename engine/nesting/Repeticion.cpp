@@ -1,0 +1,343 @@
+// Repeticion.cpp - repetition of a finished puzzle over the area: a plain
+// grid of bounding rectangles, an incremental search of regular matrices
+// (single copies and pairs turned by 180 degrees or mirrored), a greedy
+// placement copy after copy, and the doubling of a whole block of copies.
+// One judge keeps the best candidate.
+//
+// A matrix's steps are free distances along the axes of the unit's
+// hodograph around itself: beyond them a copy never meets another, so a
+// matrix never overlaps whatever its counts.
+#include "nesting/CalculoUbi.h"
+
+#include "nesting/BaseHods.h"
+#include "nesting/Excepciones.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MotorUbi {
+
+namespace {
+
+struct TPasos {
+  int32_t X = 0, Y = 0;
+};
+
+// Copies of H moved by +-k*Paso along one axis, for every k up to where H
+// can no longer reach the origin's line.
+AHodografo Hilera(const THodografo &H, TCoordenada Paso, int64_t Alcance) {
+  AHodografo Fila{H};
+  const int64_t Largo = std::max<int64_t>(1, std::max(std::abs(Paso.X), std::abs(Paso.Y)));
+  for (int64_t K = 1; K == 1 || K * Largo < Alcance; ++K) {
+    Fila.push_back(H + Paso * int32_t(K));
+    Fila.push_back(H - Paso * int32_t(K));
+  }
+  return Fila;
+}
+
+// The two step pairs (row first, column first) of an object of rectangle R
+// whose hodograph around itself is H; empty when a free distance is 0 (an
+// object without area).
+std::vector<TPasos> PasosHodografo(const THodografo &H, const TRectangulo &R) {
+  const TRectangulo E = H.GetRect();
+  // The hodograph reaches as far as the grown shapes do, which may be
+  // beyond R: the rows are built over that reach so that kerfs are kept.
+  const int64_t AlcanceX = std::max<int64_t>(R.Largo(), std::max<int64_t>(E.X2, -int64_t(E.X1)));
+  const int64_t AlcanceY = std::max<int64_t>(R.Ancho(), std::max<int64_t>(E.Y2, -int64_t(E.Y1)));
+  const AHodografo Solo{H};
+  std::vector<TPasos> Pasos;
+  const int32_t DX = DistanciaLibre(Solo, 0, 0, 0);
+  if (DX > 0) {
+    const AHodografo Fila = Hilera(H, {DX, 0}, AlcanceX);
+    const int32_t Min = DX < R.Largo() / 2 ? int32_t(R.Ancho() / 2) : 0;
+    const int32_t DY = DistanciaLibre(Fila, int32_t(Fila.size()) - 1, -90, Min);
+    if (DY > 0) Pasos.push_back({DX, DY});
+  }
+  const int32_t DY = DistanciaLibre(Solo, 0, -90, 0);
+  if (DY > 0) {
+    const AHodografo Columna = Hilera(H, {0, DY}, AlcanceY);
+    const int32_t Min = DY < R.Ancho() / 2 ? int32_t(R.Largo() / 2) : 0;
+    const int32_t DX2 = DistanciaLibre(Columna, int32_t(Columna.size()) - 1, 0, Min);
+    if (DX2 > 0) Pasos.push_back({DX2, DY});
+  }
+  return Pasos;
+}
+
+// The pair with more copies in the area, the smaller extent on a tie.
+bool MejorMatriz(int32_t LargoArea, int32_t AnchoArea, const TRectangulo &R, const std::vector<TPasos> &Pasos,
+                 int32_t &PasoX, int32_t &PasoY, int32_t &Cols, int32_t &Rows) {
+  Cols = Rows = 1;
+  PasoX = PasoY = 0;
+  int64_t MejorCantidad = 0, MejorArea = INT64_MAX;
+  for (const TPasos &P : Pasos) {
+    int32_t C, F;
+    DistriRect(LargoArea, AnchoArea, int32_t(R.Largo()), int32_t(R.Ancho()), P.X, P.Y, C, F);
+    const int64_t N = int64_t(C) * F;
+    const int64_t A = AreaRect(int32_t(R.Largo()), P.X, int32_t(R.Ancho()), P.Y, C, F).Area();
+    if (N < MejorCantidad || (N == MejorCantidad && A >= MejorArea)) continue;
+    MejorCantidad = N;
+    MejorArea = A;
+    PasoX = P.X;
+    PasoY = P.Y;
+    Cols = C;
+    Rows = F;
+  }
+  return MejorCantidad > 0;
+}
+
+bool Cabe(const TRectangulo &R, int32_t LimLargo, int32_t LimAncho) {
+  return R.Largo() <= LimLargo && R.Ancho() <= LimAncho;
+}
+
+} // namespace
+
+void CalcularRepeticion(const THodografo &Hod, const TRectangulo &R, int32_t LargoArea, int32_t AnchoArea,
+                        int32_t &PasoX, int32_t &PasoY, int32_t &Cols, int32_t &Rows) {
+  MejorMatriz(LargoArea, AnchoArea, R, PasosHodografo(Hod, R), PasoX, PasoY, Cols, Rows);
+}
+
+// --- Preparation ----------------------------------------------------------------------------
+
+void TCalculoUbi::RectsRotadosPuzle() {
+  const int32_t Cuarto = Norm90(Desc.RotRepe);
+  for (int32_t K = 0; K < NumRotaciones90(Cuarto); ++K)
+    RectsPuzle.SetRect90(K * Cuarto, RectGrupo(Desc.UbisPuzle, 0, K * Cuarto));
+}
+
+void TCalculoUbi::HodografosRepeticion() {
+  // The incremental search turns the hodographs at angle 0 itself and pairs
+  // copies turned by half a turn; the other strategies use every step.
+  const int32_t Paso = (Desc.Repeticion & rpIncre) ? (Desc.RotRepe == 0 ? 0 : 180) : Desc.RotRepe;
+  HodsRepe = THodsOrientados(Paso, ReflexRepe);
+  MHodografo Trabajos;
+  for (int32_t R = 0; R <= ReflexRepe; ++R)
+    for (int32_t K = 0; K < NumRotaciones(Paso); ++K) {
+      Trabajos.emplace_back();
+      PiezasHod(Desc.UbisPuzle, Desc.UbisPuzle, R, K * Paso, Trabajos.back());
+    }
+  Informe.Inicializar(int32_t(Trabajos.size()), TextoCalculandoHodografos);
+  AHodografo Uniones;
+  UnionParalela(Trabajos, &Informe, Uniones);
+  size_t N = 0;
+  for (int32_t R = 0; R <= ReflexRepe; ++R)
+    for (int32_t K = 0; K < NumRotaciones(Paso); ++K) HodsRepe.En(R, K * Paso) = std::move(Uniones[N++]);
+}
+
+// --- The judge ------------------------------------------------------------------------------
+
+void TCalculoUbi::ProbarRepeticion(const AUbicacion &Copias, const TRectangulo &R, int32_t PasoX, int32_t PasoY,
+                                   int32_t Cols, int32_t Rows) {
+  // With a caller that collects every alternative, each candidate is applied.
+  if (Repe) {
+    MejorCantidad = 0;
+    MejorAprov = 0;
+  }
+  const int64_t N = int64_t(Copias.size()) * Cols * Rows;
+  const int64_t A = AreaRect(int32_t(R.Largo()), PasoX, int32_t(R.Ancho()), PasoY, Cols, Rows).Area();
+  const double U = A > 0 ? double(N) * double(AreaCrecida) / double(A) : 0.0;
+  const bool Mejor = (Desc.Repeticion & rpMejorAprov)
+                         ? (U > MejorAprov || (U == MejorAprov && N > MejorCantidad))
+                         : (N > MejorCantidad || (N == MejorCantidad && A < MejorArea));
+  if (Mejor) {
+    MejorCantidad = N;
+    MejorAprov = U;
+    MejorArea = A;
+    Desc.UbisRepe = Copias;
+    for (TUbicacion &C : Desc.UbisRepe) {
+      C.DX = PasoX;
+      C.DY = PasoY;
+      C.Cols = Cols;
+      C.Rows = Rows;
+    }
+    Desc.RectTotal = R | (R + TCoordenada{(Cols - 1) * PasoX, (Rows - 1) * PasoY});
+    const int64_t Extra = int64_t(Desc.UbisPuzle.size()) * MejorCantidad;
+    Informe.EnCurso(std::max(1, Informe.Info.Actual), int32_t(std::min<int64_t>(Extra, INT32_MAX)));
+  }
+  if (Repe && MejorCantidad != 0) Repe(Desc);
+}
+
+void TCalculoUbi::ProbarMatriz(const AUbicacion &Copias, const TRectangulo &R, const THodografo &H) {
+  int32_t PasoX, PasoY, Cols, Rows;
+  if (!MejorMatriz(LimLargo, LimAncho, R, PasosHodografo(H, R), PasoX, PasoY, Cols, Rows)) return;
+  ProbarRepeticion(Copias, R, PasoX, PasoY, Cols, Rows);
+}
+
+// --- Strategies -----------------------------------------------------------------------------
+
+void TCalculoUbi::RepetirPuzle() {
+  if (!(Desc.Repeticion & (rpIncre | rpVoraz | rpFractal | rpTrivial))) Desc.Repeticion |= rpIncre;
+  MejorCantidad = 0;
+  MejorAprov = 0;
+  MejorArea = INT64_MAX;
+  if (Desc.Repeticion & rpTrivial) return RepeticionTrivial();
+  if (Desc.Repeticion & rpIncre) return RepeticionIncremental();
+  Criterio = CriterioDe(Desc.Repeticion);
+  Ciclo = {(Desc.Repeticion & rpCicloRot) != 0, 0, 1};
+  const int64_t Estimacion =
+      std::max<int64_t>(1, int64_t(std::nearbyint(0.8 * double(AreaTotal))) / std::max<int64_t>(1, AreaCrecida));
+  if (Desc.Repeticion & rpVoraz) {
+    Informe.Inicializar(int32_t(std::min<int64_t>(Estimacion, INT32_MAX)), TextoRepitiendo);
+    RepeticionVoraz();
+  } else {
+    Informe.Inicializar(int32_t(std::nearbyint(std::log2(double(Estimacion)))) + 1, TextoRepitiendo);
+    RepeticionFractal();
+  }
+  Informe.Finalizar("", 0);
+}
+
+void TCalculoUbi::RepeticionTrivial() {
+  const TRectangulo R = Desc.RectPuzle;
+  const int32_t PasoX = SangriaMax + int32_t(R.Largo()), PasoY = SangriaMax + int32_t(R.Ancho());
+  int32_t Cols, Rows;
+  DistriRect(LimLargo, LimAncho, int32_t(R.Largo()), int32_t(R.Ancho()), PasoX, PasoY, Cols, Rows);
+  TUbicacion Copia;
+  ProbarRepeticion({Copia}, R, PasoX, PasoY, Cols, Rows);
+}
+
+void TCalculoUbi::RepeticionIncremental() {
+  const int32_t RotRepe = Desc.RotRepe;
+  const bool Div90 = RotRepe != 0 && RotRepe <= 90 && mcd(RotRepe, 90) == RotRepe;
+  const TRectangulo R0 = RectsPuzle.GetRect(0, 0);
+
+  // Repetition units besides the single copy: the puzzle with a second copy
+  // turned by 180 degrees at a pole of their hodograph, and (when every
+  // figure may be mirrored) with a mirrored copy at 0 and 180 degrees.
+  struct TUnidad {
+    TUbicacion Segunda;
+    THodografo Hod;
+  };
+  std::vector<TUnidad> Unidades;
+  if (Desc.Repeticion & rpEmparejar) {
+    std::vector<TUbicacion> Segundas;
+    const THodografo &H180 = HodsRepe.En(0, 180);
+    APolo Polos;
+    PolosHod(H180, Polos, H180.GetRect().Centro());
+    for (const TPolo &P : Polos) {
+      TUbicacion S;
+      S.Pos = P.Pos;
+      S.Rotacion = 180;
+      Segundas.push_back(S);
+    }
+    if (ReflexRepe == 1)
+      for (int32_t Angulo : {0, 180}) {
+        TDescMejorUbi Mejor = TDescMejorUbi::Create(INT32_MAX, INT32_MAX, crUnionMin);
+        TUbicacion S;
+        S.Reflexion = 1;
+        S.Rotacion = Angulo;
+        if (RectBest(HodsRepe.En(1, Angulo), R0, RectsPuzle.GetRect(1, Angulo), S.Pos, Mejor)) Segundas.push_back(S);
+      }
+    // A unit's hodograph around itself: each of its two copies around each.
+    MHodografo Trabajos;
+    for (const TUbicacion &S : Segundas)
+      Trabajos.push_back({HodsRepe.En(0, 0), HodAlrededor(HodsRepe, S, 0, 0),
+                          HodsRepe.En(S.Reflexion, S.Rotacion) - S.Pos,
+                          HodAlrededor(HodsRepe, S, S.Reflexion, S.Rotacion) - S.Pos});
+    Informe.Inicializar(int32_t(Trabajos.size()), TextoCalculandoHodografos);
+    AHodografo Uniones;
+    UnionParalela(Trabajos, &Informe, Uniones);
+    for (size_t I = 0; I < Segundas.size(); ++I) Unidades.push_back({Segundas[I], std::move(Uniones[I])});
+  }
+
+  Informe.Inicializar(NumRotaciones180(RotRepe), TextoRepitiendo);
+  for (int32_t K = 0; K < NumRotaciones180(RotRepe); ++K) {
+    const int32_t A = K * RotRepe;
+    const bool Ejes = A <= 90 || !Div90;
+    TUbicacion Copia;
+    Copia.Rotacion = A;
+    const TRectangulo Ra = RectsPuzle.GetRect(0, A);
+    if (Ejes && Cabe(Ra, LimLargo, LimAncho)) ProbarMatriz({Copia}, Ra, HodsRepe.En(0, 0) < A);
+    for (const TUnidad &U : Unidades) {
+      TUbicacion Segunda = ComponerUbi(U.Segunda, Copia);
+      const TRectangulo Rp = Ra | (RectsPuzle.GetRect(Segunda.Reflexion, Segunda.Rotacion) + Segunda.Pos);
+      if (Ejes && Cabe(Rp, LimLargo, LimAncho)) ProbarMatriz({Copia, Segunda}, Rp, U.Hod < A);
+    }
+    Informe.EnCurso(0, 0);
+  }
+  Informe.Finalizar("", 0);
+  if (!Desc.UbisRepe.empty()) Desc.RectPuzle = RectsPuzle.GetRect(0, Desc.UbisRepe[0].Rotacion);
+}
+
+void TCalculoUbi::RepeticionVoraz() {
+  TUbicacion Primera;
+  Primera.Rect = Desc.RectPuzle;
+  AUbicacion Lista{Primera};
+  TRectangulo Grupo = Desc.RectPuzle;
+  THodsOrientados H = HodsRepe;
+  try {
+    TUbicacion P;
+    while (MejorOrientacion(H, Grupo, RectsPuzle, P, ReflexRepe, Desc.RotRepe, Criterio, LimLargo, LimAncho,
+                            &Ciclo)) {
+      Informe.EnCurso(0, int32_t(Lista.size()));
+      Grupo = Grupo | P.Rect;
+      Lista.push_back(P);
+      MHodografo Trabajos;
+      for (int32_t R = 0; R <= ReflexRepe; ++R)
+        for (int32_t K = 0; K < H.GetRotaciones(); ++K)
+          Trabajos.push_back({H.En(R, K * Desc.RotRepe), HodAlrededor(HodsRepe, P, R, K * Desc.RotRepe)});
+      AHodografo Uniones;
+      UnionParalela(Trabajos, nullptr, Uniones);
+      size_t N = 0;
+      for (int32_t R = 0; R <= ReflexRepe; ++R)
+        for (int32_t K = 0; K < H.GetRotaciones(); ++K) H.En(R, K * Desc.RotRepe) = std::move(Uniones[N++]);
+    }
+  } catch (...) {
+    ProbarRepeticion(Lista, Grupo, 0, 0, 1, 1);
+    throw;
+  }
+  ProbarRepeticion(Lista, Grupo, 0, 0, 1, 1);
+}
+
+void TCalculoUbi::RepeticionFractal() {
+  THodsOrientados H = HodsRepe;
+  TRectRotados Rb = RectsPuzle;
+  TRectangulo Bloque = Desc.RectPuzle;
+  AUbicacion Duplicaciones;
+  int64_t Tamano = 1;
+  const int32_t Paso = Desc.RotRepe, Cuarto = Norm90(Paso);
+  const auto Judge = [&]() {
+    AUbicacion Copias{TUbicacion()};
+    for (const TUbicacion &P : Duplicaciones) {
+      const size_t N = Copias.size();
+      for (size_t I = 0; I < N; ++I) Copias.push_back(ComponerUbi(Copias[I], P));
+    }
+    ProbarRepeticion(Copias, Bloque, 0, 0, 1, 1);
+  };
+  try {
+    TUbicacion P;
+    while (MejorOrientacion(H, Bloque, Rb, P, ReflexRepe, Paso, Criterio, LimLargo, LimAncho)) {
+      Informe.EnCurso(0, int32_t(std::min<int64_t>(2 * Tamano, INT32_MAX)));
+      Bloque = Bloque | P.Rect;
+      // The doubled block around itself: each half around each half.
+      MHodografo Trabajos;
+      for (int32_t R = 0; R <= ReflexRepe; ++R)
+        for (int32_t K = 0; K < H.GetRotaciones(); ++K) {
+          const int32_t A = K * Paso;
+          TUbicacion Movil;
+          Movil.Reflexion = R;
+          Movil.Rotacion = A;
+          const TUbicacion Q = ComponerUbi(P, Movil);
+          Trabajos.push_back({H.En(R, A), HodAlrededor(H, P, R, A), H.En(Q.Reflexion, Q.Rotacion) - Q.Pos,
+                              HodAlrededor(H, P, Q.Reflexion, Q.Rotacion) - Q.Pos});
+        }
+      AHodografo Uniones;
+      UnionParalela(Trabajos, nullptr, Uniones);
+      size_t N = 0;
+      for (int32_t R = 0; R <= ReflexRepe; ++R)
+        for (int32_t K = 0; K < H.GetRotaciones(); ++K) H.En(R, K * Paso) = std::move(Uniones[N++]);
+      TRectRotados Nuevo = Rb;
+      for (int32_t K = 0; K < NumRotaciones90(Cuarto); ++K) {
+        const int32_t G = K * Cuarto;
+        Nuevo.SetRect90(G, Rb.GetRect90(G) | (Rb.GetRect(P.Reflexion, P.Rotacion + G) + (P.Pos < G)));
+      }
+      Rb = Nuevo;
+      Duplicaciones.push_back(P);
+      Tamano *= 2;
+    }
+  } catch (...) {
+    Judge();
+    throw;
+  }
+  Judge();
+}
+
+} // namespace MotorUbi

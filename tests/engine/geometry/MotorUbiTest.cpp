@@ -1,0 +1,187 @@
+// MotorUbiTest.cpp - the placement calculation of a job's placement, run
+// headless: what it places, what it keeps, and what a cancel leaves.
+#include "Geometria.h"
+
+#include "geometry/Polo.h"
+#include "geometry/Ubi.h"
+#include "model/Flujo.h"
+#include "model/Pieza.h"
+#include "model/Servicios.h"
+#include "model/UbiVix.h"
+#include "model/Ubicacion.h"
+#include "nesting/Excepciones.h"
+#include "nesting/MotorUbi.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }
+
+// A job whose pieces each hold one rectangle of the given size.
+struct TJobRects {
+  TVix Vix;
+  std::vector<TForma *> Formas;
+
+  explicit TJobRects(const std::vector<TRPoint> &Tamanos, double Largo = 100, double Ancho = 100) {
+    Vix.GetUbicacion()->SetLargoArea(Largo);
+    Vix.GetUbicacion()->SetAnchoArea(Ancho);
+    for (const TRPoint &T : Tamanos) {
+      TPieza *P = Vix.GetPiezas()->Agregar();
+      P->SetForma(std::make_unique<TForma>(&Vix));
+      TForma *F = P->GetForma();
+      auto C = std::make_unique<TContorno>(&Vix);
+      for (TRPoint Q : {TRPoint{0, 0}, TRPoint{T.X, 0}, TRPoint{T.X, T.Y}, TRPoint{0, T.Y}})
+        C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&Vix, Q));
+      auto *K = static_cast<TContorno *>(F->GetContornos()->Agregar(std::move(C)));
+      K->GetRefs()->Agregar(std::make_unique<TRefCon>(&Vix, 0.0, 0.0));
+      F->SetRotacion(90);
+      Formas.push_back(F);
+    }
+  }
+
+  TUbiVix *Ubi() { return static_cast<TUbiVix *>(Vix.GetUbisVix()->Agregar()); }
+
+  void Esperar() {
+    ASSERT_TRUE(Servicios().BombearHasta([&] { return !Vix.Tiene(eOptimizando | eCalculando); }));
+  }
+};
+
+bool Solapan(const TRRect &A, const TRRect &B) {
+  return A.X1 < B.X2 - 1e-6 && B.X1 < A.X2 - 1e-6 && A.Y1 < B.Y2 - 1e-6 && B.Y1 < A.Y2 - 1e-6;
+}
+
+void ExpectSinSolapes(TUbi *U) {
+  for (int32_t I = 1; I <= U->GetPolos()->Contador(); ++I) {
+    const TRRect A = U->GetPolo(I)->GetRect();
+    EXPECT_TRUE(A.X1 >= -1e-6 && A.Y1 >= -1e-6 && A.X2 <= U->GetLargoArea() + 1e-6 &&
+                A.Y2 <= U->GetAnchoArea() + 1e-6);
+    for (int32_t J = I + 1; J <= U->GetPolos()->Contador(); ++J)
+      EXPECT_FALSE(Solapan(A, U->GetPolo(J)->GetRect())) << I << " and " << J;
+  }
+}
+
+std::string Guardado(TVix &Vix, const std::string &Nombre) {
+  const std::string Archivo = (std::filesystem::temp_directory_path() / Nombre).string();
+  Vix.Guardar(Archivo);
+  std::ifstream F(Archivo, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  std::filesystem::remove(Archivo);
+  return S.str();
+}
+
+// A view that asks the engine to stop once a stage of the given text reports.
+class TVistaCancelar : public TVistaCalculoNula {
+public:
+  explicit TVistaCancelar(std::string ATexto) : Texto(std::move(ATexto)) {}
+  bool Visible() const override { return true; }
+  void InitForm(TMotorCalc *M) override { Motor = M; }
+  void SynProgresoUbicacion(int32_t Estado, int32_t, int32_t, int32_t, const std::string &T) override {
+    if (Estado == 1 && T == Texto) Motor->Terminate();
+  }
+  std::string Texto;
+  TMotorCalc *Motor = nullptr;
+};
+
+TEST(TMotorUbi, WithoutPolesItNestsEveryPlaceableShape) {
+  TJobRects J({{50, 50}, {50, 50}, {100, 50}});
+  TUbiVix *U = J.Ubi();
+  J.Vix.GetUbicacion()->SetFases(fsPuzle);
+  U->Calcular(true);
+  J.Esperar();
+  EXPECT_EQ(U->GetPolos()->Contador(), 3);
+  EXPECT_EQ(U->GetTotalFormas(), 3);
+  ExpectSinSolapes(U);
+}
+
+TEST(TMotorUbi, WithoutPolesOrPuzzlePhaseItRaisesAndStartsNothing) {
+  TJobRects J({{50, 50}});
+  TUbiVix *U = J.Ubi();
+  J.Vix.GetUbicacion()->SetFases(fsRepeticion);
+  try {
+    U->Calcular(true);
+    FAIL() << "no exception";
+  } catch (const MotorUbi::EUbica &E) {
+    EXPECT_STREQ(E.what(), "No hay formas para calcular el puzle manual");
+  }
+  EXPECT_FALSE(J.Vix.Tiene(eOptimizando | eCalculando));
+  EXPECT_EQ(U->GetMotor(), nullptr);
+}
+
+TEST(TMotorUbi, PolesBecomeThePuzzleThatIsRepeatedOverTheArea) {
+  TJobRects J({{20, 10}});
+  TUbiVix *U = J.Ubi();
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 10.0, 5.0, false, 0));
+  J.Vix.GetUbicacion()->SetFases(fsRepeticion);
+  J.Vix.GetUbicacion()->SetRepeticion(rpIncre | crRadioMin);
+  U->Calcular(true);
+  J.Esperar();
+  EXPECT_EQ(U->GetTotalFormas(), 50);
+  ExpectSinSolapes(U);
+}
+
+TEST(TMotorUbi, InSelectionModeOnlyTheSelectedPolesAreRecomputedInsideTheRectangle) {
+  TJobRects J({{20, 10}, {10, 10}});
+  TUbiVix *U = J.Ubi();
+  auto *Fija = U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 10.0, 5.0, false, 0));
+  auto *Movil = U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[1], 15.0, 15.0, false, 0));
+  static_cast<TPolo *>(Movil)->SetSeleccionado(true);
+  const TRRect Antes = static_cast<TPolo *>(Fija)->GetRect();
+  J.Vix.GetUbicacion()->SetFases(0);
+  U->CalcularSeleccion(TRRect{50, 50, 70, 70});
+  J.Esperar();
+  ASSERT_EQ(U->GetPolos()->Contador(), 2);
+  const TRRect R1 = U->GetPolo(1)->GetRect(), R2 = U->GetPolo(2)->GetRect();
+  EXPECT_NEAR(R1.X1, Antes.X1, 1e-9);
+  EXPECT_NEAR(R1.Y1, Antes.Y1, 1e-9);
+  EXPECT_TRUE(R2.X1 >= 50 - 1e-6 && R2.X2 <= 70 + 1e-6 && R2.Y1 >= 50 - 1e-6 && R2.Y2 <= 70 + 1e-6);
+  EXPECT_FALSE(U->GetSeleccion());
+}
+
+TEST(TMotorUbi, ACancelDuringRepetitionLeavesTheSavedJobByteIdentical) {
+  TJobRects J({{20, 10}}, 3000, 2000);
+  TUbiVix *U = J.Ubi();
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 10.0, 5.0, false, 0));
+  J.Vix.GetUbicacion()->SetFases(fsRepeticion);
+  J.Vix.GetUbicacion()->SetRepeticion(rpVoraz | crUnionMin);
+  // Building a shape's figure settles the type of its contours, which the
+  // file records; an open job has done so as soon as it was drawn.
+  J.Formas[0]->GetFig();
+  const std::string Antes = Guardado(J.Vix, "dravo-motorubi-antes.vix");
+  TVistaCancelar Vista(MotorUbi::TextoRepitiendo);
+  TMotorCalc::ProveedorVistas = [&Vista](TVix *, const std::type_info &) -> IVistaCalculo * { return &Vista; };
+  Servicios().Mostrados.clear();
+  U->Calcular(false);
+  J.Esperar();
+  TMotorCalc::ProveedorVistas = nullptr;
+  EXPECT_EQ(Guardado(J.Vix, "dravo-motorubi-despues.vix"), Antes);
+  EXPECT_EQ(U->GetPolos()->Contador(), 1);
+  ASSERT_FALSE(Servicios().Mostrados.empty());
+  EXPECT_NE(Servicios().Mostrados.back().find("Cancelado por el usuario"), std::string::npos);
+}
+
+TEST(TUbi, RepeatingTheSelectionTowardAPointLeftOfItGivesNegativeSteps) {
+  TJobRects J({{20, 10}});
+  TUbiVix *U = J.Ubi();
+  auto *P = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 90.0, 5.0, false, 0)));
+  P->SetSeleccionado(true);
+  ASSERT_TRUE(U->RepetirPolosSel(TRPoint{0, 5}));
+  ASSERT_EQ(U->GetPolos()->Contador(), 1);
+  auto *M = dynamic_cast<TPoloMatriz *>(U->GetPolo(1));
+  ASSERT_NE(M, nullptr);
+  EXPECT_LT(M->GetIX(), 0);
+  EXPECT_EQ(M->GetCX(), 5);
+}
+
+TEST(TUbi, RepeatingWithNothingSelectedChangesNothing) {
+  TJobRects J({{20, 10}});
+  TUbiVix *U = J.Ubi();
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 90.0, 5.0, false, 0));
+  EXPECT_FALSE(U->RepetirPolosSel(TRPoint{0, 5}));
+  EXPECT_EQ(U->GetPolos()->Contador(), 1);
+}
+
+} // namespace

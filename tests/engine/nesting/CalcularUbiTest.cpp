@@ -1,0 +1,353 @@
+// CalcularUbiTest.cpp - the placement driver on small jobs with known
+// answers; every result is checked by an independent union of the placed
+// figures (no overlap: the union's area is the sum of the areas) and
+// against the area's bounds.
+#include "nesting/DescriptorUbi.h"
+
+#include "nesting/BaseHods.h"
+#include "nesting/Excepciones.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace MotorUbi;
+
+namespace {
+
+ACoordenada Rect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  return {{X1, Y1}, {X1, Y2}, {X2, Y2}, {X2, Y1}, {X1, Y1}};
+}
+
+ACoordenada Hueco(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  ACoordenada P = Rect(X1, Y1, X2, Y2);
+  InvertirPuntos(P);
+  return P;
+}
+
+struct TFormaPrueba {
+  std::vector<ACoordenada> Contornos;
+  int32_t Copias = 1;
+  int32_t Paso = 0;
+  int32_t Reflexion = 0;
+  bool Puzle = true;
+  bool Relleno = false;
+  int32_t MulRelleno = 0;
+  int32_t Sangria = 0;
+};
+
+AFigura Figuras(const std::vector<TFormaPrueba> &Formas) {
+  AFigura Figs;
+  int32_t Dueno = 1;
+  for (const TFormaPrueba &F : Formas) {
+    TFigura G;
+    for (const ACoordenada &C : F.Contornos) G.AddCon(C);
+    G.MulPuzle = F.Copias;
+    G.SetRotacion(F.Paso);
+    G.SetReflexion(F.Reflexion);
+    G.SetSangria(F.Sangria);
+    G.Puzle = F.Puzle;
+    G.Relleno = F.Relleno;
+    G.MulRelleno = F.MulRelleno;
+    G.Dueno = Dueno++;
+    Figs.push_back(G);
+  }
+  return Figs;
+}
+
+const TFigura &PorDueno(const AFigura &Figs, int32_t Dueno) { return Figs[size_t(Dueno - 1)]; }
+
+// The placed figures' own outlines (not grown), as hodographs to unite.
+AHodografo Colocadas(const AFigura &Figs, const AUbicacion &Ubis) {
+  AUbicacion Sueltas, Copia = Ubis;
+  DesglosarMatrices(Copia, Sueltas);
+  AHodografo Piezas;
+  for (const TUbicacion &U : Sueltas) {
+    THodografo H;
+    for (const TContorno &C : PorDueno(Figs, U.Figura).GetUnion()) H.Contornos.push_back(((C > U.Reflexion) < U.Rotacion) + U.Pos);
+    Piezas.push_back(H);
+  }
+  return Piezas;
+}
+
+int64_t Area(const THodografo &H) {
+  int64_t A = 0;
+  for (const TContorno &C : H.Contornos) A += C.GetArea();
+  return A;
+}
+
+// What an independent reader of the results checks.
+void ComprobarSinSolapes(const AFigura &Figs, const TDescriptorUbi &D) {
+  const AHodografo Piezas = Colocadas(Figs, D.Ubis);
+  int64_t Suma = 0;
+  for (const THodografo &H : Piezas) Suma += Area(H);
+  EXPECT_EQ(Area(THodografo::Union(Piezas, int32_t(Piezas.size()) - 1)), Suma) << "placed shapes overlap";
+  AUbicacion Sueltas, Copia = D.Ubis;
+  DesglosarMatrices(Copia, Sueltas);
+  for (const TUbicacion &U : Sueltas) {
+    const TRectangulo R = PorDueno(Figs, U.Figura).GetRectRot(U.Reflexion, U.Rotacion) + U.Pos;
+    EXPECT_TRUE(R.X1 >= 0 && R.Y1 >= 0 && R.X2 <= D.LargoArea && R.Y2 <= D.AnchoArea)
+        << "shape outside the area at " << U.Pos.X << "," << U.Pos.Y;
+  }
+}
+
+int64_t Colocados(const AUbicacion &Ubis) {
+  int64_t N = 0;
+  for (const TUbicacion &U : Ubis) N += int64_t(std::max(U.Cols, 1)) * std::max(U.Rows, 1);
+  return N;
+}
+
+TDescriptorUbi Descriptor(int32_t Largo, int32_t Ancho, int32_t Fases, int32_t RotPuzle) {
+  TDescriptorUbi D;
+  D.Create();
+  D.Fases = Fases;
+  D.LargoArea = Largo;
+  D.AnchoArea = Ancho;
+  D.RotPuzle = RotPuzle;
+  D.Puzle = crUnionMin;
+  D.EncajeParejas = 50;
+  return D;
+}
+
+const std::vector<ACoordenada> LTromino{Rect(0, 0, 20, 10), Rect(0, 10, 10, 20)};
+const std::vector<ACoordenada> Anillo{Rect(0, 0, 100, 100), Hueco(20, 20, 80, 80)};
+const std::vector<ACoordenada> Disco{{{10, 0}, {0, 10}, {0, 40}, {10, 50}, {40, 50}, {50, 40}, {50, 10}, {40, 0}, {10, 0}}};
+
+struct TCaso {
+  const char *Nombre;
+  std::vector<TFormaPrueba> Formas;
+  int32_t Largo, Ancho;
+  int32_t RotPuzle;
+  int64_t Esperados; // copies placed
+  std::optional<TRectangulo> Total;
+};
+
+TEST(ComprobarSinSolapes, TheUnionOfTwoOverlappingShapesIsSmallerThanTheirSum) {
+  const AFigura Figs = Figuras({{{Rect(0, 0, 10, 10)}, 2}});
+  TUbicacion A, B;
+  A.Figura = B.Figura = 1;
+  B.Pos = {9, 9};
+  const AHodografo Piezas = Colocadas(Figs, {A, B});
+  EXPECT_EQ(Area(THodografo::Union(Piezas, 1)), 199);
+}
+
+class CalcularUbiCasos : public ::testing::TestWithParam<TCaso> {};
+
+TEST_P(CalcularUbiCasos, PlacesTheKnownAnswerWithoutOverlaps) {
+  const TCaso &C = GetParam();
+  AFigura Figs = Figuras(C.Formas);
+  TDescriptorUbi D = Descriptor(C.Largo, C.Ancho, fsPuzle, C.RotPuzle);
+  CalcularUbi(Figs, D, nullptr);
+  EXPECT_FALSE(D.Incompleto);
+  EXPECT_EQ(Colocados(D.Ubis), C.Esperados);
+  EXPECT_EQ(D.RectTotal.X1, 0);
+  EXPECT_EQ(D.RectTotal.Y1, 0);
+  if (C.Total) EXPECT_EQ(D.RectTotal, *C.Total);
+  ComprobarSinSolapes(Figs, D);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, CalcularUbiCasos,
+    ::testing::Values(
+        // Four equal rectangles fill their box exactly.
+        TCaso{"RectanglesFillAnExactBox", {{{Rect(0, 0, 50, 25)}, 4}}, 100, 50, 0, 4, TRectangulo{0, 0, 100, 50}},
+        // Two L trominoes fit the 20 x 30 box only as a pair, one turned.
+        TCaso{"LShapesPairIntoARectangle", {{LTromino, 2, 90}}, 20, 30, 90, 2, TRectangulo{0, 0, 20, 30}},
+        // The disc can only go into the ring's hole.
+        TCaso{"DiscInTheHoleOfARing", {{Anillo, 1}, {Disco, 1}}, 100, 100, 0, 2, TRectangulo{0, 0, 100, 100}},
+        // Lying, the bar is longer than the area: it must stand.
+        TCaso{"ShapeThatFitsOnlyTurned", {{{Rect(0, 0, 80, 20)}, 1, 90}}, 30, 90, 90, 1, std::nullopt}),
+    [](const ::testing::TestParamInfo<TCaso> &I) { return std::string(I.param.Nombre); });
+
+TEST(CalcularUbi, AShapeLargerThanTheAreaIsPlacedNowhereAndReported) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 200, 10)}, 1, 90}});
+  TDescriptorUbi D = Descriptor(100, 100, fsPuzle, 90);
+  EXPECT_THROW(CalcularUbi(Figs, D, nullptr), EFiguraNoCabe);
+  EXPECT_TRUE(D.Ubis.empty());
+}
+
+TEST(CalcularUbi, WithoutPuzzleFiguresItRaises) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 10, 10)}, 1, 0, 0, false}});
+  TDescriptorUbi D = Descriptor(100, 100, fsPuzle, 0);
+  EXPECT_THROW(CalcularUbi(Figs, D, nullptr), EPuzleSinFiguras);
+}
+
+TEST(CalcularUbi, FixedPlacementsLargerThanTheAreaRaiseUnlessTheAreaMayGrow) {
+  for (bool Ampliar : {false, true}) {
+    AFigura Figs = Figuras({{{Rect(0, 0, 60, 10)}, 1}});
+    TDescriptorUbi D = Descriptor(50, 50, 0, 0);
+    D.AmpliarArea = Ampliar;
+    TUbicacion U;
+    U.Figura = 0;
+    D.Fijas = {U};
+    if (!Ampliar) {
+      EXPECT_THROW(CalcularUbi(Figs, D, nullptr), EPuzleNoCabe);
+      continue;
+    }
+    CalcularUbi(Figs, D, nullptr);
+    EXPECT_EQ(D.RectTotal, (TRectangulo{0, 0, 60, 10}));
+  }
+}
+
+TEST(CalcularUbi, CopiesThatDoNotFitLeaveTheRunIncompleteWithThePlacedPart) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 40, 40)}, 3}});
+  TDescriptorUbi D = Descriptor(100, 50, fsPuzle, 0);
+  EXPECT_THROW(CalcularUbi(Figs, D, nullptr), EPuzleIncompleto);
+  EXPECT_EQ(Colocados(D.Ubis), 2);
+  ComprobarSinSolapes(Figs, D);
+}
+
+TEST(CalcularUbi, ResultsAreSortedByTheirHighCornerWhenAsked) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 10, 10)}, 6}});
+  TDescriptorUbi D = Descriptor(30, 20, fsPuzle | fsOrdenarPolos, 0);
+  CalcularUbi(Figs, D, nullptr);
+  ASSERT_EQ(D.Ubis.size(), 6u);
+  for (size_t I = 1; I < D.Ubis.size(); ++I) {
+    const TRectangulo &A = D.Ubis[I - 1].Rect, &B = D.Ubis[I].Rect;
+    EXPECT_TRUE(A.X2 < B.X2 || (A.X2 == B.X2 && A.Y2 <= B.Y2));
+  }
+}
+
+// --- Repetition --------------------------------------------------------------------------
+
+TEST(Repeticion, TrivialGridStepsByTheRectangleAndTheKerf) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 100, 50)}, 1, 0, 0, true, false, 0, 2}});
+  TDescriptorUbi D = Descriptor(1000, 500, fsPuzle | fsRepeticion, 0);
+  D.Repeticion = rpTrivial;
+  CalcularUbi(Figs, D, nullptr);
+  ASSERT_EQ(D.UbisRepe.size(), 1u);
+  EXPECT_EQ(D.UbisRepe[0].DX, 104);
+  EXPECT_EQ(D.UbisRepe[0].DY, 54);
+  EXPECT_EQ(D.UbisRepe[0].Cols, 9);
+  EXPECT_EQ(D.UbisRepe[0].Rows, 9);
+  EXPECT_EQ(D.RectTotal, (TRectangulo{0, 0, 932, 482}));
+  ComprobarSinSolapes(Figs, D);
+}
+
+TEST(Repeticion, AreaRectIsTheExtentOfTheMatrix) {
+  EXPECT_EQ(AreaRect(100, 104, 50, 54, 9, 9), (TRectangulo{0, 0, 932, 482}));
+}
+
+struct TCasoRepe {
+  const char *Nombre;
+  int32_t Repeticion;
+  int64_t Minimo; // copies at least
+};
+
+class RepeticionEstrategias : public ::testing::TestWithParam<TCasoRepe> {};
+
+// An L tromino repeated over a 100 x 60 area: every strategy lays many
+// copies and none overlaps another.
+TEST_P(RepeticionEstrategias, RepeatsWithoutOverlaps) {
+  const TCasoRepe &C = GetParam();
+  AFigura Figs = Figuras({{LTromino, 1, 90}});
+  TDescriptorUbi D = Descriptor(100, 60, fsPuzle | fsRepeticion, 0);
+  D.Repeticion = C.Repeticion;
+  D.RotRepe = 90;
+  CalcularUbi(Figs, D, nullptr);
+  EXPECT_GE(Colocados(D.Ubis), C.Minimo);
+  ComprobarSinSolapes(Figs, D);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, RepeticionEstrategias,
+                         ::testing::Values(TCasoRepe{"Incremental", rpIncre | crRadioMin, 15},
+                                           TCasoRepe{"IncrementalPaired", rpIncre | rpEmparejar | crRadioMin, 15},
+                                           TCasoRepe{"Greedy", rpVoraz | crUnionMin, 15},
+                                           TCasoRepe{"GreedyRotationCycle", rpVoraz | rpCicloRot | crUnionMin, 8},
+                                           TCasoRepe{"Fractal", rpFractal | crUnionMin, 8},
+                                           TCasoRepe{"NoStrategyMeansIncremental", crRadioMin, 15}),
+                         [](const ::testing::TestParamInfo<TCasoRepe> &I) { return std::string(I.param.Nombre); });
+
+TEST(Repeticion, PairedIncrementalTilesTrominoesIntoFullRectangles) {
+  // Paired by half a turn, two trominoes make a 20 x 30 block: 5 x 2 blocks
+  // fill 100 x 60 exactly.
+  AFigura Figs = Figuras({{LTromino, 1, 180}});
+  TDescriptorUbi D = Descriptor(100, 60, fsPuzle | fsRepeticion, 0);
+  D.Repeticion = rpIncre | rpEmparejar | crRadioMin;
+  CalcularUbi(Figs, D, nullptr);
+  EXPECT_EQ(Colocados(D.Ubis), 20);
+  ComprobarSinSolapes(Figs, D);
+}
+
+TEST(Repeticion, ACallbackSeesEveryCandidate) {
+  AFigura Figs = Figuras({{LTromino, 1, 180}});
+  TDescriptorUbi D = Descriptor(100, 60, fsPuzle | fsRepeticion, 0);
+  D.Repeticion = rpIncre | rpEmparejar | crRadioMin;
+  int32_t Vistos = 0;
+  CalcularUbi(Figs, D, nullptr, [&Vistos](const TDescriptorUbi &) { ++Vistos; });
+  EXPECT_GT(Vistos, 1);
+}
+
+// --- Filling -----------------------------------------------------------------------------
+
+TEST(Relleno, FillsTheRestAsOftenAsItFitsAndSmallerFiguresFollowALargeOneThatDoesNot) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 50, 50)}, 1},
+                          {{Rect(0, 0, 200, 200)}, 1, 0, 0, false, true},
+                          {{Rect(0, 0, 10, 10)}, 1, 0, 0, false, true, 0}});
+  TDescriptorUbi D = Descriptor(100, 50, fsPuzle | fsRelleno | fsOrdenarFormas, 0);
+  CalcularUbi(Figs, D, nullptr);
+  EXPECT_EQ(D.UbisRelle.size(), 25u);
+  EXPECT_EQ(D.RectTotal, (TRectangulo{0, 0, 100, 50}));
+  ComprobarSinSolapes(Figs, D);
+}
+
+TEST(Relleno, FillCopiesStopAtTheirCount) {
+  AFigura Figs = Figuras({{{Rect(0, 0, 50, 50)}, 1}, {{Rect(0, 0, 10, 10)}, 1, 0, 0, false, true, 3}});
+  TDescriptorUbi D = Descriptor(100, 50, fsPuzle | fsRelleno, 0);
+  CalcularUbi(Figs, D, nullptr);
+  EXPECT_EQ(D.UbisRelle.size(), 3u);
+  ComprobarSinSolapes(Figs, D);
+}
+
+// --- Workers and cancel ------------------------------------------------------------------
+
+AUbicacion Calcular(int32_t Trabajadores, const TCallBackProgreso &Progreso = nullptr) {
+  const int32_t Antes = Procesadores.load();
+  Procesadores = Trabajadores;
+  BaseHods.Limpiar();
+  AFigura Figs = Figuras({{LTromino, 3, 90}, {Anillo, 1}, {Disco, 2}, {{Rect(0, 0, 30, 7)}, 4, 90}});
+  TDescriptorUbi D = Descriptor(400, 300, fsPuzle | fsRepeticion | fsOrdenarFormas, 90);
+  D.Repeticion = rpVoraz | crUnionMin;
+  D.RotRepe = 90;
+  try {
+    CalcularUbi(Figs, D, Progreso);
+  } catch (...) {
+    Procesadores = Antes;
+    throw;
+  }
+  Procesadores = Antes;
+  ComprobarSinSolapes(Figs, D);
+  return D.Ubis;
+}
+
+bool Iguales(const AUbicacion &A, const AUbicacion &B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (!(A[I].Pos == B[I].Pos) || A[I].Rotacion != B[I].Rotacion || A[I].Reflexion != B[I].Reflexion ||
+        A[I].Figura != B[I].Figura || A[I].Cols != B[I].Cols || A[I].Rows != B[I].Rows)
+      return false;
+  return true;
+}
+
+TEST(CalcularUbi, TheSameJobGivesTheSamePlacementsWithOneAndEightWorkers) {
+  const AUbicacion Uno = Calcular(1), Ocho = Calcular(8);
+  EXPECT_FALSE(Uno.empty());
+  EXPECT_TRUE(Iguales(Uno, Ocho));
+}
+
+TEST(CalcularUbi, ACancelDuringRepetitionKeepsWhatWasPlaced) {
+  TDescriptorUbi D;
+  AFigura Figs = Figuras({{{Rect(0, 0, 20, 10)}, 1}});
+  D = Descriptor(200, 100, fsPuzle | fsRepeticion, 0);
+  D.Repeticion = rpVoraz | crUnionMin;
+  int32_t Pasos = 0;
+  const auto Cancelar = [&Pasos](TEstadoProgreso E, const TInfoProgreso &I, bool &Cancelado) {
+    if (E == epEnCurso && I.Texto == TextoRepitiendo && ++Pasos == 5) Cancelado = true;
+  };
+  EXPECT_THROW(CalcularUbi(Figs, D, Cancelar), ECanceladoUsuario);
+  EXPECT_EQ(Colocados(D.Ubis), 5);
+  ComprobarSinSolapes(Figs, D);
+}
+
+} // namespace
