@@ -2,7 +2,7 @@
 #include "geometry/Ubi.h"
 
 #include "geometry/Dibujo.h"
-#include "geometry/FigurasCalc.h"
+#include "model/VixUtilsFiguras.h"
 #include "geometry/Forma.h"
 #include "model/Diseno.h"
 #include "model/Servicios.h"

@@ -9,6 +9,7 @@
 #include "script/TeskalClientes.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -26,7 +27,8 @@ MotorUbi::TFigura FiguraDe(TForma &F, int32_t Factor) {
   Fig.SetReflexion(F.GetReflexion() ? 1 : 0);
   Fig.Puzle = F.GetPuzle();
   Fig.Relleno = F.GetRelleno();
-  Fig.MulPuzle = F.GetMulPuzle() * Factor;
+  // Capped at the largest Integer: a large factor must not wrap around.
+  Fig.MulPuzle = static_cast<int32_t>(std::clamp<int64_t>(int64_t(F.GetMulPuzle()) * Factor, 0, INT32_MAX));
   Fig.MulRelleno = F.GetMulRelleno();
   return Fig;
 }

@@ -1,7 +1,7 @@
 // MotorUbi.cpp - the placement calculation thread of a job's placement.
 #include "nesting/MotorUbi.h"
 
-#include "geometry/FigurasCalc.h"
+#include "model/VixUtilsFiguras.h"
 #include "geometry/Forma.h"
 #include "geometry/Ubi.h"
 #include "model/Servicios.h"
