@@ -15,7 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Carpeta() { return fs::path(__FILE__).parent_path() / "scripts"; }
+// __FILE__ is relative to the build folder when the compiler ran there (a
+// shared compiler cache does that), and the tests run from another folder.
+fs::path Carpeta() {
+  fs::path Fuente(__FILE__);
+  if (Fuente.is_relative())
+    Fuente = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / Fuente;
+  return Fuente.parent_path() / "scripts";
+}
 
 std::string Leer(const fs::path &P) {
   std::ifstream F(P, std::ios::binary);
