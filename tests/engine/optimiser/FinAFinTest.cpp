@@ -31,7 +31,7 @@
 namespace {
 
 std::filesystem::path CarpetaDatos() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  return std::filesystem::path(DRAVO_DATOS_PRUEBA);
 }
 
 TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }

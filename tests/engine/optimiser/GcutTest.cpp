@@ -21,7 +21,7 @@ struct TInstancia {
 };
 
 std::filesystem::path CarpetaDatos() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "gcut";
+  return std::filesystem::path(DRAVO_DATOS_PRUEBA) / "gcut";
 }
 
 double Resolver(const std::string &Archivo) {
