@@ -184,6 +184,8 @@ const TRegistro Registro[] = {
     {MuestraRep, {"MUESTRAREP", "SHOWREP"}},
     {ImprimeRep, {"IMPRIMEREP", "PRINTREP"}},
     {ExportaRep, {"EXPORTAREP", "EXPORTREP"}},
+    {ExportaDXF, {"EXPORTADXF", "EXPORTDXF"}},
+    {ImportaDXF, {"IMPORTADXF", "IMPORTDXF"}},
     // label formats (TeskalClientes.cpp)
     {Align, {"ALIGN"}},
     {Font, {"FONT"}},
@@ -191,7 +193,7 @@ const TRegistro Registro[] = {
 };
 
 // Index to handler; built-ins whose subsystem is not part of the engine yet
-// (placements, filling, report files, DXF, spreadsheets, geometry) answer
+// (placements, filling, report files, spreadsheets, geometry) answer
 // NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};

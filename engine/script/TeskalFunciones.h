@@ -173,6 +173,8 @@ void Progreso(TTeskal &, Variant &);
 void CierraRep(TTeskal &, Variant &);
 void MuestraRep(TTeskal &, Variant &);
 void ImprimeRep(TTeskal &, Variant &);
+void ExportaDXF(TTeskal &, Variant &);
+void ImportaDXF(TTeskal &, Variant &);
 void ExportaRep(TTeskal &, Variant &);
 
 } // namespace TeskalFunciones
