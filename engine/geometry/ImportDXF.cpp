@@ -22,6 +22,8 @@ const TCadenaRecurso RSDXFLinea{"RSDXFLinea", "Error en la línea %d del dibujo 
 const TCadenaRecurso RSDXFCodigo{"RSDXFCodigo", "'%s' no es un código de grupo válido"};
 const TCadenaRecurso RSDXFNumero{"RSDXFNumero", "'%s' no es un número válido"};
 const TCadenaRecurso RSDXFBloqueRepetido{"RSDXFBloqueRepetido", "el bloque \"%s\" está definido dos veces"};
+const TCadenaRecurso RSDXFFueraDeRango{"RSDXFFueraDeRango",
+                                       "las inserciones del bloque \"%s\" salen del rango de los números"};
 const TCadenaRecurso RSDXFDemasiadas{"RSDXFDemasiadas",
                                      "el dibujo tiene demasiadas entidades o vértices (más de %d)"};
 
@@ -100,7 +102,10 @@ private:
   }
   void Devolver() { Devuelto = true; }
 
-  [[noreturn]] void Error(const std::string &Msg) const { throw EDXF(Rtl::Fmt(RSDXFLinea.Texto(), LineaPar, Msg)); }
+  // Line is the code's line; a damaged value lies on the next one.
+  [[noreturn]] void Error(const std::string &Msg, int32_t Desfase = 0) const {
+    throw EDXF(Rtl::Fmt(RSDXFLinea.Texto(), LineaPar + Desfase, Msg));
+  }
 
   double Numero() const {
     std::string S = Valor;
@@ -109,13 +114,13 @@ private:
     double D = 0;
     // Infinities and NaN are damage too: no drawing measures them.
     if (!Rtl::TryStrToFloat(S, D) || !std::isfinite(D))
-      Error(Rtl::Fmt(RSDXFNumero.Texto(), Valor));
+      Error(Rtl::Fmt(RSDXFNumero.Texto(), Valor), 1);
     return D;
   }
   int32_t Entero() const {
     int32_t N = 0;
     if (!Rtl::TryStrToInt(Valor, N))
-      Error(Rtl::Fmt(RSDXFNumero.Texto(), Valor));
+      Error(Rtl::Fmt(RSDXFNumero.Texto(), Valor), 1);
     return N;
   }
 
@@ -336,7 +341,7 @@ private:
         C.CX = I.CX;
         C.CY = I.CY;
         if (!Finito(C))
-          Error(Rtl::Fmt(RSDXFNumero.Texto(), I.Bloque));
+          Error(Rtl::Fmt(RSDXFFueraDeRango.Texto(), I.Bloque));
         B.Entidades.push_back(std::move(C));
       }
     }

@@ -253,8 +253,8 @@ TEST(ImportDXF, DamageIsRefusedWithTheLineAndLeavesTheShape) {
     const char *Mensaje;
   } Casos[] = {
       {"group code", Texto({{0, "SECTION"}, {2, "ENTITIES"}}) + "x\r\nCIRCLE\r\n", "línea 5"},
-      {"number", Entidades({{0, "CIRCLE"}, {10, "1.2.3"}}), "línea 7 del dibujo DXF: '1.2.3' no es un número válido"},
-      {"count", Entidades({{0, "INSERT"}, {70, "3x"}}), "línea 7"},
+      {"number", Entidades({{0, "CIRCLE"}, {10, "1.2.3"}}), "línea 8 del dibujo DXF: '1.2.3' no es un número válido"},
+      {"count", Entidades({{0, "INSERT"}, {70, "3x"}}), "línea 8"},
       {"duplicate block", ConBloques({{"A", 0, {}}, {"a", 0, {}}}, {}), "\"a\" está definido dos veces"},
   };
   for (const TCaso &K : Casos) {
