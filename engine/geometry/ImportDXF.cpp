@@ -35,7 +35,7 @@ struct TEntidadDXF {
   bool EsCirculo = false;
   TRPoint Centro;
   double Radio = 0;
-  double IX = 0, IY = 0;
+  double IX = 0, IY = 0, Giro = 0; // an INSERT's array: spacings, counts, turn
   int32_t CX = 0, CY = 0;
   std::vector<TVerticeDXF> Vertices;
   bool Cerrada = false;
@@ -338,6 +338,7 @@ private:
         C.Radio = std::fabs(C.Radio * I.EscX);
         C.IX = I.IX;
         C.IY = I.IY;
+        C.Giro = I.Rotacion;
         C.CX = I.CX;
         C.CY = I.CY;
         if (!Finito(C))
@@ -394,9 +395,11 @@ void TLectorDXF::CrearContornos(TForma &Forma) const {
     }
     C->GetRefs()->Agregar(std::make_unique<TRefCon>(Vix, Origen.X, Origen.Y));
     // The simple reference holds the grid's first cell, the matrix the others;
-    // circles take the array too (a grid of holes is the common case).
+    // circles take the array too (a grid of holes is the common case), and
+    // the grid turns with its insert, as in any CAD program.
     if (std::llabs(static_cast<int64_t>(E.CX) * E.CY) > 1)
-      C->GetRefs()->Agregar(std::make_unique<TMatrizRect>(Vix, Origen.X, Origen.Y, E.IX, E.IY, 0.0, E.CX, E.CY));
+      C->GetRefs()->Agregar(
+          std::make_unique<TMatrizRect>(Vix, Origen.X, Origen.Y, E.IX, E.IY, E.Giro, E.CX, E.CY));
     Forma.GetContornos()->AgregarGeom(std::move(C));
   }
   if (Forma.GetContornos()->Contador() > 0) {

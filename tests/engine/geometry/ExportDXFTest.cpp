@@ -10,11 +10,13 @@
 #include "geometry/ImportDXF.h"
 #include "model/Salida.h"
 #include "model/Unidades.h"
+#include "model/VixUtils.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -234,6 +236,72 @@ TEST(ExportDXF, NumbersIgnoreTheLocaleAndTextsAreSingleByte) {
   EXPECT_EQ(Bytes.find("1250,"), std::string::npos);
   EXPECT_NE(Bytes.find("1250\r\n"), std::string::npos);
   EXPECT_EQ(LeerConEzdxf(F.Ruta).Errores, 0); // the description's line break and tokens keep the file whole
+}
+
+// A writer that draws some primitives of its own into each pattern, as a cut would.
+class TDXFSondeo : public TDXFFile {
+public:
+  using TDXFFile::TDXFFile;
+  std::function<void(TDXFFile &)> Dibujar;
+  void Material(TMaterial *M, const float *Refilados) override {
+    TDXFFile::Material(M, Refilados);
+    ObjetoActual = odDravo;
+    if (Dibujar)
+      Dibujar(*this);
+  }
+};
+
+size_t Veces(const std::string &T, const std::string &S) {
+  size_t N = 0;
+  for (size_t P = T.find(S); P != std::string::npos; P = T.find(S, P + 1))
+    ++N;
+  return N;
+}
+
+TEST(ExportDXF, PrimitivesTextsAndViewport) {
+  TTrabajoDXF T;
+  TArchivoTemporal F("primitivas-dxf-prueba.dxf");
+  CreditoDXF = "Dravo 7";
+  TDXFSondeo D(&T.V, F.Ruta.string());
+  D.DibujarTodo = true;
+  D.Dibujar = [](TDXFFile &X) {
+    X.Rectangulo(0.0, 0.0, 100.0, 50.0);
+    X.Sobrante(0, 0, 0.4, 0.3);
+    X.Sobrante(0, 0, 0.6, 0.1);
+    for (double Sentido : {1.0, -1.0}) {
+      X.IniPolyLine(2, 0);
+      X.Arco(0, 0, 1, 0, 0, Sentido, 1, 0, Sentido * Pi / 2);
+      X.Linea(0.0, Sentido, 0.0, 0.0);
+      X.FinPolyLine();
+    }
+    X.Arco(0, 0, 1, 0, 0, 1, 1, 0, Pi / 2); // outside a polyline: nothing
+  };
+  D.Insercion = {0, 0};
+  D.Patron(T.P);
+  D.Insercion = {1250, 0};
+  D.Patron(T.P2);
+  CreditoDXF.clear();
+  D.Exportar(5000, 2000);
+  // Group codes compared without the padding that the templates may give them.
+  std::string Doc;
+  for (const char C : D.GetDocumento())
+    if (C != ' ' || (!Doc.empty() && Doc.back() != '\n'))
+      Doc += C;
+  auto V = [](double X, double Y, const char *B) {
+    return "10\r\n" + FloatToString(X) + "\r\n20\r\n" + FloatToString(Y) + "\r\n42\r\n" + B + "\r\n";
+  };
+  EXPECT_EQ(Veces(Doc, "70\r\n1\r\n90\r\n4\r\n" + V(0, 50, "0") + V(100, 50, "0") + V(100, 0, "0") + V(0, 0, "0")),
+            2u); // once per pattern
+  EXPECT_EQ(Veces(Doc, "90\r\n2\r\n" + V(1, 0, "0.414213562373095") + V(0, 1, "0")), 2u);
+  EXPECT_EQ(Veces(Doc, "90\r\n2\r\n" + V(1, 0, "-0.414213562373095") + V(0, -1, "0")), 2u);
+  EXPECT_EQ(Veces(Doc, "\r\n11\r\n0.6\r\n21\r\n0\r\n"), 2u);
+  EXPECT_EQ(Veces(Doc, "\r\n11\r\n0.4\r\n"), 0u);
+  EXPECT_EQ(Veces(Doc, "Dibujo DXF generado con Dravo 7"), 1u);
+  EXPECT_EQ(Veces(Doc, "\r\n50\r\n90\r\n"), 1u); // the turned piece
+  EXPECT_NE(Doc.find("\r\n12\r\n2500\r\n22\r\n-1666.66666666667\r\n"), std::string::npos);
+  EXPECT_NE(Doc.find("\r\n14\r\n50\r\n24\r\n50\r\n15\r\n50\r\n25\r\n50\r\n"), std::string::npos);
+  EXPECT_NE(Doc.find("\r\n40\r\n250\r\n"), std::string::npos);
+  EXPECT_EQ(LeerConEzdxf(F.Ruta).Errores, 0);
 }
 
 TEST(ExportDXF, MissingTemplateStopsBeforeAnyFile) {

@@ -184,6 +184,8 @@ TEST(ImportDXF, InsertsExpandWithTheirTransforms) {
       {"mirrored", {{41, "-1"}}, TRRect::Create(90, 0, 100, 10), 1},
       {"array 3 x 2", {{70, "3"}, {71, "2"}, {44, "20"}, {45, "15"}}, TRRect::Create(100, 0, 150, 25), 6},
       {"array 1 x 1", {{70, "1"}, {71, "1"}, {44, "20"}, {45, "15"}}, TRRect::Create(100, 0, 110, 10), 1},
+      // The grid turns with the insert: its columns run upward.
+      {"turned array", {{50, "90"}, {70, "3"}, {71, "2"}, {44, "20"}, {45, "15"}}, TRRect::Create(75, 0, 100, 50), 6},
   };
   for (const TCaso &K : Casos) {
     TImportacion J;
