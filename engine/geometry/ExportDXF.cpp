@@ -235,14 +235,12 @@ std::string TDXFFile::GetRecBloque(const std::string &ID, const std::string &Nom
   return R;
 }
 
-bool TDXFFile::Definido(const std::string &Nombre) const {
-  const std::string N = Texto::Mayusculas(Nombre);
-  return std::any_of(Bloques.begin(), Bloques.end(), [&](const std::string &B) { return Texto::Mayusculas(B) == N; });
-}
+bool TDXFFile::Definido(const std::string &Nombre) const { return Definidos.count(Texto::Mayusculas(Nombre)) > 0; }
 
 void TDXFFile::CerrarBloque(const std::string &Nombre, std::string &Bloque, const std::string &Entidades,
                             std::string &Seccion) {
   Bloques.push_back(Nombre);
+  Definidos.insert(Texto::Mayusculas(Nombre));
   Poner(Bloque, "#ENTIDADES", Texto::Recortar(Entidades));
   Seccion += Bloque + CRLF;
 }

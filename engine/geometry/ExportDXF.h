@@ -12,6 +12,7 @@
 #include "geometry/Dibujo.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ private:
   int32_t ContadorFiguras = 0;
   double LargoMaterial = 0, AnchoMaterial = 0;
   std::vector<std::string> Bloques; // in order of definition
+  std::set<std::string> Definidos;  // the same names upper-cased, for the look-up
   bool ModoPolilinea = false;
   bool CreditoEscrito = false;
 };

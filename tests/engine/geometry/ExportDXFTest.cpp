@@ -305,13 +305,13 @@ TEST(ExportDXF, PrimitivesTextsAndViewport) {
 }
 
 TEST(ExportDXF, MissingTemplateStopsBeforeAnyFile) {
+  TTrabajoDXF T; // the engine knows its folders once a job exists
   const fs::path Carpeta = fs::temp_directory_path() / "dravo-plantillas-incompletas";
   fs::create_directories(Carpeta);
   for (const auto &E : fs::directory_iterator(ExePath + "dxf/"))
     if (E.path().filename() != "PlantillaBlockRefDXF.txt")
       fs::copy_file(E.path(), Carpeta / E.path().filename(), fs::copy_options::overwrite_existing);
   CarpetaPlantillasDXF = Carpeta.string() + "/";
-  TTrabajoDXF T;
   TArchivoTemporal F("sin-plantilla-dxf-prueba.dxf");
   try {
     T.V.ExportarDXF(F.Ruta.string());
