@@ -281,8 +281,7 @@ void TMainForm::CrearAcciones() {
   Vincular(NuevaAccion("AFCerrar", tr("&Cerrar")), &TMainForm::AFCerrar);
   Vincular(NuevaAccion("AFCerrarTodo", tr("Cerrar &todo")), &TMainForm::AFCerrarTodo);
   Vincular(NuevaAccion("AFSalir", tr("&Salir"), QKeySequence("Alt+X")), &TMainForm::AFSalir);
-  AccionPendiente("AFImportarDXF", tr("DXF de AutoCad..."));
-  AccionPendiente("AFExportarDXF", tr("DXF de AutoCad..."));
+  CrearAccionesDXF();
   AccionPendiente("AFImportarExcel", tr("Hoja de Excel..."));
   AccionPendiente("AFExportarExcel", tr("Libro de Excel..."));
   QAction *AFExportarImg = NuevaAccion("AFExportarImg", tr("Imagen de bits..."));

@@ -60,6 +60,10 @@ public:
   std::function<QString(const QString &Propuesto)> ElegirImagenGuardar;
   // Report files to open into the reports sheet; none when cancelled.
   std::function<QStringList()> ElegirReportesAbrir;
+  // DXF drawings to import; none when cancelled.
+  std::function<QStringList()> ElegirDXFAbrir;
+  // The DXF file to export the patterns to, proposed first; empty when cancelled.
+  std::function<QString(const QString &Propuesto)> ElegirDXFGuardar;
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
   std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.
@@ -145,6 +149,7 @@ private:
 
   void CrearAcciones();
   void CrearAccionesHojas();
+  void CrearAccionesDXF();
   void CrearMenus();
   void CrearBarras();
   void ColocarBarras();

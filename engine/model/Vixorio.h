@@ -329,6 +329,11 @@ public:
   void Renombrar(const std::string &Archivo);
   // Launches the bar and sheet optimisation; nothing while a calculation runs.
   void Optimizar(bool EnSegundoPlano);
+  // Every visible pattern into one DXF drawing, laid out row by row.
+  void ExportarDXF(const std::string &Archivo);
+  // A new piece (the current one) whose shape is read from a DXF drawing; a
+  // drawing without contours adds nothing. A failed reading changes nothing.
+  void ImportarDXF(const std::string &Archivo);
   // Shapes of files older than 726, which pieces take by index while reading.
   std::vector<std::unique_ptr<TForma>> FormasTemporales;
 

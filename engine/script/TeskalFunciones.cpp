@@ -212,6 +212,8 @@ const TRegistro Registro[] = {
     {Traslada, {"TRASLADA", "MOVE"}},
     {Rectifica, {"RECTIFICA", "RECTIFY"}},
     {UneCables, {"UNECABLES", "JOINCABLES"}},
+    {ExportaDXF, {"EXPORTADXF", "EXPORTDXF"}},
+    {ImportaDXF, {"IMPORTADXF", "IMPORTDXF"}},
     // label formats (TeskalClientes.cpp)
     {Align, {"ALIGN"}},
     {Font, {"FONT"}},
@@ -219,7 +221,7 @@ const TRegistro Registro[] = {
 };
 
 // Index to handler; built-ins whose subsystem is not part of the engine yet
-// (placement calculation, filling, DXF, spreadsheets) answer NoDisponible.
+// (filling, spreadsheets) answer NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};
   for (const TRegistro &R : Registro)

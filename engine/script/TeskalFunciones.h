@@ -182,6 +182,8 @@ void Progreso(TTeskal &, Variant &);
 void CierraRep(TTeskal &, Variant &);
 void MuestraRep(TTeskal &, Variant &);
 void ImprimeRep(TTeskal &, Variant &);
+void ExportaDXF(TTeskal &, Variant &);
+void ImportaDXF(TTeskal &, Variant &);
 void ExportaRep(TTeskal &, Variant &);
 void AbreRep(TTeskal &, Variant &);
 

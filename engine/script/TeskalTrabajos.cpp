@@ -547,4 +547,36 @@ void AbreRep(TTeskal &T, Variant &R) {
   });
 }
 
+// --- DXF drawings ------------------------------------------------------------------------------
+
+// (EXPORTADXF [file] [job]): the visible patterns; without a file, under the
+// job's name. Value: the file written.
+void ExportaDXF(TTeskal &T, Variant &R) {
+  std::string Archivo = T.Eof() ? std::string() : T.ArgDef().ComoTexto();
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] {
+    TVix *V = VixDe(Obj);
+    Archivo = CompletarNombre(Archivo.empty() ? V->GetNombre() : Archivo, V->GetRuta(), ".dxf");
+    V->ExportarDXF(Archivo);
+  });
+  R = Variant(Archivo);
+}
+
+// (IMPORTADXF file [job]): a new piece shaped by the drawing. Value: the
+// job's current piece afterwards, the imported one.
+void ImportaDXF(TTeskal &T, Variant &R) {
+  // Letter case counts in file names here: the lower-case extension is tried too.
+  const std::string Nombre = T.ArgTexto();
+  std::string Archivo = TTeskal::BuscarArchivo(Nombre, ".DXF");
+  if (Archivo.empty())
+    Archivo = Buscado(Nombre, ".dxf");
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] {
+    TVix *V = VixDe(Obj);
+    V->ImportarDXF(Archivo);
+    TItem *Actual = V->GetPiezas()->GetActual();
+    R = Actual ? Variant::Objeto(Actual) : Variant();
+  });
+}
+
 } // namespace TeskalFunciones

@@ -363,11 +363,10 @@ TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
 namespace {
 
 // Every built-in that still answers "not available": they wait for the
-// filling with free shapes, DXF exchange and spreadsheets. A name
+// filling with free shapes and spreadsheets. A name
 // leaves this table when its subsystem lands.
 const std::set<std::string> EsperanSuParte = {
     "RELLENA", "REFILL",                                 // filling with free shapes
-    "EXPORTADXF", "EXPORTDXF", "IMPORTADXF", "IMPORTDXF", // DXF
     "EXPORTAXLS", "EXPORTXLS", "IMPORTAXLS", "IMPORTXLS", // spreadsheets
     "XLVISIBLE", "XLCREALIBRO", "XLABRELIBRO", "XLGUARDALIBRO", "XLCIERRALIBRO", "XLLEEHOJA", "XLADIHOJA",
     "XLELIHOJA", "XLLEECELDA", "XLPONCELDA", "XLHOJAACT", "XLLIBROACT", "XLADDBOOK", "XLOPENBOOK", "XLSAVEBOOK",

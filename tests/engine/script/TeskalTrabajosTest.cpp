@@ -188,6 +188,27 @@ TEST_F(scriptTrabajos, FilesAreSavedLoadedAndSearched) {
   fs::remove_all(Dir);
 }
 
+TEST_F(scriptTrabajos, DrawingsAreImportedAndExported) {
+  fs::path Dir = fs::temp_directory_path() / ("dravo-dxf-" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  {
+    std::ofstream F(Dir / "brida.dxf");
+    F << "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n10\n5\n20\n5\n40\n5\n0\nENDSEC\n0\nEOF\n";
+    std::ofstream(Dir / "roto.dxf") << "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\ncinco\n";
+  }
+  TTeskal::FCarpetasBusqueda = {Dir.string()};
+  const std::string Plano = (Dir / "plano").string();
+  Comprobar({
+      {"(SEA P (IMPORTADXF \"brida\")) (CONCAD (SUBTIPO P) (LEE_CONTADOR (LEE_PIEZAS)))", "=> TPieza1"},
+      {"(CAPTURA (IMPORTDXF \"roto\")) (LEE_CONTADOR (LEE_PIEZAS))", "=> 1"},
+      {"(IMPORTADXF \"falta\")", Error("Archivo \"falta\" no encontrado", "IMPORTADXF ").c_str()},
+      {("(EXPORTADXF \"" + Plano + "\")").c_str(), ("=> " + Plano + ".dxf").c_str()},
+  });
+  EXPECT_EQ(V.GetPiezas()->GetItem(1)->GetDesc(), "brida");
+  EXPECT_TRUE(fs::is_regular_file(Plano + ".dxf"));
+  fs::remove_all(Dir);
+}
+
 TEST_F(scriptTrabajos, JobsComeFromTheApplicationObject) {
   Comprobar({{"(CREA)", Error("La función CREA no está disponible sin el modelo de trabajos", "CREA ").c_str()}});
   TAplDravo Apl;
@@ -365,7 +386,7 @@ TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
       return std::string(E.what());
     }
   };
-  for (const char *N : {"RELLENA", "EXPORTADXF", "IMPORTADXF"})
+  for (const char *N : {"RELLENA"})
     EXPECT_EQ("=> " + Correr(std::string("(") + N + ")"),
               Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
 }
