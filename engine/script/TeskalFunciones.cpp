@@ -184,6 +184,21 @@ const TRegistro Registro[] = {
     {MuestraRep, {"MUESTRAREP", "SHOWREP"}},
     {ImprimeRep, {"IMPRIMEREP", "PRINTREP"}},
     {ExportaRep, {"EXPORTAREP", "EXPORTREP"}},
+    // spreadsheets (TeskalLibros.cpp)
+    {ExportaXls, {"EXPORTAXLS", "EXPORTXLS"}},
+    {ImportaXls, {"IMPORTAXLS", "IMPORTXLS"}},
+    {XlVisible, {"XLVISIBLE"}},
+    {XlCreaLibro, {"XLCREALIBRO", "XLADDBOOK"}},
+    {XlAbreLibro, {"XLABRELIBRO", "XLOPENBOOK"}},
+    {XlGuardaLibro, {"XLGUARDALIBRO", "XLSAVEBOOK"}},
+    {XlCierraLibro, {"XLCIERRALIBRO", "XLCLOSEBOOK"}},
+    {XlLibroAct, {"XLLIBROACT", "XLACTBOOK"}},
+    {XlHojaAct, {"XLHOJAACT", "XLACTSHEET"}},
+    {XlLeeHoja, {"XLLEEHOJA", "XLGETSHEET"}},
+    {XlAdiHoja, {"XLADIHOJA", "XLADDSHEET"}},
+    {XlEliHoja, {"XLELIHOJA", "XLDELSHEET"}},
+    {XlLeeCelda, {"XLLEECELDA", "XLGETCELL"}},
+    {XlPonCelda, {"XLPONCELDA", "XLSETCELL"}},
     // label formats (TeskalClientes.cpp)
     {Align, {"ALIGN"}},
     {Font, {"FONT"}},
@@ -191,7 +206,7 @@ const TRegistro Registro[] = {
 };
 
 // Index to handler; built-ins whose subsystem is not part of the engine yet
-// (placements, filling, report files, DXF, spreadsheets, geometry) answer
+// (placements, filling, report files, DXF, geometry) answer
 // NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};

@@ -175,4 +175,20 @@ void MuestraRep(TTeskal &, Variant &);
 void ImprimeRep(TTeskal &, Variant &);
 void ExportaRep(TTeskal &, Variant &);
 
+// --- Spreadsheets (TeskalLibros.cpp) -------------------------------------------
+void ExportaXls(TTeskal &, Variant &);
+void ImportaXls(TTeskal &, Variant &);
+void XlVisible(TTeskal &, Variant &);
+void XlCreaLibro(TTeskal &, Variant &);
+void XlAbreLibro(TTeskal &, Variant &);
+void XlGuardaLibro(TTeskal &, Variant &);
+void XlCierraLibro(TTeskal &, Variant &);
+void XlLibroAct(TTeskal &, Variant &);
+void XlHojaAct(TTeskal &, Variant &);
+void XlLeeHoja(TTeskal &, Variant &);
+void XlAdiHoja(TTeskal &, Variant &);
+void XlEliHoja(TTeskal &, Variant &);
+void XlLeeCelda(TTeskal &, Variant &);
+void XlPonCelda(TTeskal &, Variant &);
+
 } // namespace TeskalFunciones
