@@ -219,6 +219,8 @@ std::unique_ptr<TLibroXls> LeerLibroXlsx(std::string_view Datos) {
     zip_source_free(Fuente);
     Fallo(RSXlsNoEsLibro.Texto());
   }
+  if (zip_get_num_entries(Zip.Z, 0) <= 0)
+    Fallo(RSXlsNoEsLibro.Texto());
   if (zip_get_num_entries(Zip.Z, 0) > MaxEntradas)
     Fallo(Rtl::Fmt(RSXlsDemasiado.Texto(), Rtl::IntToStr(static_cast<int64_t>(MaxEntradas)) + " partes"));
 
