@@ -46,6 +46,7 @@ const TCadenaRecurso RSXlsFiltroAbrir{"RSXlsFiltroAbrir",
                                      "Libro de Excel (*.xls, *.xlsx)|*.xls;*.xlsx|Cualquier archivo (*.*)|*.*"};
 const TCadenaRecurso RSXlsHojaErrores{"RSXlsHojaErrores", "Errores"};
 const TCadenaRecurso RSXlsDetenido{"RSXlsDetenido", "Importación detenida"};
+const TCadenaRecurso RSXlsNoEnLista{"RSXlsNoEnLista", "\"%s\" no existe en la lista de \"%s\""};
 
 QString Q(const std::string &S) { return QString::fromStdString(S); }
 
@@ -324,6 +325,15 @@ void TFRMExcel::ImportarFilas(bool Silencioso) {
         }
       }
       ++FilasLeidas;
+      // A blank row (every mapped cell empty) is no item.
+      bool EnBlanco = true;
+      for (int32_t I = 0; I < N && EnBlanco; ++I)
+        EnBlanco = Texto::Recortar(Columna(I + 1)).empty() || Valores[static_cast<size_t>(I)].EsVacio();
+      bool HayColumnas = false;
+      for (int32_t I = 0; I < N && !HayColumnas; ++I)
+        HayColumnas = !Texto::Recortar(Columna(I + 1)).empty();
+      if (EnBlanco && HayColumnas)
+        continue;
       try {
         if (AlImportarFila)
           AlImportarFila(Valores);
@@ -386,9 +396,21 @@ void PrepararImportacion(TChildWin &V, TFRMExcel &F) {
     // which here would write the row into the item before it.
     TItem *Item = Cole->Agregar();
     try {
-      for (int32_t I = 0; I < Campos && I < static_cast<int32_t>(Valores.size()); ++I)
-        if (TPropiedad *P = Ins->Propiedad(Grid->CampoVisible(I + 1)->GetIDUsuario()))
-          W->EscribirPropiedad(Item, P->GetIDUsuario(), TextoCelda(Valores[static_cast<size_t>(I)]));
+      for (int32_t I = 0; I < Campos && I < static_cast<int32_t>(Valores.size()); ++I) {
+        TPropiedad *P = Ins->Propiedad(Grid->CampoVisible(I + 1)->GetIDUsuario());
+        if (!P)
+          continue;
+        std::string Texto = TextoCelda(Valores[static_cast<size_t>(I)]);
+        W->EscribirPropiedad(Item, P->GetIDUsuario(), Texto);
+        // A name of an edge band or group that the job lacks would leave the
+        // item without it unseen: the row fails instead.
+        if (P->GetEstilo() == epLista && !Texto::Recortar(Texto).empty() && Ins->AlLeerProp) {
+          std::string Leido;
+          Ins->AlLeerProp(Item, *P, Leido);
+          if (Leido.empty())
+            throw EVix(Rtl::Fmt(RSXlsNoEnLista.Texto(), Texto, P->GetNombre()));
+        }
+      }
     } catch (...) {
       // A bad row leaves no half-filled item behind.
       Item->Eliminar();
