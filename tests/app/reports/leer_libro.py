@@ -25,8 +25,9 @@ def relaciones(z, parte):
     if rels not in z.namelist():
         return {}
     raiz = ET.fromstring(z.read(rels))
-    return {r.get("Id"): posixpath.normpath(posixpath.join(carpeta, r.get("Target")))
-            for r in raiz.iter(RELS + "Relationship")}
+    def destino(t):
+        return t[1:] if t.startswith("/") else posixpath.normpath(posixpath.join(carpeta, t))
+    return {r.get("Id"): destino(r.get("Target")) for r in raiz.iter(RELS + "Relationship")}
 
 
 def figura(e):
