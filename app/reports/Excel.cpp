@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 
+const TCadenaRecurso RSXlsFiltroLibro{"RSXlsFiltroLibro",
+                                     "Libro de Excel (*.xls, *.xlsx)|*.xls;*.xlsx|Cualquier archivo (*.*)|*.*"};
+
 namespace {
 
 const TCadenaRecurso RSXlsNombreHojaVacio{"RSXlsNombreHojaVacio", "El nombre de una hoja no puede estar vacío"};

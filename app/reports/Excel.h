@@ -7,6 +7,7 @@
 // Nothing here uses Qt, so the reader can be fuzzed on its own.
 #pragma once
 
+#include "model/Recursos.h"
 #include "model/Variant.h"
 #include "model/VixExcepciones.h"
 
@@ -208,6 +209,9 @@ private:
   bool Visible = false;
   int32_t Nuevos = 0;
 };
+
+// The file dialogs' filter of workbooks.
+extern const TCadenaRecurso RSXlsFiltroLibro;
 
 // ".xls" becomes ".xlsx"; other names stay.
 std::string NombreXlsx(const std::string &Archivo);

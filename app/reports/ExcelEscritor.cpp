@@ -147,18 +147,23 @@ const char *Trama(int32_t N) {
 
 void Color(pugi::xml_node N, int32_t C) { N.append_child("a:srgbClr").append_attribute("val") = Hex(C).c_str(); }
 
+// The box's corner and size as the elements Off and Ext of Padre.
+void Caja(pugi::xml_node Padre, const char *Off, const char *Ext, const TCaja &C) {
+  pugi::xml_node O = Padre.append_child(Off);
+  O.append_attribute("x") = Emu(C.X1);
+  O.append_attribute("y") = Emu(C.Y1);
+  pugi::xml_node E = Padre.append_child(Ext);
+  E.append_attribute("cx") = Emu(C.X2 - C.X1);
+  E.append_attribute("cy") = Emu(C.Y2 - C.Y1);
+}
+
 void Xfrm(pugi::xml_node SpPr, const TCaja &C, bool InvH = false, bool InvV = false) {
   pugi::xml_node X = SpPr.append_child("a:xfrm");
   if (InvH)
     X.append_attribute("flipH") = "1";
   if (InvV)
     X.append_attribute("flipV") = "1";
-  pugi::xml_node Off = X.append_child("a:off");
-  Off.append_attribute("x") = Emu(C.X1);
-  Off.append_attribute("y") = Emu(C.Y1);
-  pugi::xml_node Ext = X.append_child("a:ext");
-  Ext.append_attribute("cx") = Emu(C.X2 - C.X1);
-  Ext.append_attribute("cy") = Emu(C.Y2 - C.Y1);
+  Caja(X, "a:off", "a:ext", C);
 }
 
 void Linea(pugi::xml_node SpPr, const TFiguraXls &F) {
@@ -282,12 +287,7 @@ std::string Dibujo(const THojaXls &Hoja) {
   Raiz.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
   auto Anclar = [&](const TCaja &C) {
     pugi::xml_node A = Raiz.append_child("xdr:absoluteAnchor");
-    pugi::xml_node Pos = A.append_child("xdr:pos");
-    Pos.append_attribute("x") = Emu(C.X1);
-    Pos.append_attribute("y") = Emu(C.Y1);
-    pugi::xml_node Ext = A.append_child("xdr:ext");
-    Ext.append_attribute("cx") = Emu(C.X2 - C.X1);
-    Ext.append_attribute("cy") = Emu(C.Y2 - C.Y1);
+    Caja(A, "xdr:pos", "xdr:ext", C);
     return A;
   };
   int Id = 2;
@@ -300,19 +300,10 @@ std::string Dibujo(const THojaXls &Hoja) {
     pugi::xml_node A = Anclar(T);
     pugi::xml_node G = A.append_child("xdr:grpSp");
     Nombrar(G.append_child("xdr:nvGrpSpPr"), "xdr:cNvGrpSpPr", 1, "Group 1");
+    // The children keep their own coordinates: the group's frame is their frame.
     pugi::xml_node X = G.append_child("xdr:grpSpPr").append_child("a:xfrm");
-    for (const char *E : {"a:off", "a:chOff"}) {
-      pugi::xml_node N = X.append_child(E);
-      N.append_attribute("x") = Emu(T.X1);
-      N.append_attribute("y") = Emu(T.Y1);
-    }
-    for (const char *E : {"a:ext", "a:chExt"}) {
-      pugi::xml_node N = X.append_child(E);
-      N.append_attribute("cx") = Emu(T.X2 - T.X1);
-      N.append_attribute("cy") = Emu(T.Y2 - T.Y1);
-    }
-    // The order of a group's children in the file: offsets before extents.
-    X.insert_move_after(X.child("a:ext"), X.child("a:off"));
+    Caja(X, "a:off", "a:ext", T);
+    Caja(X, "a:chOff", "a:chExt", T);
     for (const TFiguraXls &F : Hoja.Figuras)
       Figura(G, F, Id++);
     A.append_child("xdr:clientData");

@@ -37,8 +37,6 @@ namespace {
 
 const TCadenaRecurso RSXlsExportando{"RSXlsExportando", "Exportando libro de Excel. Por favor, espere..."};
 const TCadenaRecurso RSXlsGeneradoCon{"RSXlsGeneradoCon", "Libro de Excel generado con"};
-const TCadenaRecurso RSXlsFiltroLibro{"RSXlsFiltroLibro",
-                                     "Libro de Excel (*.xls, *.xlsx)|*.xls;*.xlsx|Cualquier archivo (*.*)|*.*"};
 const TCadenaRecurso RSXlsPatron{"RSXlsPatron", "Patrón"};
 
 const char *const Elementos[] = {"Piezas", "Materiales", "Cintas", "Grupos", "Solución", "Patrones", "Reportes",

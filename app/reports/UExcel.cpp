@@ -42,8 +42,6 @@ const TCadenaRecurso RSXlsRegistrosErroneos{"RSXlsRegistrosErroneos",
                                            "%d registros erróneos se copiaron en la hoja de Excel \"%s\"."};
 const TCadenaRecurso RSXlsSiNoHayColumna{"RSXlsSiNoHayColumna",
                                         "Si no hay columna para \"%s\" importar el valor:"};
-const TCadenaRecurso RSXlsFiltroAbrir{"RSXlsFiltroAbrir",
-                                     "Libro de Excel (*.xls, *.xlsx)|*.xls;*.xlsx|Cualquier archivo (*.*)|*.*"};
 const TCadenaRecurso RSXlsHojaErrores{"RSXlsHojaErrores", "Errores"};
 const TCadenaRecurso RSXlsDetenido{"RSXlsDetenido", "Importación detenida"};
 const TCadenaRecurso RSXlsNoEnLista{"RSXlsNoEnLista", "\"%s\" no existe en la lista de \"%s\""};
@@ -122,7 +120,7 @@ TFRMExcel::TFRMExcel(QWidget *Padre) : QDialog(Padre), Defectos(50) {
     Botones->addWidget(B);
   L->addLayout(Botones);
 
-  ElegirArchivo = [this] { return QFileDialog::getOpenFileName(this, windowTitle(), {}, FiltroQt(RSXlsFiltroAbrir.Texto())); };
+  ElegirArchivo = [this] { return QFileDialog::getOpenFileName(this, windowTitle(), {}, FiltroQt(RSXlsFiltroLibro.Texto())); };
   connect(btnSeleccionarLibro, &QPushButton::clicked, this, [this] {
     Proteger([this] {
       QString A = ElegirArchivo ? ElegirArchivo() : QString();

@@ -9,7 +9,9 @@
 
 #include "model/Variant.h"
 
+class TAplDravo;
 class TTeskal;
+class TVix;
 
 using TManejador = void (*)(TTeskal &T, Variant &R);
 
@@ -174,6 +176,12 @@ void CierraRep(TTeskal &, Variant &);
 void MuestraRep(TTeskal &, Variant &);
 void ImprimeRep(TTeskal &, Variant &);
 void ExportaRep(TTeskal &, Variant &);
+
+// Main thread, for the built-ins of jobs and of spreadsheets (TeskalTrabajos.cpp):
+// the job a value names (the job itself or the owner of one of its objects),
+// and the application object, without which the built-in is unavailable.
+TVix *VixDe(const Variant &V);
+TAplDravo *Aplicacion(TTeskal &T);
 
 // --- Spreadsheets (TeskalLibros.cpp) -------------------------------------------
 void ExportaXls(TTeskal &, Variant &);

@@ -11,7 +11,6 @@
 #include "script/TeskalMensajes.h"
 
 #include "model/AplDravo.h"
-#include "model/Objeto.h"
 #include "model/Rtl.h"
 #include "model/Texto.h"
 #include "model/VixUtils.h"
@@ -22,27 +21,6 @@
 namespace TeskalFunciones {
 
 namespace {
-
-// Main thread: the application object, or the built-in is unavailable.
-TAplDravo &AplicacionXls(TTeskal &T) {
-  auto *A = dynamic_cast<TAplDravo *>(TTeskal::FAplicacion);
-  if (!A) {
-    Variant Nada;
-    NoDisponible(T, Nada);
-  }
-  return *A;
-}
-
-// Main thread: the job a value names (the job itself or the job of one of its objects).
-TVix *VixXls(const Variant &V) {
-  IDravo *D = V.GetObjeto();
-  if (auto *X = dynamic_cast<TVix *>(D))
-    return X;
-  if (auto *O = dynamic_cast<TObjeto *>(D))
-    if (O->GetVix())
-      return O->GetVix();
-  throw EVariantTypeCastError();
-}
 
 std::string TextoDef(TTeskal &T) {
   Variant V = T.ArgDef();
@@ -76,10 +54,10 @@ void ExportaXls(TTeskal &T, Variant &R) {
   Variant Obj;
   T.ExpIDravo(Obj);
   T.SincronizarLlamada([&] {
-    TVix *V = VixXls(Obj);
+    TVix *V = VixDe(Obj);
     if (!Archivo.empty())
       Archivo = ConXlsx(CompletarNombre(Archivo, V->GetRuta(), ".xlsx"));
-    AplicacionXls(T).ExportarExcel(V, Hojas, Archivo, Mostrar || Archivo.empty());
+    Aplicacion(T)->ExportarExcel(V, Hojas, Archivo, Mostrar || Archivo.empty());
   });
   R = Variant(Archivo);
 }
@@ -99,7 +77,7 @@ void ImportaXls(TTeskal &T, Variant &R) {
   Variant Obj;
   T.ExpIDravo(Obj);
   T.SincronizarLlamada([&] {
-    AplicacionXls(T).ImportarExcel(VixXls(Obj), Rejilla, Archivo, HojaXls, Enlazar, Columnas, Mostrar);
+    Aplicacion(T)->ImportarExcel(VixDe(Obj), Rejilla, Archivo, HojaXls, Enlazar, Columnas, Mostrar);
   });
   R = Variant(Archivo);
 }
@@ -110,16 +88,16 @@ void XlVisible(TTeskal &T, Variant &R) {
   bool Mostrar = !TTeskal::VarIsFalse(Flag);
   T.SincronizarLlamada([&] {
     if (Mostrar)
-      AplicacionXls(T).ShowExcel();
+      Aplicacion(T)->ShowExcel();
     else
-      AplicacionXls(T).HideExcel();
+      Aplicacion(T)->HideExcel();
   });
   R = Flag;
 }
 
 // (XLCREALIBRO)
 void XlCreaLibro(TTeskal &T, Variant &R) {
-  T.SincronizarLlamada([&] { R = AplicacionXls(T).AddXlsBook(); });
+  T.SincronizarLlamada([&] { R = Aplicacion(T)->AddXlsBook(); });
 }
 
 // (XLABRELIBRO [file])
@@ -128,14 +106,14 @@ void XlAbreLibro(TTeskal &T, Variant &R) {
   std::string Archivo = BuscarLibro(Nombre);
   if (Archivo.empty())
     Archivo = ConXlsx(Nombre); // the program says why it does not open
-  T.SincronizarLlamada([&] { R = AplicacionXls(T).OpenXls(Archivo); });
+  T.SincronizarLlamada([&] { R = Aplicacion(T)->OpenXls(Archivo); });
 }
 
 // (XLGUARDALIBRO [file] [workbook])
 void XlGuardaLibro(TTeskal &T, Variant &R) {
   std::string Archivo = ConXlsx(TextoDef(T));
   Variant Libro = T.ArgDef();
-  T.SincronizarLlamada([&] { AplicacionXls(T).SaveXls(Libro, Archivo); });
+  T.SincronizarLlamada([&] { Aplicacion(T)->SaveXls(Libro, Archivo); });
   R = Variant();
 }
 
@@ -143,20 +121,20 @@ void XlGuardaLibro(TTeskal &T, Variant &R) {
 void XlCierraLibro(TTeskal &T, Variant &R) {
   bool Guardar = !TTeskal::VarIsFalse(T.ArgDef());
   Variant Libro = T.ArgDef();
-  T.SincronizarLlamada([&] { AplicacionXls(T).CloseXls(Libro, Guardar); });
+  T.SincronizarLlamada([&] { Aplicacion(T)->CloseXls(Libro, Guardar); });
   R = Variant();
 }
 
 // (XLLIBROACT [value]) and (XLHOJAACT [value])
 void XlLibroAct(TTeskal &T, Variant &R) {
   Variant V = T.ArgDef();
-  T.SincronizarLlamada([&] { AplicacionXls(T).ActiveXlsBook(V); });
+  T.SincronizarLlamada([&] { Aplicacion(T)->ActiveXlsBook(V); });
   R = V;
 }
 
 void XlHojaAct(TTeskal &T, Variant &R) {
   Variant V = T.ArgDef();
-  T.SincronizarLlamada([&] { AplicacionXls(T).ActiveXlsSheet(V); });
+  T.SincronizarLlamada([&] { Aplicacion(T)->ActiveXlsSheet(V); });
   R = V;
 }
 
@@ -164,19 +142,19 @@ void XlHojaAct(TTeskal &T, Variant &R) {
 void XlLeeHoja(TTeskal &T, Variant &R) {
   Variant Libro = T.ArgDef();
   Variant Nombre = T.ArgDef();
-  T.SincronizarLlamada([&] { R = AplicacionXls(T).GetXlsSheet(Libro, Nombre); });
+  T.SincronizarLlamada([&] { R = Aplicacion(T)->GetXlsSheet(Libro, Nombre); });
 }
 
 void XlAdiHoja(TTeskal &T, Variant &R) {
   Variant Libro = T.ArgDef();
   Variant Nombre = T.ArgDef();
-  T.SincronizarLlamada([&] { R = AplicacionXls(T).AddXlsSheet(Libro, Nombre); });
+  T.SincronizarLlamada([&] { R = Aplicacion(T)->AddXlsSheet(Libro, Nombre); });
 }
 
 // (XLELIHOJA [worksheet])
 void XlEliHoja(TTeskal &T, Variant &R) {
   Variant Hoja = T.ArgDef();
-  T.SincronizarLlamada([&] { R = AplicacionXls(T).DelXlsSheet(Hoja); });
+  T.SincronizarLlamada([&] { R = Aplicacion(T)->DelXlsSheet(Hoja); });
 }
 
 // (XLLEECELDA worksheet column [row])
@@ -184,7 +162,7 @@ void XlLeeCelda(TTeskal &T, Variant &R) {
   Variant Hoja = T.Arg();
   Variant Columna = T.Arg();
   Variant Fila = T.ArgDef();
-  T.SincronizarLlamada([&] { R = AplicacionXls(T).GetXlsCell(Hoja, Columna, Fila); });
+  T.SincronizarLlamada([&] { R = Aplicacion(T)->GetXlsCell(Hoja, Columna, Fila); });
 }
 
 // (XLPONCELDA worksheet column value [row])
@@ -193,7 +171,7 @@ void XlPonCelda(TTeskal &T, Variant &R) {
   Variant Columna = T.Arg();
   Variant Valor = T.Arg();
   Variant Fila = T.ArgDef();
-  T.SincronizarLlamada([&] { AplicacionXls(T).SetXlsCell(Hoja, Columna, Fila, Valor); });
+  T.SincronizarLlamada([&] { Aplicacion(T)->SetXlsCell(Hoja, Columna, Fila, Valor); });
   R = Valor;
 }
 

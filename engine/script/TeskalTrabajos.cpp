@@ -63,6 +63,8 @@ template <class C> C *De(const Variant &V) {
   return P;
 }
 
+} // namespace
+
 // The job itself, or the job that owns the object.
 TVix *VixDe(const Variant &V) {
   IDravo *D = Objeto(V);
@@ -83,6 +85,8 @@ TAplDravo *Aplicacion(TTeskal &T) {
   }
   return A;
 }
+
+namespace {
 
 // A file that must exist, found by the language's file search.
 std::string Buscado(const std::string &Nombre, const char *Ext) {

@@ -15,6 +15,7 @@
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ private slots:
   void importTableGivesThePiecesAndTheErrorRows_data();
   void importTableGivesThePiecesAndTheErrorRows();
   void importDefaultsAndTitlesFollowTheSheet();
+  void stoppedImportKeepsWhatItReadAndSaysSo();
   void exportedBookHoldsTheSheetsValuesAndDrawings();
 };
 
@@ -191,6 +193,37 @@ void ExcelFormasTest::importDefaultsAndTitlesFollowTheSheet() {
   QCOMPARE(M->GetLargo(), 3050.0f);
   QCOMPARE(M->GetAncho(), 1830.0f);
   QCOMPARE(F.Leidas(), 2);
+}
+
+void ExcelFormasTest::stoppedImportKeepsWhatItReadAndSaysSo() {
+  QJsonArray Filas;
+  for (int I = 1; I <= 10; ++I)
+    Filas.append(QJsonArray{I, QString("fila %1").arg(I)});
+  QString Archivo = Carpeta.filePath("diez.xlsx");
+  LibrosPrueba::Escribir(Libro(Filas), Archivo);
+  TExcel Excel;
+  TFRMExcel F;
+  F.Excel = &Excel;
+  F.AgregarCampoImportar("Número", "A", "");
+  F.AgregarCampoImportar("Texto", "", "fijo");
+  F.AbrirLibro(Archivo.toStdString());
+  QStringList Vistas;
+  F.AlImportarFila = [&](std::vector<Variant> &V) {
+    Vistas << QString::fromStdString(V[0].ComoTexto() + "/" + V[1].ComoTexto());
+    if (Vistas.size() == 3)
+      throw EVix("tercera fila\r\nmala");
+    if (Vistas.size() == 7)
+      F.Detener = true; // as the stop button does
+  };
+  Mostrados.clear();
+  F.ImportarFilas(false);
+  QCOMPARE(Vistas.size(), 7);
+  QCOMPARE(Vistas[1], QString("2/fijo")); // a field without a column takes its default
+  QCOMPARE(F.Leidas(), 7);
+  QCOMPARE(F.Fallidas(), 1);
+  QCOMPARE(Errores(F), QStringList{"3:tercera fila mala"});
+  QCOMPARE(Mostrados, QStringList{"iImportación terminada.\n1 registros erróneos se copiaron en la hoja de Excel \"Errores\"."});
+  QVERIFY(!F.lbCount->isVisible());
 }
 
 void ExcelFormasTest::exportedBookHoldsTheSheetsValuesAndDrawings() {

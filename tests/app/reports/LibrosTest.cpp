@@ -244,8 +244,9 @@ TEST_F(LibrosScripts, CellsRoundTripThroughASavedFile) {
   for (const TCaso &C : Casos) {
     Variant R = Correr(std::string("(XLLEECELDA (XLHOJAACT) ") + C.Celda + ")");
     EXPECT_EQ(R.GetTipo(), C.Tipo) << C.Celda;
-    if (C.Texto)
+    if (C.Texto) {
       EXPECT_EQ(R.EsVacio() ? "" : R.ComoTexto(), C.Texto) << C.Celda;
+    }
   }
   // And openpyxl sees the same cells.
   auto Vistas = Celdas(LibrosPrueba::Leer(Carpeta.filePath("celdas.xlsx")), "Hoja1");
