@@ -17,6 +17,7 @@
 #include "shell/MDIChild.h"
 #include "shell/MiStatusBar.h"
 #include "shell/ServiciosQt.h"
+#include "reports/ComandosExcel.h"
 
 #include "model/AplDravo.h"
 #include "model/Patron.h"
@@ -219,6 +220,7 @@ void TMainForm::EnlazarAplicacion() {
     }
   };
   TTeskal::FAplicacion = Apl.get();
+  EnlazarExcel(*this);
   // Calculations show their progress in their job window's progress window.
   TMotorCalc::ProveedorVistas = [this](TVix *Vix, const std::type_info &Tipo) -> IVistaCalculo * {
     for (TMDIChild *H : Hijas)
@@ -282,8 +284,12 @@ void TMainForm::CrearAcciones() {
   Vincular(NuevaAccion("AFCerrarTodo", tr("Cerrar &todo")), &TMainForm::AFCerrarTodo);
   Vincular(NuevaAccion("AFSalir", tr("&Salir"), QKeySequence("Alt+X")), &TMainForm::AFSalir);
   CrearAccionesDXF();
-  AccionPendiente("AFImportarExcel", tr("Hoja de Excel..."));
-  AccionPendiente("AFExportarExcel", tr("Libro de Excel..."));
+  QAction *AFImportarExcel = NuevaAccion("AFImportarExcel", tr("Hoja de Excel..."));
+  connect(AFImportarExcel, &QAction::triggered, this, [this] { Proteger([this] { ImportarExcelVentana(*this); }); });
+  Pruebas[AFImportarExcel] = [this] { return PuedeImportarExcel(*this); };
+  QAction *AFExportarExcel = NuevaAccion("AFExportarExcel", tr("Libro de Excel..."));
+  connect(AFExportarExcel, &QAction::triggered, this, [this] { Proteger([this] { ExportarExcelVentana(*this); }); });
+  Pruebas[AFExportarExcel] = [this] { return Actual != nullptr; };
   QAction *AFExportarImg = NuevaAccion("AFExportarImg", tr("Imagen de bits..."));
   connect(AFExportarImg, &QAction::triggered, this, [this] {
     Proteger([&] {

@@ -214,6 +214,21 @@ const TRegistro Registro[] = {
     {UneCables, {"UNECABLES", "JOINCABLES"}},
     {ExportaDXF, {"EXPORTADXF", "EXPORTDXF"}},
     {ImportaDXF, {"IMPORTADXF", "IMPORTDXF"}},
+    // spreadsheets (TeskalLibros.cpp)
+    {ExportaXls, {"EXPORTAXLS", "EXPORTXLS"}},
+    {ImportaXls, {"IMPORTAXLS", "IMPORTXLS"}},
+    {XlVisible, {"XLVISIBLE"}},
+    {XlCreaLibro, {"XLCREALIBRO", "XLADDBOOK"}},
+    {XlAbreLibro, {"XLABRELIBRO", "XLOPENBOOK"}},
+    {XlGuardaLibro, {"XLGUARDALIBRO", "XLSAVEBOOK"}},
+    {XlCierraLibro, {"XLCIERRALIBRO", "XLCLOSEBOOK"}},
+    {XlLibroAct, {"XLLIBROACT", "XLACTBOOK"}},
+    {XlHojaAct, {"XLHOJAACT", "XLACTSHEET"}},
+    {XlLeeHoja, {"XLLEEHOJA", "XLGETSHEET"}},
+    {XlAdiHoja, {"XLADIHOJA", "XLADDSHEET"}},
+    {XlEliHoja, {"XLELIHOJA", "XLDELSHEET"}},
+    {XlLeeCelda, {"XLLEECELDA", "XLGETCELL"}},
+    {XlPonCelda, {"XLPONCELDA", "XLSETCELL"}},
     // label formats (TeskalClientes.cpp)
     {Align, {"ALIGN"}},
     {Font, {"FONT"}},
@@ -221,7 +236,7 @@ const TRegistro Registro[] = {
 };
 
 // Index to handler; built-ins whose subsystem is not part of the engine yet
-// (filling, spreadsheets) answer NoDisponible.
+// (filling) answer NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};
   for (const TRegistro &R : Registro)

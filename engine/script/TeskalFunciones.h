@@ -9,7 +9,9 @@
 
 #include "model/Variant.h"
 
+class TAplDravo;
 class TTeskal;
+class TVix;
 
 using TManejador = void (*)(TTeskal &T, Variant &R);
 
@@ -206,5 +208,26 @@ void Refleja(TTeskal &, Variant &);
 void Traslada(TTeskal &, Variant &);
 void Rectifica(TTeskal &, Variant &);
 void UneCables(TTeskal &, Variant &);
+
+// Main thread, for the built-ins of jobs and of spreadsheets (TeskalTrabajos.cpp):
+// the application object, without which the built-in is unavailable. The job
+// a value names is VixDe (TeskalArgumentos.h).
+TAplDravo *Aplicacion(TTeskal &T);
+
+// --- Spreadsheets (TeskalLibros.cpp) -------------------------------------------
+void ExportaXls(TTeskal &, Variant &);
+void ImportaXls(TTeskal &, Variant &);
+void XlVisible(TTeskal &, Variant &);
+void XlCreaLibro(TTeskal &, Variant &);
+void XlAbreLibro(TTeskal &, Variant &);
+void XlGuardaLibro(TTeskal &, Variant &);
+void XlCierraLibro(TTeskal &, Variant &);
+void XlLibroAct(TTeskal &, Variant &);
+void XlHojaAct(TTeskal &, Variant &);
+void XlLeeHoja(TTeskal &, Variant &);
+void XlAdiHoja(TTeskal &, Variant &);
+void XlEliHoja(TTeskal &, Variant &);
+void XlLeeCelda(TTeskal &, Variant &);
+void XlPonCelda(TTeskal &, Variant &);
 
 } // namespace TeskalFunciones

@@ -34,8 +34,6 @@
 
 namespace TeskalFunciones {
 
-namespace {
-
 // Main thread: the application object, or the built-in is unavailable.
 TAplDravo *Aplicacion(TTeskal &T) {
   auto *A = dynamic_cast<TAplDravo *>(TTeskal::FAplicacion);
@@ -45,6 +43,8 @@ TAplDravo *Aplicacion(TTeskal &T) {
   }
   return A;
 }
+
+namespace {
 
 // A file that must exist, found by the language's file search.
 std::string Buscado(const std::string &Nombre, const char *Ext) {

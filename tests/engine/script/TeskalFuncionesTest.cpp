@@ -363,14 +363,9 @@ TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
 namespace {
 
 // Every built-in that still answers "not available": they wait for the
-// filling with free shapes and spreadsheets. A name
-// leaves this table when its subsystem lands.
+// filling with free shapes. A name leaves this table when its subsystem lands.
 const std::set<std::string> EsperanSuParte = {
-    "RELLENA", "REFILL",                                 // filling with free shapes
-    "EXPORTAXLS", "EXPORTXLS", "IMPORTAXLS", "IMPORTXLS", // spreadsheets
-    "XLVISIBLE", "XLCREALIBRO", "XLABRELIBRO", "XLGUARDALIBRO", "XLCIERRALIBRO", "XLLEEHOJA", "XLADIHOJA",
-    "XLELIHOJA", "XLLEECELDA", "XLPONCELDA", "XLHOJAACT", "XLLIBROACT", "XLADDBOOK", "XLOPENBOOK", "XLSAVEBOOK",
-    "XLCLOSEBOOK", "XLGETSHEET", "XLADDSHEET", "XLDELSHEET", "XLGETCELL", "XLSETCELL", "XLACTSHEET", "XLACTBOOK",
+    "RELLENA", "REFILL", // filling with free shapes
 };
 
 TEST(scriptFunciones, OnlyBuiltInsOfLaterSubsystemsAreUnavailable) {
