@@ -1,5 +1,5 @@
 # Sourced by the scripts: installs the Debian packages the build needs, when missing.
-DRAVO_PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev locales qt6-base-dev xvfb xauth fonts-dejavu-core)
+DRAVO_PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev locales qt6-base-dev xvfb xauth fonts-dejavu-core poppler-utils)
 
 dravo_install_deps() {
   local missing=()
