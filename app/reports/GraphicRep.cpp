@@ -58,19 +58,19 @@ public:
 
 // --- TQRGraphicRep ----------------------------------------------------------------------------
 
-std::unique_ptr<TQRGraphicRep> TQRGraphicRep::Crear(int32_t Tipo, TVix *Documento) {
+std::unique_ptr<TQRGraphicRep> TQRGraphicRep::Crear(int32_t Tipo, TVix *Documento, const TPedirPapel &PedirPapel) {
   std::unique_ptr<TQRGraphicRep> R;
   switch (Tipo) {
-  case grPatrones: R = std::make_unique<TQRPatrones>(Documento); break;
-  case grDetallePatron: R = std::make_unique<TQRDetallePatron>(Documento); break;
-  case grUbicaciones: R = std::make_unique<TQRUbis>(Documento); break;
+  case grPatrones: R = std::make_unique<TQRPatrones>(Documento, PedirPapel); break;
+  case grDetallePatron: R = std::make_unique<TQRDetallePatron>(Documento, PedirPapel); break;
+  case grUbicaciones: R = std::make_unique<TQRUbis>(Documento, PedirPapel); break;
   default: return R;
   }
   return R;
 }
 
-TQRGraphicRep::TQRGraphicRep(TVix *Doc) : Documento(Doc) {
-  Pagina = SetPagina(Documento->GetSalida()->GetImpresora(), nullptr);
+TQRGraphicRep::TQRGraphicRep(TVix *Doc, const TPedirPapel &PedirPapel) : Documento(Doc) {
+  Pagina = SetPagina(Documento->GetSalida()->GetImpresora(), PedirPapel);
 }
 
 TQRGraphicRep::~TQRGraphicRep() = default;

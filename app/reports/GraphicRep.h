@@ -28,9 +28,9 @@ public:
   enum TTipo : int32_t { grPatrones = 0, grDetallePatron = 1, grUbicaciones = 2 };
   // The report of a kind, with the job's output page settings; none for an
   // unknown kind.
-  static std::unique_ptr<TQRGraphicRep> Crear(int32_t Tipo, TVix *Documento);
+  static std::unique_ptr<TQRGraphicRep> Crear(int32_t Tipo, TVix *Documento, const TPedirPapel &PedirPapel = nullptr);
 
-  explicit TQRGraphicRep(TVix *Documento);
+  explicit TQRGraphicRep(TVix *Documento, const TPedirPapel &PedirPapel = nullptr);
   ~TQRGraphicRep() override;
 
   void Preparar() override;

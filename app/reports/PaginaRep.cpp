@@ -70,3 +70,19 @@ void GetPagina(const TPaginaRep &Pagina, TImpresora &Impresora) {
   Impresora.PaperWidth = Mm.width();
   Impresora.PaperLength = Mm.height();
 }
+
+TPaginaRep PaginaDe(const QPageLayout &Layout, int32_t PrinterIndex) {
+  TPaginaRep P;
+  P.PrinterIndex = PrinterIndex;
+  P.Orientacion = Layout.orientation();
+  const QPageSize S = Layout.pageSize();
+  const int Codigo = S.windowsId();
+  if (S.id() == QPageSize::Custom || Codigo <= 0 || Codigo >= PapelPersonalizado) {
+    P.PaperSize = PapelPersonalizado;
+    P.Papel = QPageSize(S.size(QPageSize::Millimeter), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  } else {
+    P.PaperSize = Codigo;
+    P.Papel = S;
+  }
+  return P;
+}

@@ -44,3 +44,7 @@ TPaginaRep SetPagina(const TImpresora &Impresora, const TPedirPapel &PedirPapel)
 // Writes the page back into a printer setting: printer, paper code, length
 // and width in millimetres, orientation and bin. The patterns per page stay.
 void GetPagina(const TPaginaRep &Pagina, TImpresora &Impresora);
+
+// The page a printer's page set-up chose: a paper the printers know by a
+// standard number keeps it, any other becomes a custom paper of its size.
+TPaginaRep PaginaDe(const QPageLayout &Layout, int32_t PrinterIndex);

@@ -3,6 +3,7 @@
 
 #include "model/GuardadoSeguro.h"
 #include "model/Recursos.h"
+#include "model/VixExcepciones.h"
 #include "model/Reporte.h"
 #include "shell/LienzoQt.h"
 
@@ -20,6 +21,7 @@
 namespace {
 
 const TCadenaRecurso RSNoSeGuardaReporte{"RSNoSeGuardaReporte", "No se puede guardar el reporte %s"};
+const TCadenaRecurso RSNoSeImprimeReporte{"RSNoSeImprimeReporte", "No se puede imprimir el reporte"};
 
 // Fine enough for the pattern pictures, small enough to keep files light.
 constexpr int ResolucionPDF = 300;
@@ -73,6 +75,10 @@ void TReporteImpreso::PintarPie(QPainter &P) const {
 
 void TReporteImpreso::Pintar(QPagedPaintDevice &Dispositivo) {
   QPainter P(&Dispositivo);
+  // A printer that cannot start (none installed, a file it cannot write)
+  // would otherwise print nothing and say nothing.
+  if (!P.isActive())
+    throw EVix(RSNoSeImprimeReporte.Texto());
   const double Escala = Dispositivo.logicalDpiX() / PixelesPulgada;
   for (int I = 0; I < ContadorPaginas; ++I) {
     if (I > 0)

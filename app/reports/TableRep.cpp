@@ -63,8 +63,9 @@ public:
 
 } // namespace
 
-TQRTableRep::TQRTableRep(TReporte *R, const QString &Nombre) : Reporte(R), NombreTrabajo(Nombre) {
-  Pagina = SetPagina(R->GetImpresora(), nullptr);
+TQRTableRep::TQRTableRep(TReporte *R, const QString &Nombre, const TPedirPapel &PedirPapel)
+    : Reporte(R), NombreTrabajo(Nombre) {
+  Pagina = SetPagina(R->GetImpresora(), PedirPapel);
 }
 
 TEtiquetaRep *TQRTableRep::AgregarEtiqueta(TBandaRep &Banda, const QString &T, uint8_t Opciones, double Ancho,

@@ -42,8 +42,9 @@ enum TOpcionEtiqueta : uint8_t {
 
 class TQRTableRep : public TReporteImpreso {
 public:
-  // The report must stay alive while this one does; it is not owned.
-  TQRTableRep(TReporte *Reporte, const QString &NombreTrabajo);
+  // The report must stay alive while this one does; it is not owned. The
+  // page comes from the report's printer settings (SetPagina).
+  TQRTableRep(TReporte *Reporte, const QString &NombreTrabajo, const TPedirPapel &PedirPapel = nullptr);
 
   TReporte *GetReporte() const { return Reporte; }
 

@@ -10,6 +10,7 @@
 #include "shell/Guardia.h"
 #include "shell/LienzoQt.h"
 #include "shell/PilaDeshacer.h"
+#include "reports/ReporteImpreso.h"
 
 #include "geometry/Dibujo.h"
 #include "model/Cinta.h"
@@ -40,6 +41,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
@@ -226,7 +229,11 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
     InsertarPestana(Documento.GetReportes()->GetItem(I));
 }
 
-TChildWin::~TChildWin() { Desenlazar(); }
+TChildWin::~TChildWin() {
+  Desenlazar();
+  // The preview paints on the window's printer: it goes first.
+  delete QRPreview1;
+}
 
 void TChildWin::CrearPartes() {
   auto Grid = [](const char *Nombre) {
@@ -285,9 +292,7 @@ void TChildWin::CrearPartes() {
   dtbReportes->setObjectName("dtbReportes");
   dtbReportes->setShape(QTabBar::RoundedSouth);
   pnTituloReportes = Titulo("pnTituloReportes");
-  QRPreview1 = new QWidget;
-  QRPreview1->setObjectName("QRPreview1");
-  QRPreview1->hide();
+  CrearVistaPreliminar();
   auto *LR = new QVBoxLayout(PaginaReportes);
   LR->setContentsMargins(0, 0, 0, 0);
   LR->setSpacing(0);
@@ -1646,6 +1651,7 @@ void TChildWin::TituloPestana(TReporte *Reporte) {
 void TChildWin::QuitarReporte(TReporte *Reporte) {
   if (!Reporte)
     return;
+  CerrarVistaPreliminar();
   CambiandoReportes = true;
   int32_t I = Reporte->GetID() - 1;
   if (I >= 0 && I < dtbReportes->count())
@@ -1707,6 +1713,7 @@ void TChildWin::CargarHojaReporte(TReporte *Reporte) {
 }
 
 void TChildWin::AbrirReporte(const std::string &Archivo) {
+  CerrarVistaPreliminar();
   auto R = std::make_unique<TReporte>(&Documento);
   R->Leer(Archivo);
   R->Ejecutar();
@@ -1722,6 +1729,7 @@ void TChildWin::AbrirReportes(const std::vector<std::string> &Archivos) {
 }
 
 void TChildWin::CerrarReportes() {
+  CerrarVistaPreliminar();
   CerrandoReportes = true;
   struct TFin {
     bool &B;
