@@ -10,6 +10,7 @@
 #include "shell/Guardia.h"
 #include "shell/LienzoQt.h"
 #include "shell/PilaDeshacer.h"
+#include "reports/EditorRep.h"
 #include "reports/ReporteImpreso.h"
 
 #include "geometry/Dibujo.h"
@@ -1651,6 +1652,7 @@ void TChildWin::TituloPestana(TReporte *Reporte) {
 void TChildWin::QuitarReporte(TReporte *Reporte) {
   if (!Reporte)
     return;
+  Editor().PreguntarGuardar(Reporte);
   CerrarVistaPreliminar();
   CambiandoReportes = true;
   int32_t I = Reporte->GetID() - 1;

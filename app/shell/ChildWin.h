@@ -23,6 +23,8 @@ class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
 class TReporteImpreso;
+class TFrmEditorRep;
+class QDialog;
 class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
@@ -283,6 +285,13 @@ public:
   std::function<bool(QPrinter &)> ElegirImpresora;
   std::function<bool(QPrinter &)> ElegirPagina;
   std::function<bool(double &Largo, double &Ancho)> PedirPapel;
+  // Edits the current report definition (a new one when there is none) in
+  // the report editor, shown through Mostrar; after "Generar" the sheet shows
+  // the new table.
+  void EditarReporte(const std::function<bool(QDialog &)> &Mostrar = {});
+  // The window's report editor, made on first use; AlCrearEditor binds its dialogs.
+  TFrmEditorRep &Editor();
+  std::function<void(TFrmEditorRep &)> AlCrearEditor;
 
   // --- Cut-tree commands (patterns sheet) ----------------------------------------------------
   enum TComandoDravo {
@@ -401,6 +410,7 @@ private:
   std::unique_ptr<QPrinter> ImpresoraReportes;
   std::unique_ptr<TReporteImpreso> Impreso;
   bool AlternandoVista = false;
+  TFrmEditorRep *EditorReportes = nullptr;
   int ModoZoom = 1;
   TReporte *ReporteMostrado = nullptr;
   bool AjustandoBarras = false;

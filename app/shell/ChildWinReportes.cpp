@@ -4,6 +4,7 @@
 
 #include "grid/MiGrid.h"
 #include "reports/CustomPaper.h"
+#include "reports/EditorRep.h"
 #include "reports/ExportarTabla.h"
 #include "reports/GraphicRep.h"
 #include "reports/TableRep.h"
@@ -182,5 +183,29 @@ void TChildWin::ZoomReporte(int Modo) {
   case 0: QRPreview1->fitInView(); break;
   case 2: QRPreview1->setZoomFactor(1.0); break;
   default: QRPreview1->fitToWidth(); break;
+  }
+}
+
+TFrmEditorRep &TChildWin::Editor() {
+  if (!EditorReportes) {
+    EditorReportes = new TFrmEditorRep(this);
+    if (AlCrearEditor)
+      AlCrearEditor(*EditorReportes);
+  }
+  return *EditorReportes;
+}
+
+void TChildWin::EditarReporte(const std::function<bool(QDialog &)> &Mostrar) {
+  TReporte *R = ReporteMostrado;
+  if (!R)
+    R = Documento.GetReportes()->Agregar();
+  else
+    CerrarVistaPreliminar();
+  sgReporte->SetContadorFilas(0);
+  TFrmEditorRep &E = Editor();
+  E.SetReporte(R);
+  if (E.Ejecutar(Mostrar) == TFrmEditorRep::mrGenerar) {
+    CargarHojaReporte(R);
+    TituloPestana(R);
   }
 }

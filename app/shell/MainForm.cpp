@@ -454,7 +454,6 @@ void TMainForm::CrearAcciones() {
     });
   });
   Pruebas[ARCerrarTodos] = HayReporte;
-  AccionPendiente("AREditar", tr("&Editar..."));
 
   // Tools.
   // The options of the active job; on OK every job window takes the program's settings.

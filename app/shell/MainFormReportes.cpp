@@ -128,6 +128,15 @@ void TMainForm::CrearAccionesReporte() {
     });
   });
   Pruebas[ARExportar] = HayMostrado;
+  QAction *AREditar = NuevaAccion("AREditar", tr("&Editar..."));
+  connect(AREditar, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (Actual)
+        Actual->Cuerpo()->EditarReporte(MostrarModal);
+      PedirEstado();
+    });
+  });
+  Pruebas[AREditar] = [this] { return Actual && !Actual->Cuerpo()->GetEsReporteGrafico(); };
   const QString Titulos[3] = {tr("&Patrones de Dravo"), tr("&Detalle de Patrón"), tr("&Ubicaciones")};
   for (int Tipo = 0; Tipo < 3; ++Tipo) {
     QAction *A = NuevaAccion(AccionesGraficas[Tipo], Titulos[Tipo]);
