@@ -254,13 +254,20 @@ void ComandosReporteTest::scriptsPreviewAndExportReports() {
   const QString Trabajo = P.Ruta("taller.vix");
   F.write(QStringLiteral("(EXPORTAREP \"patrones\" (MUESTRAREP 0 (ABRE \"%1\")))").arg(Trabajo).toUtf8());
   F.close();
-  // Opening the saved job again only activates its window.
   P.Principal().EjecutarPrograma(Guion, false);
   QVERIFY2(P.Mensajes.isEmpty(), qPrintable(P.Mensajes.join('\n')));
   QCOMPARE(LectorPDF::Paginas(P.Ruta("patrones.pdf")), 1); // an export holds the first pattern
-  // Kind 4 closes the shown report and opens nothing.
+  // The print request prints the shown report, asking the printer first.
   TChildWin &W = *P.Principal().VentanaActual()->Cuerpo();
   QVERIFY(W.GetReporteMostrado());
+  W.ElegirImpresora = [&](QPrinter &Impresora) {
+    Impresora.setOutputFormat(QPrinter::PdfFormat);
+    Impresora.setOutputFileName(P.Ruta("impreso.pdf"));
+    return true;
+  };
+  P.Principal().Aplicacion().ImprimirRep(&P.Principal().VentanaActual()->Vix(), true);
+  QCOMPARE(LectorPDF::Paginas(P.Ruta("impreso.pdf")), 2); // printed: every pattern
+  // Kind 4 closes the shown report and opens nothing.
   P.Principal().Aplicacion().MostrarRep(&P.Principal().VentanaActual()->Vix(), 4);
   QVERIFY(!W.GetReporteMostrado());
   // With nothing shown, export and print requests do nothing.
