@@ -306,17 +306,7 @@ void TFrmEditorRep::CrearControles() {
     connect(Lista->model(), &QAbstractItemModel::rowsMoved, this,
             [this, Lista](const QModelIndex &, int De, int, const QModelIndex &, int Destino) {
               const int A = Destino > De ? Destino - 1 : Destino;
-              Protegido([&] {
-                if (Lista == lbColumnas)
-                  Reporte->MoverCampo(De, A);
-                else
-                  Reporte->MoverResumen(De, A);
-              });
-              Cargando = true;
-              for (int I = 0; I < Lista->count(); ++I)
-                TextoItem(Lista, I);
-              Lista->setCurrentRow(A);
-              Cargando = false;
+              Protegido([&] { MoverItem(Lista, De, A); });
             });
   auto Bandera = [this](QCheckBox *C, const std::function<void(TRepCampo *, bool)> &Poner) {
     connect(C, &QCheckBox::toggled, this, [this, Poner](bool On) {
@@ -609,9 +599,7 @@ void TFrmEditorRep::MostrarFormatos() {
     QPalette P = palette();
     QFont Fu = font();
     if (Mostrar && F) {
-      Fu = QFont(Q(F->Font.Nombre), std::max(1, F->Font.Tamano));
-      Fu.setBold(F->Font.Estilo.test(fsBold));
-      Fu.setItalic(F->Font.Estilo.test(fsItalic));
+      Fu = FuentePantalla(F->Font);
       const int32_t C = F->ColorFondo, T = F->Font.Color;
       P.setColor(QPalette::Base, QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF));
       P.setColor(QPalette::Text, QColor(T & 0xFF, (T >> 8) & 0xFF, (T >> 16) & 0xFF));

@@ -17,9 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QFont QFontDe(const TFuente &F) {
+QFont FuentePantalla(const TFuente &F) {
   QFont Q(QString::fromStdString(F.Nombre), std::max(1, F.Tamano));
   Q.setBold(F.Estilo.test(fsBold));
   Q.setItalic(F.Estilo.test(fsItalic));
@@ -27,6 +25,8 @@ QFont QFontDe(const TFuente &F) {
   Q.setStrikeOut(F.Estilo.test(fsStrikeOut));
   return Q;
 }
+
+namespace {
 
 void CopiarQFont(const QFont &Q, TFuente &F) {
   F.Nombre = Q.family().toStdString();
@@ -104,7 +104,7 @@ TDlgFormatoRep::TDlgFormatoRep(QWidget *Padre) : QDialog(Padre) {
 
   ElegirFuente = [this](TFuente &F) {
     bool OK = false;
-    const QFont Q = QFontDialog::getFont(&OK, QFontDe(F), this);
+    const QFont Q = QFontDialog::getFont(&OK, FuentePantalla(F), this);
     if (OK)
       CopiarQFont(Q, F);
     return OK;

@@ -9,10 +9,14 @@
 #include <functional>
 
 class QButtonGroup;
+class QFont;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// A report font as a screen font, in points.
+QFont FuentePantalla(const TFuente &Fuente);
 
 class TDlgFormatoRep : public QDialog {
   Q_OBJECT

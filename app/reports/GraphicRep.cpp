@@ -2,7 +2,6 @@
 #include "reports/GraphicRep.h"
 
 #include "geometry/Dibujo.h"
-#include "model/AplDravo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Recursos.h"
@@ -40,18 +39,20 @@ int32_t ColorMaterial(const TPatron *Pat) {
   return C == 0 ? 0xFFFFFF : C;
 }
 
-class TProgresoGrafico {
-public:
-  TProgresoGrafico(int32_t Maximo, bool Exportando) {
-    if (AplDravo)
-      AplDravo->Progreso('I', Maximo, Exportando ? RSExportandoReporte.Texto() : RSGenerandoReporte.Texto(), false);
+// The drawing device on a picture for the time of one drawing, its canvas
+// clip the whole picture and its view that shrunk by the margin.
+struct TLienzoImagen {
+  QPainter P;
+  TLienzoQt Lienzo;
+  TDibujo &D;
+  TLienzoImagen(TDibujo &Dib, QImage &Imagen, double Escala) : P(&Imagen), Lienzo(P), D(Dib) {
+    D.SetCanvas(&Lienzo);
+    D.SetCanvasClip(RectCanvas(Imagen.rect()));
+    D.SetCanvasView(RectCanvas(Encoger(Imagen.rect(), static_cast<int>(MargenDibujo * Escala))));
   }
-  ~TProgresoGrafico() {
-    if (AplDravo)
-      AplDravo->Progreso('F', 0, {}, false);
-  }
-  TProgresoGrafico(const TProgresoGrafico &) = delete;
-  TProgresoGrafico &operator=(const TProgresoGrafico &) = delete;
+  ~TLienzoImagen() { D.SetCanvas(nullptr); }
+  TLienzoImagen(const TLienzoImagen &) = delete;
+  TLienzoImagen &operator=(const TLienzoImagen &) = delete;
 };
 
 } // namespace
@@ -93,7 +94,7 @@ int32_t TQRGraphicRep::ColorLeyenda(const std::vector<TItem *> &) const { return
 void TQRGraphicRep::Preparar() {
   Titulo = QString::fromStdString(Documento->GetNombre()) + QStringLiteral(" - ") + NombreReporte();
   const std::vector<TItem *> Items = Elementos();
-  TProgresoGrafico Progreso(static_cast<int32_t>(Items.size()), ParaExportar);
+  TProgresoReporte Progreso(static_cast<int32_t>(Items.size()), ParaExportar);
   FondoLeyenda = ColorLeyenda(Items);
   const QRectF Area = GetAreaDetalle();
   const int Filas = std::max(1, FilasPagina()), Columnas = std::max(1, ColumnasPagina());
@@ -117,8 +118,7 @@ void TQRGraphicRep::Preparar() {
     B.Imagen = QRectF(B.Banda.left(), B.Banda.top() + AltoLeyenda, B.Banda.width(),
                       std::max(0.0, B.Banda.height() - AltoLeyenda));
     Bandas.push_back(B);
-    if (AplDravo)
-      AplDravo->Progreso('P', 0, {}, false);
+    Progreso.Paso();
   }
   // The report prints even without items: header and footer alone.
   ContadorPaginas = Bandas.empty() ? 1 : Bandas.back().Pagina + 1;
@@ -180,14 +180,9 @@ int32_t TQRPatrones::ColorLeyenda(const std::vector<TItem *> &Items) const {
 
 void TQRPatrones::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) {
   auto *Pat = static_cast<TPatron *>(Item);
-  QPainter P(&Imagen);
-  TLienzoQt Lienzo(P);
-  D.SetCanvas(&Lienzo);
-  D.SetCanvasClip(RectCanvas(Imagen.rect()));
-  D.SetCanvasView(RectCanvas(Encoger(Imagen.rect(), static_cast<int>(MargenDibujo * Escala))));
+  TLienzoImagen Lienzo(D, Imagen, Escala);
   D.Encajar(Pat);
   D.Patron(Pat);
-  D.SetCanvas(nullptr);
 }
 
 // --- TQRDetallePatron -----------------------------------------------------------------------------
@@ -270,12 +265,7 @@ QString TQRUbis::NombreReporte() const { return QString::fromStdString(RSRepUbic
 
 void TQRUbis::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) {
   auto *Ubi = static_cast<TUbiVix *>(Item);
-  QPainter P(&Imagen);
-  TLienzoQt Lienzo(P);
-  D.SetCanvas(&Lienzo);
-  D.SetCanvasClip(RectCanvas(Imagen.rect()));
-  D.SetCanvasView(RectCanvas(Encoger(Imagen.rect(), static_cast<int>(MargenDibujo * Escala))));
+  TLienzoImagen Lienzo(D, Imagen, Escala);
   D.SetRealView(Ubi->GetRectExt());
   D.Ubicacion(Ubi);
-  D.SetCanvas(nullptr);
 }

@@ -1,10 +1,12 @@
 // ReporteImpreso.cpp - painting prepared pages on printers, previews and PDF files.
 #include "reports/ReporteImpreso.h"
 
+#include "model/AplDravo.h"
 #include "model/GuardadoSeguro.h"
 #include "model/Recursos.h"
 #include "model/VixExcepciones.h"
 #include "model/Reporte.h"
+#include "model/VixTypes.h"
 #include "shell/LienzoQt.h"
 
 #include <QBuffer>
@@ -34,6 +36,21 @@ QFont FuenteArial(int Puntos, bool Negrita = false) {
 }
 
 } // namespace
+
+TProgresoReporte::TProgresoReporte(int32_t Maximo, bool Exportando) {
+  if (AplDravo)
+    AplDravo->Progreso('I', Maximo, Exportando ? RSExportandoReporte.Texto() : RSGenerandoReporte.Texto(), false);
+}
+
+TProgresoReporte::~TProgresoReporte() {
+  if (AplDravo)
+    AplDravo->Progreso('F', 0, {}, false);
+}
+
+void TProgresoReporte::Paso() {
+  if (AplDravo)
+    AplDravo->Progreso('P', 0, {}, false);
+}
 
 QFont TReporteImpreso::FuenteDe(const TRepFormato &Formato) {
   const TFuente &Fu = Formato.Font;

@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 class QPainter;
@@ -19,6 +20,18 @@ class QPagedPaintDevice;
 class TRepFormato;
 class QFont;
 class QRectF;
+
+// The progress of laying a report out, through the application object:
+// started with the item count, one step per item, ended when it goes. It
+// cannot be cancelled.
+class TProgresoReporte {
+public:
+  TProgresoReporte(int32_t Maximo, bool Exportando);
+  ~TProgresoReporte();
+  void Paso();
+  TProgresoReporte(const TProgresoReporte &) = delete;
+  TProgresoReporte &operator=(const TProgresoReporte &) = delete;
+};
 
 class TReporteImpreso {
 public:

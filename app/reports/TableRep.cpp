@@ -1,7 +1,6 @@
 // TableRep.cpp - laying an executed report out in bands and pages, and painting it.
 #include "reports/TableRep.h"
 
-#include "model/AplDravo.h"
 #include "model/Reporte.h"
 #include "model/Rtl.h"
 #include "model/VixTypes.h"
@@ -42,24 +41,6 @@ double AltoTexto(const QFont &F, const QString &T, double Ancho) {
   const QRectF R = M.boundingRect(QRectF(0, 0, Ancho, 1e6), BanderasTexto, T);
   return std::max(M.height(), R.height());
 }
-
-class TProgresoReporte {
-public:
-  TProgresoReporte(int32_t Maximo, bool Exportando) {
-    if (AplDravo)
-      AplDravo->Progreso('I', Maximo, Exportando ? RSExportandoReporte.Texto() : RSGenerandoReporte.Texto(), false);
-  }
-  ~TProgresoReporte() {
-    if (AplDravo)
-      AplDravo->Progreso('F', 0, {}, false);
-  }
-  void Paso() {
-    if (AplDravo)
-      AplDravo->Progreso('P', 0, {}, false);
-  }
-  TProgresoReporte(const TProgresoReporte &) = delete;
-  TProgresoReporte &operator=(const TProgresoReporte &) = delete;
-};
 
 } // namespace
 

@@ -58,6 +58,13 @@ void ElegirCampo(TFrmEditorRep &E, int32_t Numero) {
   emit E.cbCampo->activated(I);
 }
 
+// Shown and active, so that the focus moves as a user moves it.
+bool MostrarActivo(TFrmEditorRep &E) {
+  E.show();
+  E.activateWindow();
+  return QTest::qWaitForWindowActive(&E);
+}
+
 } // namespace
 
 class EditorRepTest : public QObject {
@@ -156,9 +163,7 @@ void EditorRepTest::formatsCopyToTheirKind() {
   TReporte *R = V.GetReportes()->Agregar();
   TFrmEditorRep E;
   E.SetReporte(R);
-  E.show();
-  E.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&E));
+  QVERIFY(MostrarActivo(E));
   E.edSubTitulo[1]->setFocus();
   E.ActualizarAcciones();
   QVERIFY(E.Accion("AEFormatoImp")->isEnabled());
@@ -218,9 +223,7 @@ void EditorRepTest::deletingColumnsAndSummaries() {
   TReporte *R = V.GetReportes()->Agregar();
   TFrmEditorRep E;
   E.SetReporte(R);
-  E.show();
-  E.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&E));
+  QVERIFY(MostrarActivo(E));
   ElegirCampo(E, PCodigo);
   ElegirCampo(E, 2);
   E.cbTotal->setCurrentIndex(fdSumar);
@@ -262,9 +265,7 @@ void EditorRepTest::showsTheRefusalWhileTheTableIsBuilt() {
   C->SetExpTeskal("(MSJ \"fila\")");
   TFrmEditorRep E;
   E.SetReporte(R);
-  E.show();
-  E.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&E));
+  QVERIFY(MostrarActivo(E));
   E.PageControl1->setCurrentIndex(1);
   E.lbColumnas->setFocus();
   E.lbColumnas->setCurrentRow(0);
