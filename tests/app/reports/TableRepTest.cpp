@@ -2,6 +2,7 @@
 // paper, and the PDF export read back with pdftotext.
 #include "LectorPDF.h"
 
+#include "reports/CustomPaper.h"
 #include "reports/PaginaRep.h"
 #include "reports/TableRep.h"
 
@@ -11,6 +12,7 @@
 #include "model/VixProps.h"
 #include "model/Vixorio.h"
 
+#include <QLineEdit>
 #include <QPageSize>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,6 +81,7 @@ private slots:
   void pagesFromPrinterSettings();
   void customPaperRefusals();
   void customPaperSurvivesTheReportFile();
+  void customPaperDialogAnswersThePage();
 };
 
 void TableRepTest::pdfExportHoldsTheTablePageByPage() {
@@ -301,6 +304,55 @@ void TableRepTest::customPaperSurvivesTheReportFile() {
       QVERIFY(std::abs(Mm.width() - 200) < 0.01 && std::abs(Mm.height() - 300) < 0.01);
     }
   }
+}
+
+void TableRepTest::customPaperDialogAnswersThePage() {
+  TImpresora I;
+  I.PaperSize = 69;
+  I.PaperOrientation = 1;
+  struct {
+    const char *Largo, *Ancho;
+    bool OK;
+    const char *Error;
+  } Casos[] = {{"300", "200,5", true, ""},
+               {"300", "ancho", true, "Dimensión incorrecta"},
+               {"-5", "200", true, "Dimensión incorrecta"},
+               {"300", "200", false, "Cancelado por el usuario"}};
+  for (const auto &K : Casos) {
+    QString Vistos;
+    auto Pedir = [&](double &L, double &A) {
+      return TCustomPaper::Pedir(nullptr, [&](QDialog &D) {
+        auto &P = static_cast<TCustomPaper &>(D);
+        Vistos = P.lbedLargo->text() + "x" + P.lbedAncho->text();
+        P.lbedLargo->setText(QString::fromUtf8(K.Largo));
+        P.lbedAncho->setText(QString::fromUtf8(K.Ancho));
+        return K.OK;
+      }, L, A);
+    };
+    QString Error;
+    TPaginaRep P;
+    try {
+      P = SetPagina(I, Pedir);
+    } catch (const std::exception &E) {
+      Error = QString::fromStdString(E.what());
+    }
+    QCOMPARE(Error, QString::fromUtf8(K.Error));
+    if (Error.isEmpty()) {
+      // Landscape: the page lies 300 wide and 200.5 long.
+      const QSizeF Mm = P.Papel.size(QPageSize::Millimeter);
+      QVERIFY(std::abs(Mm.width() - 300) < 0.01 && std::abs(Mm.height() - 200.5) < 0.01);
+    }
+    QVERIFY(!Vistos.isEmpty());
+  }
+  // The boxes keep what was typed last, from one use to the next.
+  double L = 0, A = 0;
+  QString Vistos;
+  TCustomPaper::Pedir(nullptr, [&](QDialog &D) {
+    auto &P = static_cast<TCustomPaper &>(D);
+    Vistos = P.lbedLargo->text() + "x" + P.lbedAncho->text();
+    return false;
+  }, L, A);
+  QCOMPARE(Vistos, QStringLiteral("300x200"));
 }
 
 QTEST_MAIN(TableRepTest)
