@@ -12,6 +12,8 @@
 #include "shell/Guardia.h"
 #include "shell/LienzoQt.h"
 #include "shell/PilaDeshacer.h"
+#include "reports/EditorRep.h"
+#include "reports/ReporteImpreso.h"
 
 #include "geometry/Dibujo.h"
 #include "model/Cinta.h"
@@ -42,6 +44,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
@@ -234,6 +238,8 @@ TChildWin::~TChildWin() {
   if (Acoplado)
     Acoplado->setParent(nullptr);
   Desenlazar();
+  // The preview paints on the window's printer: it goes first.
+  delete QRPreview1;
 }
 
 void TChildWin::CrearPartes() {
@@ -293,9 +299,7 @@ void TChildWin::CrearPartes() {
   dtbReportes->setObjectName("dtbReportes");
   dtbReportes->setShape(QTabBar::RoundedSouth);
   pnTituloReportes = Titulo("pnTituloReportes");
-  QRPreview1 = new QWidget;
-  QRPreview1->setObjectName("QRPreview1");
-  QRPreview1->hide();
+  CrearVistaPreliminar();
   auto *LR = new QVBoxLayout(PaginaReportes);
   LR->setContentsMargins(0, 0, 0, 0);
   LR->setSpacing(0);
@@ -1673,6 +1677,8 @@ void TChildWin::TituloPestana(TReporte *Reporte) {
 void TChildWin::QuitarReporte(TReporte *Reporte) {
   if (!Reporte)
     return;
+  Editor().PreguntarGuardar(Reporte);
+  CerrarVistaPreliminar();
   CambiandoReportes = true;
   int32_t I = Reporte->GetID() - 1;
   if (I >= 0 && I < dtbReportes->count())
@@ -1734,6 +1740,7 @@ void TChildWin::CargarHojaReporte(TReporte *Reporte) {
 }
 
 void TChildWin::AbrirReporte(const std::string &Archivo) {
+  CerrarVistaPreliminar();
   auto R = std::make_unique<TReporte>(&Documento);
   R->Leer(Archivo);
   R->Ejecutar();
@@ -1749,6 +1756,7 @@ void TChildWin::AbrirReportes(const std::vector<std::string> &Archivos) {
 }
 
 void TChildWin::CerrarReportes() {
+  CerrarVistaPreliminar();
   CerrandoReportes = true;
   struct TFin {
     bool &B;

@@ -20,6 +20,11 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class TReporteImpreso;
+class TFrmEditorRep;
+class QDialog;
 class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
@@ -88,7 +93,7 @@ public:
   TMiInspector *InsVix = nullptr, *InsPatron = nullptr, *InsUbi = nullptr, *InsForma = nullptr, *InsCon = nullptr;
   QTabWidget *pcVistas = nullptr, *pcInspector = nullptr;
   QWidget *pnInspector = nullptr, *pnGrafico = nullptr, *pnUbi = nullptr, *pnPreview = nullptr;
-  QWidget *QRPreview1 = nullptr;
+  QPrintPreviewWidget *QRPreview1 = nullptr;
   QSplitter *spInspector = nullptr, *Splitter1 = nullptr;
   TCajaPintura *pbPatron = nullptr, *pbUbi = nullptr, *pbPreview = nullptr;
   QScrollBar *sbh = nullptr, *sbv = nullptr;
@@ -256,6 +261,40 @@ public:
   std::function<void(const std::string &)> AlAbrirReporte;
   void dtbReportesClick(int32_t Indice);
 
+  // --- Printed reports (ChildWinReportes.cpp) -------------------------------------------------
+  // The report shown in the preview (the table report or a graphic one), or none.
+  TReporteImpreso *GetReporteMostrado() const { return Impreso.get(); }
+  bool GetEsReporteGrafico() const;
+  // Shows the current report's table in the preview, or closes the preview.
+  void AlternarVistaPreliminar();
+  void CerrarVistaPreliminar();
+  // After a page change: the pages laid out and previewed again.
+  void RehacerVistaPreliminar();
+  // Kind 0 the patterns, 1 the current pattern's detail, 2 the placements.
+  void MostrarReporteGrafico(int32_t Tipo);
+  // Prints the shown report, first asking the printer when Configurar.
+  void Imprimir(bool Configurar);
+  // The page set-up of the shown report; on OK it is stored in the report's
+  // (or, for a graphic report, the job's output) printer settings.
+  void ConfigurarPagina();
+  // Exports the shown report by the file's extension: ".pdf" for every
+  // report, ".txt", ".csv" and ".html" for a table; false for any other.
+  bool ExportarReporte(const std::string &Archivo);
+  // Preview zoom: 0 the whole page, 1 the page width, 2 real size.
+  void ZoomReporte(int Modo);
+  int GetModoZoom() const { return ModoZoom; }
+  // The dialogs of printing; tests answer them. False when cancelled.
+  std::function<bool(QPrinter &)> ElegirImpresora;
+  std::function<bool(QPrinter &)> ElegirPagina;
+  std::function<bool(double &Largo, double &Ancho)> PedirPapel;
+  // Edits the current report definition (a new one when there is none) in
+  // the report editor, shown through Mostrar; after "Generar" the sheet shows
+  // the new table.
+  void EditarReporte(const std::function<bool(QDialog &)> &Mostrar = {});
+  // The window's report editor, made on first use; AlCrearEditor binds its dialogs.
+  TFrmEditorRep &Editor();
+  std::function<void(TFrmEditorRep &)> AlCrearEditor;
+
   // --- Cut-tree commands (patterns sheet) ----------------------------------------------------
   enum TComandoDravo {
     cdLimpiar, cdDravoVer, cdDravoHor, cdIntercambiar, cdUnir, cdAmpliar, cdReducir, cdRotar, cdEncajar,
@@ -386,6 +425,14 @@ private:
   std::unique_ptr<TDibujo> DibujoPreview, DibujoItems;
   bool ResultadosPendientes = true, ReconstruyendoColumnas = false, EncajarPendiente = false;
   bool CambiandoReportes = false, CerrandoReportes = false;
+  void CrearVistaPreliminar();
+  void VistaPreliminar();
+  void PintarVistaPreliminar(QPrinter *Impresora);
+  std::unique_ptr<QPrinter> ImpresoraReportes;
+  std::unique_ptr<TReporteImpreso> Impreso;
+  bool AlternandoVista = false;
+  TFrmEditorRep *EditorReportes = nullptr;
+  int ModoZoom = 1;
   TReporte *ReporteMostrado = nullptr;
   bool AjustandoBarras = false;
   bool MarcoVistaMostrado = false, ArrastrandoMarco = false;

@@ -8,6 +8,9 @@
 #include "shell/FrmCalc.h"
 #include "shell/MainForm.h"
 #include "shell/MiStatusBar.h"
+#include "console/ConsolaTeskal.h"
+#include "reports/EditorRep.h"
+#include "reports/FormatoRep.h"
 
 #include "model/Objeto.h"
 #include "model/Servicios.h"
@@ -80,6 +83,27 @@ void TMDIChild::EnlazarEventos() {
     return true;
   };
   Hojas->ElegirColor = [this](uint32_t &C) { return Principal->ElegirColor(C); };
+  Hojas->AlCrearEditor = [this](TFrmEditorRep &E) {
+    E.EditarOtrosDatos = [this](QString &Datos) {
+      Principal->FrmOtrosDatos->SetDatos(Datos);
+      if (!Principal->MostrarModal(*Principal->FrmOtrosDatos))
+        return false;
+      Datos = Principal->FrmOtrosDatos->GetDatos();
+      return true;
+    };
+    E.EditarGuion = [this](QString &Texto, int Tipo, const QStringList *Columnas) {
+      TConsolaTeskal *K = Principal->Consola;
+      if (!K)
+        return false;
+      K->Preparar(Texto, static_cast<uint8_t>(Tipo), Columnas, true, QString());
+      if (!Principal->MostrarModal(*K))
+        return false;
+      Texto = K->GetTexto();
+      return true;
+    };
+    E.ConsolaVisible = [this] { return Principal->Consola && Principal->Consola->isVisible(); };
+    E.MostrarFormato = [this](TDlgFormatoRep &D) { return Principal->MostrarModal(D); };
+  };
   Hojas->PedirProfundidad = [this](int &Bits) {
     // "Profundidad del color": the five depths, 256 colours first chosen.
     const QStringList Nombres{tr("Monocromático"), tr("Paleta de 16 colores"), tr("Paleta de 256 colores"),

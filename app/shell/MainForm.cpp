@@ -200,6 +200,7 @@ void TMainForm::EnlazarAplicacion() {
       Carpeta += '/';
   };
   A.LeerTeskalFolder = [](std::string &Carpeta) { Carpeta = Globales().Entorno.GetCarpetaTeskal(); };
+  EnlazarReportes(A);
   A.AlAgregarPlugIn = [this](int32_t Indice, const std::string &Nombre, const std::string &Hint) {
     if (!SeparadorPlugIns)
       SeparadorPlugIns = MPHerr->addSeparator();
@@ -443,19 +444,8 @@ void TMainForm::CrearAcciones() {
     });
     Pruebas[A] = [this, F] { return Actual && Actual->Cuerpo()->PuedeZoom(F); };
   }
-  AccionPendiente("AVZoom100", tr("Tamaño real"));
-  AccionPendiente("AVZoomAncho", tr("Ancho de página"));
-  AccionPendiente("AVZoomTodo", tr("Toda la página"));
-  AccionPendiente("AVCicloZoom", tr("&Zoom Reporte"));
-
-  // Report commands.
-  AccionPendiente("ARVistaPreliminar", tr("Vista preliminar"), QKeySequence("F9"));
-  AccionPendiente("ARImprimir", tr("Im&primir..."));
-  AccionPendiente("ARPagina", tr("Configurar &impresión"));
-  AccionPendiente("ARExportar", tr("Exportar..."));
-  AccionPendiente("ARPatrones", tr("&Patrones de Dravo"));
-  AccionPendiente("ARDetalle", tr("&Detalle de Patrón"));
-  AccionPendiente("ARUbis", tr("&Ubicaciones"));
+  // Report commands and the preview's zoom.
+  CrearAccionesReporte();
   // Report definitions of the active job's reports sheet.
   QAction *ARAbrir = NuevaAccion("ARAbrir", tr("Abrir..."));
   connect(ARAbrir, &QAction::triggered, this, [this] {
@@ -471,13 +461,20 @@ void TMainForm::CrearAcciones() {
     });
   });
   auto HayReporte = [this] {
-    return Actual && (Actual->Cuerpo()->ReporteActual() || Actual->Vix().GetReportes()->GetIDActual() > 0);
+    return Actual && (Actual->Cuerpo()->GetReporteMostrado() || Actual->Cuerpo()->ReporteActual() ||
+                      Actual->Vix().GetReportes()->GetIDActual() > 0);
   };
   QAction *ARCerrar = NuevaAccion("ARCerrar", tr("&Cerrar"));
   connect(ARCerrar, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual)
         return;
+      // A graphic report closes alone; the table's preview goes with its definition.
+      if (Actual->Cuerpo()->GetEsReporteGrafico()) {
+        Actual->Cuerpo()->CerrarVistaPreliminar();
+        PedirEstado();
+        return;
+      }
       TReportes *R = Actual->Vix().GetReportes();
       if (R->GetIDActual() > 0)
         R->Eliminar(R->GetIDActual());
@@ -494,7 +491,6 @@ void TMainForm::CrearAcciones() {
     });
   });
   Pruebas[ARCerrarTodos] = HayReporte;
-  AccionPendiente("AREditar", tr("&Editar..."));
 
   // Tools.
   // The options of the active job; on OK every job window takes the program's settings.

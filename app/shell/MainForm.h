@@ -20,6 +20,7 @@
 
 class QMdiArea;
 class TAplDravo;
+class TVix;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
@@ -64,6 +65,8 @@ public:
   std::function<QStringList()> ElegirDXFAbrir;
   // The DXF file to export the patterns to, proposed first; empty when cancelled.
   std::function<QString(const QString &Propuesto)> ElegirDXFGuardar;
+  // The file to export the shown report to, proposed first; empty when cancelled.
+  std::function<QString(const QString &Propuesto)> ElegirReporteExportar;
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
   std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.
@@ -155,6 +158,15 @@ private:
   void ColocarBarras();
   void ReconstruirRecientes();
   void EnlazarAplicacion();
+  // The report and preview zoom commands and the report services
+  // (MainFormReportes.cpp).
+  void CrearAccionesReporte();
+  void EnlazarReportes(TAplDravo &A);
+  TMDIChild *VentanaDe(TVix *Vix) const;
+public:
+  // Exports the report shown in a job window by the file's extension.
+  bool ExportarQuickRep(TMDIChild *Ventana, const QString &Archivo);
+private:
   QAction *NuevaAccion(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
   QAction *AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
   QAction *AccionVista(const char *Nombre, const QString &Titulo);
