@@ -83,6 +83,14 @@ public:
   // Flag true: the bare code, functions and globals registered and the value
   // stack sized for them. Flag false: the compiled-program form.
   std::string Compila(const std::string &Source, bool Flag);
+  // Loads and checks a compiled program without running it: its functions
+  // and globals are registered, and its bare code is returned. "El código
+  // compilado no es un programa Teskal" or "Código dañado" when it fails.
+  std::string Cargar(const std::string &Programa) {
+    std::string Codigo;
+    CargarPrograma(Programa, Codigo);
+    return Codigo;
+  }
 
   // --- Rights and bounds ----------------------------------------------------------------
   // The rights classes this interpreter may call (all by default). A built-in
