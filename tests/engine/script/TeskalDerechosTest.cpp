@@ -85,9 +85,10 @@ TEST(scriptDerechos, BothNamesOfABuiltInShareItsClass) {
   for (int A = 0; A < TeskalNombres::NumFunciones; ++A)
     for (int B = A + 1; B < TeskalNombres::NumFunciones; ++B) {
       TManejador H = TeskalFunciones::Manejador(A);
-      if (H && H != NoDisponible && H == TeskalFunciones::Manejador(B))
+      if (H && H != NoDisponible && H == TeskalFunciones::Manejador(B)) {
         EXPECT_EQ(TeskalDerechos::Clase(A), TeskalDerechos::Clase(B))
             << TeskalNombres::Funciones[A] << " and " << TeskalNombres::Funciones[B];
+      }
     }
   EXPECT_EQ(TeskalDerechos::Clase(-1), dtPrograma) << "an index outside the table is never allowed";
   EXPECT_EQ(TeskalDerechos::Clase(TeskalNombres::NumFunciones), dtPrograma);
