@@ -11,6 +11,7 @@
 #include "shell/ServiciosQt.h"
 
 #include "model/Cadenas.h"
+#include "model/GuardadoSeguro.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -66,14 +66,8 @@ std::string LeerBytes(const QString &Archivo) {
   return std::string(std::istreambuf_iterator<char>(F), {});
 }
 
-// Written beside the target and renamed over it: a failed save never leaves
-// half a file where the old one was.
 void EscribirBytes(const QString &Archivo, const std::string &Bytes) {
-  QSaveFile F(Archivo);
-  if (!F.open(QIODevice::WriteOnly) || F.write(Bytes.data(), static_cast<qint64>(Bytes.size())) !=
-                                           static_cast<qint64>(Bytes.size()) ||
-      !F.commit())
-    throw EVix(Rtl::Fmt(RSConsolaNoEscribe.Texto(), S(Archivo)));
+  GuardarArchivoSeguro(S(Archivo), Bytes, RSConsolaNoEscribe.Texto());
 }
 
 // Text files that are not UTF-8 come from the old program, in Windows-1252.

@@ -655,6 +655,7 @@ void TDibujo::Patron(TPatron *P) {
   } Fin{*this};
   if (!P)
     return;
+  TUsoVix Uso(P->GetVix());
   if (!GetMedirEtiquetas()) {
     P->Recorrer(ocPostOrden, [this](TDravo *N) { DibujarSP(N); });
     const float Refilados[4] = {P->GetMargen(mIzq), P->GetMargen(mDer), P->GetMargen(mInf), P->GetMargen(mSup)};

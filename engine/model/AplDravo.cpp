@@ -15,7 +15,9 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 TAplDravo *AplDravo = nullptr;
 
@@ -365,13 +367,24 @@ std::string TextoPlugIn(void *Handle, const char *Nombre) {
 // The library's name without its extension: the name of its translation files.
 std::string Modulo(const std::string &FileName) { return fs::path(FileName).stem().string(); }
 
-// The libraries of the folder, by file name.
+// Loading a library runs its start-up code: only a regular file (no link)
+// that the user or the system owns and that no one else may change is loaded.
+bool EsBibliotecaConfiable(const fs::path &P) {
+  struct stat Info;
+  if (::lstat(P.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+    return false;
+  if (Info.st_uid != ::geteuid() && Info.st_uid != 0)
+    return false;
+  return (Info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The libraries of the folder that may be loaded, by file name.
 std::vector<std::string> Bibliotecas(const std::string &Carpeta) {
   std::vector<std::string> Nombres;
   std::error_code Ec;
   for (fs::directory_iterator It(Carpeta, Ec), Fin; !Ec && It != Fin; It.increment(Ec)) {
     const fs::path &P = It->path();
-    if (P.extension() == ".so" && It->is_regular_file(Ec))
+    if (P.extension() == ".so" && EsBibliotecaConfiable(P))
       Nombres.push_back(P.filename().string());
   }
   std::sort(Nombres.begin(), Nombres.end());

@@ -164,6 +164,7 @@ std::string TEtiqueta::GetTexto() {
   if (EnCurso(Nodo))
     return TextoError;
   TEnCurso Guarda(Nodo);
+  TUsoVix Uso(Vix);
   try {
     TTeskalEtiqueta Interprete(*this);
     SetDefaults();

@@ -2,6 +2,8 @@
 #include "model/Registro.h"
 
 #include "model/Rtl.h"
+#include "model/GuardadoSeguro.h"
+#include "model/Recursos.h"
 #include "model/Texto.h"
 
 #include <cstdio>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+static const TCadenaRecurso RSRegistroNoEscribe{"RSRegistroNoEscribe", "No se puede escribir el archivo %s"};
 
 namespace {
 
@@ -95,20 +99,13 @@ void TRegistro::Guardar(const TContenido &C) const {
   std::filesystem::path Ruta(Archivo);
   if (Ruta.has_parent_path())
     std::filesystem::create_directories(Ruta.parent_path(), Ec);
-  std::string Temporal = Archivo + ".tmp";
-  {
-    std::ofstream F(Temporal, std::ios::binary | std::ios::trunc);
-    if (!F)
-      return;
-    for (const auto &[Seccion, Valores] : C) {
-      F << '[' << Seccion << "]\n";
-      for (const auto &[Nombre, Valor] : Valores)
-        F << Nombre << '=' << Escapar(Valor) << '\n';
-    }
-    if (!F.flush())
-      return;
+  std::string Datos;
+  for (const auto &[Seccion, Valores] : C) {
+    Datos += '[' + Seccion + "]\n";
+    for (const auto &[Nombre, Valor] : Valores)
+      Datos += Nombre + '=' + Escapar(Valor) + '\n';
   }
-  std::filesystem::rename(Temporal, Archivo, Ec);
+  GuardarArchivoSeguro(Archivo, Datos, RSRegistroNoEscribe.Texto());
 }
 
 bool TRegistro::LeerTexto(const std::string &Clave, const std::string &Nombre, std::string &Valor) {

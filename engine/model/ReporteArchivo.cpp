@@ -1,6 +1,7 @@
 // ReporteArchivo.cpp - the report file (".rpz"): one typed value stream, no markers.
 #include "model/Reporte.h"
 #include "model/GuardadoSeguro.h"
+#include "model/LecturaSegura.h"
 
 #include "model/Flujo.h"
 #include "model/Rtl.h"
@@ -220,15 +221,7 @@ void TReporte::LeerDefinicion(TReader &R) {
 
 void TReporte::Leer(const std::string &FileName) {
   Limpiar();
-  std::string Datos;
-  {
-    std::ifstream F(FileName, std::ios::binary);
-    if (!F)
-      throw EVix(Rtl::Fmt(RSRepNoSePuedeAbrir.Texto(), FileName));
-    std::ostringstream S;
-    S << F.rdbuf();
-    Datos = S.str();
-  }
+  std::string Datos = LeerArchivoSeguro(FileName, RSRepNoSePuedeAbrir.Texto());
   TReader R(Datos);
   LeerDefinicion(R);
   Archivo = FileName;

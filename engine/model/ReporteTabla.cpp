@@ -119,6 +119,7 @@ void TReporte::Ejecutar() {
     if (F->Ordenar)
       CamposOrden.push_back(F.get());
   }
+  TUsoVix Uso(Vix);
   TTeskalReporte Cliente(this);
   Cliente.LeerColumna = [this](int32_t Col) { return GetTabla(ContadorReg, Col); };
   Interprete = &Cliente;

@@ -102,6 +102,12 @@ public:
   void Incluir(uint16_t Flags) { Estado.fetch_or(Flags); }
   void Excluir(uint16_t Flags) { Estado.fetch_and(static_cast<uint16_t>(~Flags)); }
   int32_t GetUpdateCount() const { return UpdateCount; }
+  // True while one of the job's patterns is drawn, a label of it is computed
+  // or one of its reports is built: closing or reloading the job then would
+  // free what that code walks. Counted, since these nest (TUsoVix).
+  bool GetEnUso() const { return EnUso.load() > 0; }
+  void ComenzarUso() { EnUso.fetch_add(1); }
+  void FinalizarUso() { EnUso.fetch_sub(1); }
 
   // --- Change batch ------------------------------------------------------------------
   void ComenzarActualizacion();
@@ -372,6 +378,7 @@ private:
   std::deque<TObjeto *> ColaActuales; // current-item holders, notified last
   std::vector<std::unique_ptr<TObjeto>> Eliminados;
   std::atomic<uint16_t> Estado{eGuardado};
+  std::atomic<int32_t> EnUso{0};
   int32_t UpdateCount = 0;
   uint16_t ConfigPendiente = 0;
   bool Iniciado;
@@ -402,4 +409,22 @@ private:
   void LiberarCola(bool Notificar);
   // The common walk of both filter forms.
   void AplicarFiltro(bool SoloVisibles, const std::function<bool(TPatron *)> &Decidir);
+};
+
+// Marks a job in use for the guard's lifetime (TVix::GetEnUso); none for no job.
+class TUsoVix {
+public:
+  explicit TUsoVix(TVix *V) : Vix(V) {
+    if (Vix)
+      Vix->ComenzarUso();
+  }
+  ~TUsoVix() {
+    if (Vix)
+      Vix->FinalizarUso();
+  }
+  TUsoVix(const TUsoVix &) = delete;
+  TUsoVix &operator=(const TUsoVix &) = delete;
+
+private:
+  TVix *Vix;
 };

@@ -12,6 +12,7 @@
 #include "model/Flujo.h"
 #include "model/Forma.h"
 #include "model/GuardadoSeguro.h"
+#include "model/LecturaSegura.h"
 #include "model/Grupo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -259,20 +260,12 @@ double FechaDeArchivo(const std::string &Archivo) {
   return Segundos / 86400.0 + 25569.0;
 }
 
-std::string LeerTodo(const std::string &Archivo) {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
-    throw EVix(Rtl::Fmt(RSNoSePuedeAbrir.Texto(), Archivo));
-  std::ostringstream S;
-  S << F.rdbuf();
-  return S.str();
-}
+std::string LeerTodo(const std::string &Archivo) { return LeerArchivoSeguro(Archivo, RSNoSePuedeAbrir.Texto()); }
 
 } // namespace
 
 void TVix::Abrir(const std::string &NuevoArchivo) {
   Cerrar();
-  std::string Anterior = Archivo;
   Archivo = NuevoArchivo;
   if (!NuevoArchivo.empty()) {
     Host().CursorEspera(true);
@@ -289,11 +282,12 @@ void TVix::Abrir(const std::string &NuevoArchivo) {
         LectorFormatoTexto(*this, NuevoArchivo);
       }
     } catch (...) {
-      // A job that failed to load must not look like the file it came from:
-      // emptied, unnamed, so that saving it can never overwrite the original.
+      // A job that failed to load must look like no file at all: emptied and
+      // unnamed, so that a plain save can overwrite neither the file it came
+      // from nor the one it held before.
       Excluir(eCargando);
       Host().CursorEspera(false);
-      Archivo = Anterior == NuevoArchivo ? std::string() : Anterior;
+      Archivo.clear();
       try {
         Cerrar();
       } catch (...) {

@@ -14,6 +14,7 @@
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/LecturaSegura.h"
 #include "model/Rtl.h"
 #include "model/Salida.h"
 #include "model/Tecnologia.h"
@@ -639,12 +640,7 @@ private:
 } // namespace
 
 void TVix::ReadOldTextFormat() {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
-    throw EArchivoCorrupto();
-  std::ostringstream S;
-  S << F.rdbuf();
-  ReadOldTextFromStr(S.str());
+  ReadOldTextFromStr(LeerArchivoSeguro(Archivo, "%s"));
 }
 
 void TVix::ReadOldTextFromStr(const std::string &Datos) {

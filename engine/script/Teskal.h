@@ -7,6 +7,8 @@
 // interpreter is used by one thread at a time.
 #pragma once
 
+#include "script/TeskalDerechos.h"
+
 #include "model/Variant.h"
 #include "model/VixExcepciones.h"
 
@@ -81,6 +83,38 @@ public:
   // Flag true: the bare code, functions and globals registered and the value
   // stack sized for them. Flag false: the compiled-program form.
   std::string Compila(const std::string &Source, bool Flag);
+  // Loads and checks a compiled program without running it: its functions
+  // and globals are registered, and its bare code is returned. "El código
+  // compilado no es un programa Teskal" or "Código dañado" when it fails.
+  std::string Cargar(const std::string &Programa) {
+    std::string Codigo;
+    CargarPrograma(Programa, Codigo);
+    return Codigo;
+  }
+
+  // --- Rights and bounds ----------------------------------------------------------------
+  // The rights classes this interpreter may call (all by default). A built-in
+  // outside them is a compile error where it is written and a run error
+  // where compiled code calls it; writing a job object's property needs
+  // dtCambiaTrabajo, and a script plug-in dtPrograma.
+  TDerechosTeskal GetDerechos() const { return FDerechos; }
+  void SetDerechos(TDerechosTeskal Derechos) { FDerechos = Derechos; }
+  bool Permitida(int Indice) const { return (TeskalDerechos::Clase(Indice) & FDerechos) != 0; }
+  // "Función ... no permitida" unless the class of built-in Indice is allowed.
+  void ComprobarDerecho(int Indice) const;
+  // Nodes one run may evaluate before it ends with the cancel error; 0 has no
+  // bound. Loops evaluate a node per round, so an endless loop ends too.
+  int64_t GetLimitePasos() const { return FLimitePasos; }
+  void SetLimitePasos(int64_t Pasos) { FLimitePasos = Pasos; }
+  // The longest string (in bytes) a built-in may build, and the longest
+  // output text: a doubling loop would otherwise take all memory.
+  static constexpr size_t MaxBytesCadena = 64u * 1024 * 1024;
+  // "Se excede el límite ..." when Bytes is above MaxBytesCadena.
+  static void ComprobarCadena(size_t Bytes);
+
+  // The file the next sources come from (a script file run as a whole): an
+  // INCLUDE of that file adds nothing, as of any file included already.
+  void SetArchivoFuente(const std::string &Ruta) { FArchivoFuente = Ruta; }
 
   // --- Overridable behaviour (clients) ---------------------------------------------
   // Runs bare code of Compila(..., true) from byte Desde on (the clients'
@@ -220,6 +254,7 @@ private:
   void LeerPropiedad(int32_t Prop, Variant &V);
   void EscribirPropiedad(int32_t Prop, Variant &V);
   void ComprobarCancelacion();
+  void ComprobarResultado(const Variant &V) const;
   void ComprobarPilaNativa();
   [[noreturn]] void ErrorEjecucion(const std::exception &E, const std::string &Mensaje);
   void AsegurarPila(int32_t Fin);
@@ -238,6 +273,10 @@ private:
   std::vector<Variant> FPila;              // globals, then frames
   int32_t FTope = 0;                       // first slot above the current frame
   int32_t FBase = 0;                       // first slot of the current frame
+  TDerechosTeskal FDerechos = DerechosCompletos;
+  int64_t FLimitePasos = 0;
+  std::string FArchivoFuente;
+  int64_t FPasos = 0;                      // nodes evaluated in this run
   bool FCompilado = false;
   bool FCancelado = false;                 // the cancel error was raised once this run
   std::atomic<bool> FDetener{false};

@@ -3,6 +3,7 @@
 
 #include "script/TeskalMensajes.h"
 
+#include "model/LecturaSegura.h"
 #include "model/Rtl.h"
 #include "model/Texto.h"
 
@@ -12,6 +13,7 @@
 namespace fs = std::filesystem;
 
 TTeskal::TArchivo::TArchivo(const std::string &Ruta, char Modo) : FRuta(Ruta), FModo(Modo) {
+  ComprobarArchivoRegular(Ruta, (Modo == 'R' ? RSTeskalLeerArchivo : RSTeskalEscribirArchivo).Texto());
   F = std::fopen(Ruta.c_str(), Modo == 'R' ? "rb" : Modo == 'W' ? "wb" : "ab");
   if (!F)
     throw EVix(Rtl::Fmt((Modo == 'R' ? RSTeskalLeerArchivo : RSTeskalEscribirArchivo).Texto(), Ruta));

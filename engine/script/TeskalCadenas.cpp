@@ -12,6 +12,7 @@
 #include "script/TeskalArgumentos.h"
 #include "script/TeskalMensajes.h"
 
+#include "model/LecturaSegura.h"
 #include "model/Rtl.h"
 #include "model/Texto.h"
 #include "model/Unidades.h"
@@ -275,9 +276,10 @@ void LonCad(TTeskal &T, Variant &R) {
 // (CONCAD s1 [s2 ...])
 void ConCad(TTeskal &T, Variant &R) {
   std::string S;
-  do
+  do {
     S += T.ArgTexto();
-  while (!T.Eof());
+    TTeskal::ComprobarCadena(S.size());
+  } while (!T.Eof());
   R = Variant(std::move(S));
 }
 
@@ -308,12 +310,27 @@ void RecoCad(TTeskal &T, Variant &R) { R = Variant(Texto::Recortar(T.ArgTexto())
 void RecoCadI(TTeskal &T, Variant &R) { R = Variant(Texto::RecortarIzq(T.ArgTexto())); }
 void RecoCadD(TTeskal &T, Variant &R) { R = Variant(Texto::RecortarDer(T.ArgTexto())); }
 
+// Replacing every occurrence multiplies the length: the result's length is
+// known from the count of occurrences before it is built.
+static void ComprobarReemplazo(const std::string &S, const std::string &Viejo, const std::string &Nuevo, int32_t Modo) {
+  if (!(Modo & 2) || Viejo.empty() || Nuevo.size() <= Viejo.size() ||
+      S.size() / Viejo.size() * Nuevo.size() <= TTeskal::MaxBytesCadena)
+    return;
+  const std::string En = (Modo & 1) ? Texto::Mayusculas(S) : S;
+  const std::string Buscado = (Modo & 1) ? Texto::Mayusculas(Viejo) : Viejo;
+  size_t Veces = 0;
+  for (size_t P = En.find(Buscado); P != std::string::npos; P = En.find(Buscado, P + Buscado.size()))
+    ++Veces;
+  TTeskal::ComprobarCadena(S.size() + Veces * (Nuevo.size() - Viejo.size()));
+}
+
 // (REEMCAD s old new [mode]): bit 1 every occurrence, bit 0 ignoring case
 void ReemCad(TTeskal &T, Variant &R) {
   std::string S = T.ArgTexto(), Viejo = T.ArgTexto(), Nuevo = T.ArgTexto();
   int32_t Modo = T.ArgDef().ComoInt();
   if (Modo < 0 || Modo > 3)
     Modo = 0;
+  ComprobarReemplazo(S, Viejo, Nuevo, Modo);
   R = Variant(Texto::Reemplazar(S, Viejo, Nuevo, (Modo & 2) != 0, (Modo & 1) != 0));
 }
 
@@ -374,12 +391,7 @@ void PonVal(TTeskal &T, Variant &R) {
 // (CARGADEFICH file): the name as given; UTF-8 when valid, else Windows-1252
 void CargaDeFich(TTeskal &T, Variant &R) {
   std::string Ruta = T.ArgTexto();
-  std::ifstream F(Ruta, std::ios::binary);
-  if (!F)
-    throw EVix(Rtl::Fmt(RSTeskalLeerArchivo.Texto(), Ruta));
-  std::ostringstream SS;
-  SS << F.rdbuf();
-  std::string S = SS.str();
+  std::string S = LeerArchivoSeguro(Ruta, RSTeskalLeerArchivo.Texto(), TTeskal::MaxBytesCadena);
   if (!Texto::EsUtf8Valido(S))
     S = Texto::Cp1252AUtf8(S);
   std::vector<std::string> L = Lineas(S);

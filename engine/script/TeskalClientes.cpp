@@ -74,7 +74,9 @@ void TTeskalCliente::DoDefaultOutput(const std::string &Text) { TextoSalida() +=
 
 // --- TTeskalEtiqueta ----------------------------------------------------------------------------
 
-TTeskalEtiqueta::TTeskalEtiqueta(TEtiqueta &Label) : TTeskalCliente(Label.GetNodo()), Etiqueta(Label) {}
+TTeskalEtiqueta::TTeskalEtiqueta(TEtiqueta &Label) : TTeskalCliente(Label.GetNodo()), Etiqueta(Label) {
+  LimitarACalculo();
+}
 
 void TTeskalEtiqueta::DoRun(Variant &Result) {
   TTeskal::DoRun(Result);
@@ -132,7 +134,7 @@ bool TTeskalEtiqueta::EsParam(const std::string &Name) {
 
 // --- TTeskalReporte -----------------------------------------------------------------------------
 
-TTeskalReporte::TTeskalReporte(TReporte *Report) : TTeskalCliente(Report), Reporte(Report) {}
+TTeskalReporte::TTeskalReporte(TReporte *Report) : TTeskalCliente(Report), Reporte(Report) { LimitarACalculo(); }
 
 int32_t TTeskalReporte::TryParamCode(const std::string &Name) {
   if (Name.size() < 2 || Name.front() != '[' || Name.back() != ']')
@@ -152,7 +154,9 @@ void TTeskalReporte::GetParametro(int32_t Code, Variant &Value) {
 
 TTeskalCurva::TTeskalCurva(TForma *AForma, double ADesde, double AHasta, double APaso)
     : TTeskalCliente(AForma), Forma(AForma), Desde(ADesde), Hasta(AHasta), Paso(APaso), Valores{Variant(ADesde)},
-      Nombres{"@"}, Preguntado{true} {}
+      Nombres{"@"}, Preguntado{true} {
+  LimitarACalculo();
+}
 
 int32_t TTeskalCurva::TryParamCode(const std::string &Name) {
   if (Name == "@")

@@ -34,6 +34,19 @@ public:
 
   // Printing without a file appends to the output text.
   void DoDefaultOutput(const std::string &Text) override;
+
+  // Nodes one run of a label, report or curve may evaluate: far more than any
+  // real format needs, and well under a second of work, so that a stored endless
+  // loop cannot freeze the program.
+  static constexpr int64_t MaxPasosCalculo = 1000000;
+
+protected:
+  // Labels, reports and curves evaluate text stored in files: they compute
+  // values from the job (DerechosCalculo) within MaxPasosCalculo per run.
+  void LimitarACalculo() {
+    SetDerechos(DerechosCalculo);
+    SetLimitePasos(MaxPasosCalculo);
+  }
 };
 
 // The interpreter of one label: parameters read the label's node, the

@@ -12,6 +12,7 @@
 #include "script/TeskalMensajes.h"
 #include "script/TeskalNombres.h"
 
+#include "model/LecturaSegura.h"
 #include "model/Rtl.h"
 #include "model/Texto.h"
 
@@ -74,10 +75,7 @@ bool LeerHexadecimal(const std::string &Digitos, uint64_t &N) {
 // Whole file as text: UTF-8 when valid, else Windows-1252; always ending in a
 // line break, so that a last comment line never swallows the text after it.
 std::u32string LeerFuente(const std::string &Ruta) {
-  std::ifstream F(Ruta, std::ios::binary);
-  std::ostringstream SS;
-  SS << F.rdbuf();
-  std::string S = SS.str();
+  std::string S = LeerArchivoSeguro(Ruta, RSTeskalLeerArchivo.Texto(), TTeskal::MaxBytesCadena);
   if (S.rfind("\xEF\xBB\xBF", 0) == 0)
     S.erase(0, 3);
   if (!Texto::EsUtf8Valido(S))
@@ -85,6 +83,13 @@ std::u32string LeerFuente(const std::string &Ruta) {
   if (!S.empty() && S.back() != '\n' && S.back() != '\r')
     S += "\r\n";
   return Texto::Decodificar(S);
+}
+
+// The name under which a file counts as included.
+std::string RutaCompleta(const std::string &Ruta) {
+  std::error_code EC;
+  std::string Completa = std::filesystem::weakly_canonical(Ruta, EC).string();
+  return EC ? std::filesystem::absolute(Ruta).string() : Completa;
 }
 
 } // namespace
@@ -96,6 +101,8 @@ public:
       : T(Interprete), L(Texto::Decodificar(Fuente)) {
     for (size_t I = 0; I < T.FGlobales.size(); ++I)
       Globales.emplace(T.FGlobales[I], static_cast<int32_t>(I));
+    if (!T.FArchivoFuente.empty())
+      Incluidos.push_back(RutaCompleta(T.FArchivoFuente));
   }
 
   std::string Compilar();
@@ -163,8 +170,10 @@ void TCompiladorTeskal::Cabeza() {
   std::string Nombre = L.LeerNombre();
   if (Nombre.empty())
     Error(RSTeskalSeEsperabaSimbolo);
-  if (Nombre == "INCLUDE" || Nombre == "INCLUYE")
+  if (Nombre == "INCLUDE" || Nombre == "INCLUYE") {
+    T.ComprobarDerecho(TeskalNombres::IndiceFuncion(Nombre));
     return Include(Nombre);
+  }
   if (Nombre == "FUNCTION" || Nombre == "FUNCION") {
     AbrirLlamada(llBuiltin, biFunction);
     L.SaltarBlancos();
@@ -370,10 +379,7 @@ void TCompiladorTeskal::Include(const std::string &Cabeza) {
     std::string Ruta = TTeskal::BuscarArchivo(Nombre, ".tesk");
     if (Ruta.empty())
       Error(RSTeskalArchivoNoEncontrado, Nombre);
-    std::error_code EC;
-    std::string Completa = std::filesystem::weakly_canonical(Ruta, EC).string();
-    if (EC)
-      Completa = std::filesystem::absolute(Ruta).string();
+    std::string Completa = RutaCompleta(Ruta);
     bool Repetido = false;
     for (const auto &I : Incluidos)
       Repetido = Repetido || Texto::MismoTexto(I, Completa);
@@ -403,8 +409,10 @@ void TCompiladorTeskal::Texto() {
 // head := built-in | getter | setter | user function, in this order
 std::pair<uint8_t, int32_t> TCompiladorTeskal::ResolverCabeza(const std::string &Nombre) {
   int32_t I = TeskalNombres::IndiceFuncion(Nombre);
-  if (I >= 0)
+  if (I >= 0) {
+    T.ComprobarDerecho(I);
     return {llBuiltin, I};
+  }
   I = TeskalNombres::PropiedadGetter(Nombre);
   if (I >= 0)
     return {llGetter, I};

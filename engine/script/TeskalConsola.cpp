@@ -57,7 +57,10 @@ void EjecutarConPilaGrande(const std::function<void()> &F) {
     std::rethrow_exception(T.Error);
 }
 
-std::string EjecutarTexto(const std::string &Codigo, bool Compilado) {
+namespace {
+
+// Ruta: the file the source comes from, none for typed text.
+std::string Ejecutar(const std::string &Codigo, bool Compilado, const std::string &Ruta) {
   std::string Consola;
   auto Anterior = TTeskal::FConsoleCallBack;
   TTeskal::FConsoleCallBack = [&](const std::string &S) { Consola += S; };
@@ -69,6 +72,7 @@ std::string EjecutarTexto(const std::string &Codigo, bool Compilado) {
     Aplicacion = std::make_unique<TAplSinVentanas>();
   EjecutarConPilaGrande([&] {
     TTeskal T;
+    T.SetArchivoFuente(Ruta);
     try {
       Resultado = T.TextoResultado(T.Run(Codigo, Compilado));
     } catch (const std::exception &E) {
@@ -81,6 +85,10 @@ std::string EjecutarTexto(const std::string &Codigo, bool Compilado) {
   return Consola + "=> " + Resultado + "\n";
 }
 
+} // namespace
+
+std::string EjecutarTexto(const std::string &Codigo, bool Compilado) { return Ejecutar(Codigo, Compilado, ""); }
+
 std::string EjecutarArchivo(const std::string &Ruta) {
   std::ifstream F(Ruta, std::ios::binary);
   if (!F)
@@ -90,12 +98,12 @@ std::string EjecutarArchivo(const std::string &Ruta) {
   std::string S = SS.str();
   std::string Ext = Ruta.size() >= 6 ? Texto::Mayusculas(Ruta.substr(Ruta.size() - 6)) : "";
   if (Ext == ".TESKC")
-    return EjecutarTexto(S, true);
+    return Ejecutar(S, true, Ruta);
   if (S.rfind("\xEF\xBB\xBF", 0) == 0)
     S.erase(0, 3);
   if (!Texto::EsUtf8Valido(S))
     S = Texto::Cp1252AUtf8(S);
-  return EjecutarTexto(S, false);
+  return Ejecutar(S, false, Ruta);
 }
 
 } // namespace TeskalConsola

@@ -93,6 +93,7 @@ void TTeskal::DoRun(Variant &Result) {
   Result = Variant();
   FBase = 0;
   FCancelado = false;
+  FPasos = 0;
   FTextoSalida.clear();
   FPilaLlamadas.clear();
   FijarLimitePila();
@@ -136,9 +137,20 @@ void TTeskal::DoRun(Variant &Result) {
 }
 
 void TTeskal::ErrorEjecucion(const std::exception &, const std::string &Mensaje) {
+  // A deep recursion has thousands of calls in progress: the message keeps
+  // the outermost and the innermost ones and says how many it leaves out.
+  constexpr size_t Extremo = 10;
   std::string Lista;
-  for (uint32_t L : FPilaLlamadas)
+  const size_t N = FPilaLlamadas.size();
+  for (size_t I = 0; I < N; ++I) {
+    if (I == Extremo && N > 2 * Extremo) {
+      Lista += Rtl::Fmt(RSTeskalLlamadasOmitidas.Texto(), static_cast<int64_t>(N - 2 * Extremo)) + " ";
+      I = N - Extremo - 1;
+      continue;
+    }
+    uint32_t L = FPilaLlamadas[I];
     Lista += GetFunctionName(static_cast<char>(L >> 16), static_cast<int32_t>(L & 0xFFFF)) + " ";
+  }
   FPilaLlamadas.clear();
   throw ETeskal(Rtl::Fmt(RSTeskalErrorEjecucion.Texto(), Mensaje, Lista));
 }
@@ -160,7 +172,21 @@ void TTeskal::ComprobarPilaNativa() {
     throw ETeskal(RSTeskalStackOverflow.Texto());
 }
 
+void TTeskal::ComprobarCadena(size_t Bytes) {
+  if (Bytes > MaxBytesCadena)
+    throw ETeskal(Rtl::Fmt(RSTeskalLimite.Texto(), static_cast<int64_t>(MaxBytesCadena), RSTeskalBytesCadena.Texto()));
+}
+
+void TTeskal::ComprobarDerecho(int Indice) const {
+  if (!Permitida(Indice))
+    throw ETeskal(Rtl::Fmt(RSTeskalSinDerecho.Texto(), GetFunctionName(llBuiltin, Indice)));
+}
+
 void TTeskal::ComprobarCancelacion() {
+  // A bounded run ends as a cancelled one. It raises at every later node
+  // too, so that no handler inside the script can catch it and go on.
+  if (FLimitePasos > 0 && ++FPasos > FLimitePasos)
+    throw ETeskalStop(RSTeskalCancelada.Texto());
   if (FDetener.load(std::memory_order_relaxed) && !FCancelado) {
     FCancelado = true;
     throw ETeskalStop(RSTeskalCancelada.Texto());
@@ -237,7 +263,9 @@ void TTeskal::Funcion(Variant &V) {
       TManejador H = TeskalFunciones::Manejador(Indice);
       if (!H)
         Danado();
+      ComprobarDerecho(Indice); // compiled code may come from a wider interpreter
       H(*this, V);
+      ComprobarResultado(V);
     }
     break;
   case llGetter: LeerPropiedad(Indice, V); break;
@@ -249,6 +277,14 @@ void TTeskal::Funcion(Variant &V) {
     throw ETeskal(RSTeskalSobranArgumentos.Texto());
   ++FCodigoPtr;
   FPilaLlamadas.pop_back();
+}
+
+// A built-in builds at most a few times its arguments' length, so checking
+// every result keeps strings and the output text within twice the bound.
+void TTeskal::ComprobarResultado(const Variant &V) const {
+  if (V.EsTexto())
+    ComprobarCadena(V.RawString().size());
+  ComprobarCadena(FTextoSalida.size());
 }
 
 void TTeskal::AsegurarPila(int32_t Fin) {
@@ -360,6 +396,8 @@ void TTeskal::EscribirPropiedad(int32_t Prop, Variant &V) {
     if (Prop != 128 && Prop != 129)
       RaiseInvalidProp(Prop, "TVector");
   } else {
+    if (!(FDerechos & dtCambiaTrabajo))
+      throw ETeskal(Rtl::Fmt(RSTeskalSinDerecho.Texto(), GetFunctionName(llSetter, Prop)));
     SincronizarLlamada([&] {
       IDravo *D = Obj.GetObjeto();
       if (!D)
@@ -697,7 +735,9 @@ void TTeskal::LlamarReferencia(const Variant &Fn, Variant &R) {
     TManejador H = TeskalFunciones::Manejador(Indice);
     if (Indice == biDefun || !H)
       throw EVariantTypeCastError();
+    ComprobarDerecho(Indice);
     H(*this, R);
+    ComprobarResultado(R);
     break;
   }
   case llGetter: LeerPropiedad(Indice, R); break;
@@ -705,6 +745,8 @@ void TTeskal::LlamarReferencia(const Variant &Fn, Variant &R) {
   case llUsuario: FuncionUser(Indice, R); break;
   case 'E': {
     // A script plug-in takes a value and an integer, and runs in the main thread.
+    if (!(FDerechos & dtPrograma))
+      throw ETeskal(Rtl::Fmt(RSTeskalSinDerecho.Texto(), "PLUGIN"));
     auto *Apl = dynamic_cast<TAplDravo *>(FAplicacion);
     TTeskalPlugIn *P = Apl ? Apl->GetTeskalPlugIn(Indice) : nullptr;
     if (!P || !P->Execute)

@@ -32,3 +32,8 @@ const TCadenaRecurso RSTeskalCalculoSincronico{"RSTeskalCalculoSincronico",
                                               "No se permite calcular en una ejecución sincrónica de Teskal"};
 const TCadenaRecurso RSTeskalFuncionUsuario{"RSTeskalFuncionUsuario", "función usuario"};
 const TCadenaRecurso RSTeskalEstadosProgreso{"RSTeskalEstadosProgreso", "\"I\" \"F\" or \"P\""};
+// Labels, report columns and curves come from files that anyone may hand over.
+const TCadenaRecurso RSTeskalSinDerecho{"RSTeskalSinDerecho",
+                                        "Función \"%s\" no permitida en etiquetas, reportes y curvas"};
+const TCadenaRecurso RSTeskalBytesCadena{"RSTeskalBytesCadena", "bytes en una cadena"};
+const TCadenaRecurso RSTeskalLlamadasOmitidas{"RSTeskalLlamadasOmitidas", "... (%d llamadas más) ..."};

@@ -9,4 +9,5 @@ extern const TCadenaRecurso RSTeskalErrorCompilacion, RSTeskalErrorEjecucion, RS
     RSTeskalSobranArgumentos, RSTeskalCodigoDanado, RSTeskalCancelada, RSTeskalStackOverflow,
     RSTeskalNoDisponible, RSTeskalPluginNoEncontrado, RSTeskalCadena, RSTeskalVariable, RSTeskalFuncion,
     RSTeskalLeerArchivo, RSTeskalEscribirArchivo, RSTeskalOperacionReal, RSTeskalDesbordamientoReal,
-    RSTeskalCalculoSincronico, RSTeskalFuncionUsuario, RSTeskalEstadosProgreso;
+    RSTeskalCalculoSincronico, RSTeskalFuncionUsuario, RSTeskalEstadosProgreso, RSTeskalSinDerecho, RSTeskalBytesCadena,
+    RSTeskalLlamadasOmitidas;

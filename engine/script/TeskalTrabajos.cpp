@@ -34,6 +34,9 @@
 
 namespace TeskalFunciones {
 
+static const TCadenaRecurso RSTrabajoEnUso{
+    "RSTrabajoEnUso", "No se puede cerrar ni recargar el trabajo mientras se dibuja, se etiqueta o se reporta"};
+
 // Main thread: the application object, or the built-in is unavailable.
 TAplDravo *Aplicacion(TTeskal &T) {
   auto *A = dynamic_cast<TAplDravo *>(TTeskal::FAplicacion);
@@ -54,11 +57,13 @@ std::string Buscado(const std::string &Nombre, const char *Ext) {
   return R;
 }
 
-// Replacing the content of a job that a calculation is working on would pull
-// its data from under it.
+// Replacing the content of a job that a calculation is working on, or that
+// is being drawn, labelled or reported, would pull its data from under it.
 void ComprobarLibre(TVix *V) {
   if (V->Tiene(eOptimizando | eCalculando))
     throw EVix(RSFinalizarCalculo.Texto());
+  if (V->GetEnUso())
+    throw EVix(RSTrabajoEnUso.Texto());
 }
 
 // Deletes an item: from its collection, or, when the script made it and

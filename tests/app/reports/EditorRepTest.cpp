@@ -95,7 +95,7 @@ private slots:
   void formatsCopyToTheirKind();
   void manualWidthLeftEmptyIsAutomatic();
   void deletingColumnsAndSummaries();
-  void showsTheRefusalWhileTheTableIsBuilt();
+  void aColumnScriptMayNotOpenADialog();
   void editCommandGeneratesOrDropsTheReport();
 };
 
@@ -256,7 +256,7 @@ void EditorRepTest::deletingColumnsAndSummaries() {
   QCOMPARE(R->GetContadorCampos(), 0);
 }
 
-void EditorRepTest::showsTheRefusalWhileTheTableIsBuilt() {
+void EditorRepTest::aColumnScriptMayNotOpenADialog() {
   TVix V;
   LlenarPiezas(V);
   TReporte *R = V.GetReportes()->Agregar();
@@ -269,21 +269,13 @@ void EditorRepTest::showsTheRefusalWhileTheTableIsBuilt() {
   E.PageControl1->setCurrentIndex(1);
   E.lbColumnas->setFocus();
   E.lbColumnas->setCurrentRow(0);
-  bool Intentado = false;
-  // While the column's script shows its message, the user deletes the column.
-  AlMensaje = [&] {
-    if (Intentado)
-      return;
-    Intentado = true;
-    E.ActualizarAcciones();
-    E.Accion("AEEliminar")->trigger();
-  };
+  // A column script comes with the report file: it may not open a dialog, so
+  // nothing the user does can reach the report while its table is built. The
+  // refusal is what the user sees, and the definition stays whole.
   E.Accion("AFGenerar")->trigger();
-  QVERIFY(Intentado);
-  QVERIFY2(Mensajes.filter("Acción no permitida para objeto TReporte").size() == 1, qPrintable(Mensajes.join('|')));
+  QVERIFY2(Mensajes.filter("no permitida en etiquetas, reportes y curvas").size() >= 1, qPrintable(Mensajes.join('|')));
   QCOMPARE(R->GetContadorCampos(), 1);
   QCOMPARE(E.lbColumnas->count(), 1);
-  QCOMPARE(R->GetContadorReg(), 3);
 }
 
 void EditorRepTest::editCommandGeneratesOrDropsTheReport() {

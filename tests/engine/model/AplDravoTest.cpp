@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -95,6 +98,45 @@ TEST_F(FixtureAplicacion, MenuPlugInsLoadInFileNameOrderWithIndexesFromZero) {
   EXPECT_EQ(Menu[0], TAnuncio(0, "Complemento A", std::string(254, 'a')));
   EXPECT_EQ(Menu[1], TAnuncio(1, "Complemento B", ""));
   EXPECT_EQ(Apl->ContadorTeskalPlugIns(), 1);
+}
+
+// Loading runs a library's start-up code, so only files nobody else could
+// have planted or changed are loaded.
+TEST_F(FixtureAplicacion, OnlyPlugInsNoOneElseCanChangeAreLoaded) {
+  const fs::path Origen = fs::path(CarpetaPrueba) / "a_menu.so";
+  struct TCaso {
+    const char *Que;
+    std::function<bool(const fs::path &)> Poner; // false: the case cannot be made here
+    bool Cargado;
+  } Casos[] = {
+      {"the user's own, mode 0755", [&](const fs::path &P) { return fs::copy_file(Origen, P); }, true},
+      {"writable by the group",
+       [&](const fs::path &P) { return fs::copy_file(Origen, P) && ::chmod(P.c_str(), 0775) == 0; }, false},
+      {"writable by anyone",
+       [&](const fs::path &P) { return fs::copy_file(Origen, P) && ::chmod(P.c_str(), 0757) == 0; }, false},
+      {"a link to a good library",
+       [&](const fs::path &P) {
+         fs::create_symlink(Origen, P);
+         return true;
+       },
+       false},
+      {"owned by someone else",
+       [&](const fs::path &P) {
+         return fs::copy_file(Origen, P) && ::geteuid() == 0 && ::chown(P.c_str(), 65534, 65534) == 0;
+       },
+       false},
+  };
+  for (const TCaso &C : Casos) {
+    fs::remove_all(Carpeta);
+    fs::create_directories(Carpeta);
+    if (!C.Poner(Carpeta / "a_menu.so"))
+      continue;
+    Apl->SetCarpetaPlugIns(Carpeta.string() + "/");
+    Apl->LoadPlugIns(0);
+    EXPECT_EQ(Apl->ContadorPlugIns(), C.Cargado ? 1 : 0) << C.Que;
+    Apl->ClosePlugIns();
+    Menu.clear();
+  }
 }
 
 // The hint of a_menu is copied past its buffer whole; the host keeps the 255

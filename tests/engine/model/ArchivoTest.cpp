@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -184,15 +186,34 @@ TEST_F(FixtureArchivos, FailedOpenLeavesNoJobThatLooksSaved) {
   EXPECT_EQ(Leer(Ruta("roto.vix")), Antes);
 }
 
+TEST_F(FixtureArchivos, FailedOpenForgetsThePreviousFileToo) {
+  Escribir(Ruta("roto.vix"), std::string("\x06\x05" "DRAVO\x03\xD7\x02\x02", 11));
+  TVix V;
+  LlenarTrabajo(V);
+  V.Guardar(Ruta("bueno.vix"));
+  const std::string Bueno = Leer(Ruta("bueno.vix"));
+  EXPECT_THROW(V.Abrir(Ruta("roto.vix")), EArchivoCorrupto);
+  EXPECT_EQ(V.GetArchivo(), "") << "the emptied job is named after no file";
+  try {
+    V.Guardar();
+  } catch (const std::exception &) {
+  }
+  EXPECT_EQ(Leer(Ruta("bueno.vix")), Bueno) << "a plain save cannot overwrite the good file with an empty job";
+}
+
 TEST_F(FixtureArchivos, FailedSaveKeepsThePreviousFile) {
   TVix V;
   LlenarTrabajo(V);
   V.Guardar(Ruta("a.vix"));
   std::string Antes = Leer(Ruta("a.vix"));
-  // A folder where the temporary file should go makes the write fail.
-  fs::create_directories(Ruta("a.vix") + ".tmp~");
+  // A file-size limit below the job's size makes the write fail, as a full disk does.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Limite{64, RLIM_INFINITY};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Limite), 0);
   V.SetNotas("cambiado");
   EXPECT_THROW(V.Guardar(), EVix);
+  Limite.rlim_cur = RLIM_INFINITY;
+  ::setrlimit(RLIMIT_FSIZE, &Limite);
   EXPECT_EQ(Leer(Ruta("a.vix")), Antes);
   EXPECT_FALSE(V.Tiene(eGuardado));
 }

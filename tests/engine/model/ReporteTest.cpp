@@ -326,8 +326,9 @@ TEST(modelReporte, AScriptThatDeletesTheMasterStopsTheRun) {
   R->SetFiltro(0);
   R->GetCampo(R->AgregarCampo(49, mpPatron))->SetAlias("Patron");
   R->GetCampo(R->AgregarCampo(PID, mpPatron | mpDravo))->SetExpTeskal("(ELIMINA [Patron])");
-  EXPECT_THROW(R->Ejecutar(), EReporte) << "the pattern's cuts are gone under the walk";
-  EXPECT_EQ(J.V.GetPatrones()->Contador(), 0);
+  // A report's scripts come with its file: the deletion is refused, the run stops.
+  EXPECT_THROW(R->Ejecutar(), EReporte);
+  EXPECT_EQ(J.V.GetPatrones()->Contador(), 1) << "nothing is deleted under the walk";
   EXPECT_EQ(R->GetContadorReg(), 0);
 }
 

@@ -136,10 +136,11 @@ TEST(scriptEvaluador, BigFramesGrowTheStackInSteps) {
 TEST(scriptEvaluador, DeepRecursionIsAStackOverflowOfTheValueStack) {
   // 99 slots a level: the value stack reaches 131072 slots after 1323 levels.
   std::string R = Ejecutar(DefunConLocales(98));
-  std::string Lista;
-  for (int I = 0; I < 1324; ++I)
-    Lista += "R ";
-  EXPECT_EQ(R, ErrorDeEjecucion("Stack Overflow", Lista));
+  // The message names the ten outermost and the ten innermost calls only.
+  std::string Diez;
+  for (int I = 0; I < 10; ++I)
+    Diez += "R ";
+  EXPECT_EQ(R, ErrorDeEjecucion("Stack Overflow", Diez + "... (1304 llamadas más) ... " + Diez));
 }
 
 TEST(scriptEvaluador, RecursionWithoutFramesStopsBeforeTheNativeStackEnds) {

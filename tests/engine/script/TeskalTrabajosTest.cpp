@@ -11,9 +11,14 @@
 #include "engine/optimiser/TrabajosPrueba.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -320,7 +325,10 @@ TEST_F(scriptTrabajos, AReportFileIsOpenedRunAndAddedToTheJob) {
       {"(SUBTIPO (OPENREP \"piezas\" (LEE_ITEM 1 (LEE_PIEZAS))))", "=> TReporte"},
       {"(ABREREP \"roto\")", Error("Archivo corrupto", "ABREREP ").c_str()},
       {"(ABREREP \"falta\")",
-       Error("No se puede abrir el reporte " + (Dir / "falta.rpz").string(), "ABREREP ").c_str()},
+       Error("No se puede abrir el reporte " + (Dir / "falta.rpz").string() + ": " +
+                 std::string(std::strerror(ENOENT)),
+             "ABREREP ")
+           .c_str()},
       {"(ABREREP \"piezas\" 5)", Error("Tipo de dato incorrecto", "ABREREP ").c_str()},
   });
   // The two that read were added and run; the failures added nothing.
