@@ -315,6 +315,10 @@ bool TPatron::NuloOK() const {
 void TPatron::ActualizarTotalesPieza(int32_t Signo, TPieza *Pieza, double N) {
   if (!Pieza || !Cole || !Activo || !Vix || !Material)
     return;
+  // Stale totals are summed afresh on their next read, which drops whatever
+  // was added into them meanwhile: adding is wasted work.
+  if (Vix->Tiene(eActualizarTotales))
+    return;
   double Q = RepeticionActual() * Signo * N;
   Variant VQ = Q == std::floor(Q) && std::fabs(Q) < 2e9 ? Variant(static_cast<int32_t>(Q)) : Variant(Q);
   double Area = Pieza->GetArea();
@@ -343,7 +347,7 @@ void TPatron::ActualizarTotalesPieza(int32_t Signo, TPieza *Pieza, double N) {
 }
 
 void TPatron::ActualizarTotales(int32_t Signo) {
-  if (!Cole || !Activo || !Vix || !Material)
+  if (!Cole || !Activo || !Vix || !Material || Vix->Tiene(eActualizarTotales))
     return;
   Recorrer(ocPreOrden, [&](TDravo *D) {
     if (D->GetPieza())
