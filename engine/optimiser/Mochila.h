@@ -37,6 +37,7 @@ class TProgresoCalculo;
 struct TDescCalc;
 struct TNodoComp;
 class TBusquedaComp;
+class TPiscinaCalc;
 
 enum TTipoPuzle : uint8_t { tpPiezaStd, tpPieza, tpForma, tpUser, tpUbi, tpFormas };
 
@@ -191,6 +192,9 @@ public:
   double AreaAnidada = 0;
 
 private:
+  // The pricing's threads, started by the first pricing call.
+  std::unique_ptr<TPiscinaCalc> Piscina;
+
   void ElegirPiezas();
   void ElegirMateriales();
   void ElegirPuzlesUser();

@@ -218,7 +218,7 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     IndicesRet(D.PuntosX, D.IndX);
     IndicesRet(D.PuntosY, D.IndY);
     D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
-    D.Hechas = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(Celdas));
+    D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(D.CantY));
     if (Tecnos.LimitarNivel)
       D.Niveles.assign(static_cast<size_t>(Celdas), 0);
     if (D.PalabrasTipos > 0)
@@ -272,10 +272,9 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
         break;
     }
   }
-  for (int32_t iX = 0; iX < D.CantX; ++iX)
-    D.Hecha(iX, 0).store(1, std::memory_order_relaxed);
-  for (int32_t iY = 0; iY < D.CantY; ++iY)
-    D.Hecha(0, iY).store(1, std::memory_order_relaxed);
+  D.FilasHechas[0].store(D.CantX, std::memory_order_relaxed);
+  for (int32_t iY = 1; iY < D.CantY; ++iY)
+    D.FilasHechas[static_cast<size_t>(iY)].store(1, std::memory_order_relaxed);
 }
 
 namespace {
@@ -498,7 +497,9 @@ void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron
   D.Cands = &Cands;
   PuntosReticulados(Cands, D.PuntosX, D.PuntosY, true);
   PrepararTabla(D, Cands);
-  TCalcParal::Calcular(D);
+  if (!Piscina)
+    Piscina = std::make_unique<TPiscinaCalc>();
+  TCalcParal::Calcular(D, *Piscina);
 
   int32_t iMaterial;
   ElegirMaterial(D, Y, Fase, iMaterial, Valor);
