@@ -35,6 +35,14 @@ struct TCeldaMoc {
 #pragma pack(pop)
 static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
 
+// What the vertical cuts read of a finished cell, copied by column.
+struct TCeldaColumna {
+  double Valor;
+  int32_t SobLargo, SobAncho;
+  uint16_t CantDravos;
+  int8_t Direccion;
+};
+
 struct TDescCalc {
   const TMochila *Mochila = nullptr;
   TProgresoCalculo *Progreso = nullptr;
@@ -42,6 +50,10 @@ struct TDescCalc {
   AInt32 PuntosX, PuntosY;
   int32_t CantX = 0, CantY = 0;
   std::vector<TCeldaMoc> Celdas; // ix * CantY + iy
+  // The finished cells again, iy * CantX + ix, each written by its column's
+  // worker after the cell: the vertical cuts walk a column, which the table
+  // spreads over CantY cells a step. Empty when it did not fit.
+  std::vector<TCeldaColumna> Columnas;
   std::vector<uint16_t> CantListaX, CantListaY;
   std::vector<std::vector<uint16_t>> ListaX, ListaY;
   std::vector<uint16_t> IndX, IndY;

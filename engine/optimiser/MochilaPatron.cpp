@@ -219,6 +219,15 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     IndicesRet(D.PuntosY, D.IndY);
     D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
     D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(D.CantY));
+    // The column copy only speeds the vertical cuts up: it is left out where
+    // it would take the table past its bound, or memory is short.
+    if (Bytes + Celdas * static_cast<int64_t>(sizeof(TCeldaColumna)) <= MaximoBytesTabla) {
+      try {
+        D.Columnas.resize(static_cast<size_t>(Celdas));
+      } catch (const std::bad_alloc &) {
+        D.Columnas = {};
+      }
+    }
     if (Tecnos.LimitarNivel)
       D.Niveles.assign(static_cast<size_t>(Celdas), 0);
     if (D.PalabrasTipos > 0)
@@ -314,9 +323,10 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
   }
   // Combines the parts at (iX1, iY1) and (iX2, iY2) with a cut of direction
   // Dir, when the limits allow it and it beats the cell.
-  auto Probar = [&](int32_t Dir, int32_t Primera, int32_t iX1, int32_t iY1, int32_t iX2, int32_t iY2,
-                    int32_t Resto, int32_t Sobra, int32_t SobraCruzada) {
-    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
+  // A and B are the parts' cells (or their copies in the column table);
+  // the spare across the cut is worked out only for a cut that wins.
+  auto Probar = [&](int32_t Dir, int32_t Primera, const auto &A, const auto &B, int32_t iX1, int32_t iY1,
+                    int32_t iX2, int32_t iY2, int32_t Resto, int32_t Sobra, int32_t SobA, int32_t SobB) {
     if (T.LongitudAgarre > 0 && Resto < T.LongitudAgarre)
       return;
     if (Sobra != 0 && Sobra < T.SobranteMinimo)
@@ -335,6 +345,7 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     bool Mejor = V > Celda.Valor + 1e-9 || (EQ(V, Celda.Valor, 1e-9) && Celda.CantDravos > Cortes);
     if (!Mejor)
       return;
+    int32_t SobraCruzada = M.ReducirSob(SobA, SobB);
     Celda.Valor = V;
     Celda.Direccion = static_cast<int8_t>(Dir);
     Celda.Primera = Primera;
@@ -358,12 +369,14 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
 
   // Vertical cuts (across the length): first parts from this column's list,
   // at most half the length, so that mirrored pairs are tried once.
-  if (T.DravoMaximo >= Y) {
+  // Both parts are finished cells of this column, so they are read from the
+  // column's own copy when there is one (contiguous, unlike the table's).
+  auto Verticales = [&](auto &&CeldaDeColumna) {
     const std::vector<uint16_t> &Lista = D.ListaX[static_cast<size_t>(iY)];
     int32_t Limite = D.IndX[static_cast<size_t>(X / 2)];
     for (size_t iLista = 1; Lista[iLista] != FinLista && Lista[iLista] <= Limite; ++iLista) {
       int32_t K = Lista[iLista];
-      const TCeldaMoc &Primera = D.Celda(K, iY);
+      const auto &Primera = CeldaDeColumna(K);
       int64_t Resto = std::max<int64_t>(0, int64_t(X) - D.PuntosX[K] - Kerf + Primera.SobLargo);
       // Overlapping pieces (a negative kerf) can leave a rest as long as the
       // cell itself: its cell is this one or one not filled yet.
@@ -372,9 +385,18 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       int32_t J = D.IndX[static_cast<size_t>(Resto)];
       if (J == 0)
         continue;
-      int32_t Sobra = X - D.PuntosX[K] - Kerf - D.PuntosX[J] + D.Celda(J, iY).SobLargo;
-      Probar(1, K, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra,
-             M.ReducirSob(Primera.SobAncho, D.Celda(J, iY).SobAncho));
+      const auto &Segunda = CeldaDeColumna(J);
+      int32_t Sobra = X - D.PuntosX[K] - Kerf - D.PuntosX[J] + Segunda.SobLargo;
+      Probar(1, K, Primera, Segunda, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra, Primera.SobAncho,
+             Segunda.SobAncho);
+    }
+  };
+  if (T.DravoMaximo >= Y) {
+    if (!D.Columnas.empty()) {
+      const TCeldaColumna *Columna = D.Columnas.data() + static_cast<size_t>(iY) * D.CantX;
+      Verticales([Columna](int32_t K) -> const TCeldaColumna & { return Columna[K]; });
+    } else {
+      Verticales([&D, iY](int32_t K) -> const TCeldaMoc & { return D.Celda(K, iY); });
     }
   }
   // Horizontal cuts (across the width), from the finished cells of this row.
@@ -390,12 +412,16 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       int32_t J = D.IndY[static_cast<size_t>(Resto)];
       if (J == 0)
         continue;
-      int32_t Sobra = Y - D.PuntosY[K] - Kerf - D.PuntosY[J] + D.Celda(iX, J).SobAncho;
-      Probar(-1, K, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra,
-             M.ReducirSob(Primera.SobLargo, D.Celda(iX, J).SobLargo));
+      const TCeldaMoc &Segunda = D.Celda(iX, J);
+      int32_t Sobra = Y - D.PuntosY[K] - Kerf - D.PuntosY[J] + Segunda.SobAncho;
+      Probar(-1, K, Primera, Segunda, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra, Primera.SobLargo,
+             Segunda.SobLargo);
     }
   }
 
+  if (!D.Columnas.empty())
+    D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] =
+        TCeldaColumna{Celda.Valor, Celda.SobLargo, Celda.SobAncho, Celda.CantDravos, Celda.Direccion};
   if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9)
     Agregar(D.ListaX[static_cast<size_t>(iY)], D.CantListaX[static_cast<size_t>(iY)], iX);
   if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y)))
