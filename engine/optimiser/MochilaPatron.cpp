@@ -147,20 +147,33 @@ double TMochila::ValorarFase(double V, int32_t Fase, int32_t iMaterial, const AD
   return Materiales[static_cast<size_t>(iMaterial)]->GetCostoCalculo(Escala) - (DualMat + V);
 }
 
-double TMochila::ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const {
-  double V = 0;
+TMochila::AMulPiezas TMochila::MulPiezas(TPatron *Patron) const {
+  AMulPiezas L;
   for (TPieza *P : Patron->GetPiezas())
     if (P->Tag > 0)
-      V += Y[static_cast<size_t>(P->Tag)] * Patron->GetMulPieza(P->GetID());
-  return ValorarFase(V, Fase, Patron->GetMaterial()->Tag, Y);
+      L.emplace_back(P->Tag, Patron->GetMulPieza(P->GetID()));
+  return L;
 }
 
-bool TMochila::RedondeaCero(TPatron *Patron) const {
-  for (TPieza *P : Patron->GetPiezas())
-    if (P->Tag > 0 && Patron->GetMulPieza(P->GetID()) > Faltan[static_cast<size_t>(P->Tag)])
+double TMochila::ValorarPiezas(const AMulPiezas &Piezas, int32_t iMaterial, int32_t Fase, const ADouble &Y) const {
+  double V = 0;
+  for (const auto &[iPieza, N] : Piezas)
+    V += Y[static_cast<size_t>(iPieza)] * N;
+  return ValorarFase(V, Fase, iMaterial, Y);
+}
+
+double TMochila::ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const {
+  return ValorarPiezas(MulPiezas(Patron), Patron->GetMaterial()->Tag, Fase, Y);
+}
+
+bool TMochila::RedondeaCero(const AMulPiezas &Piezas) const {
+  for (const auto &[iPieza, N] : Piezas)
+    if (N > Faltan[static_cast<size_t>(iPieza)])
       return true;
   return false;
 }
+
+bool TMochila::RedondeaCero(TPatron *Patron) const { return RedondeaCero(MulPiezas(Patron)); }
 
 // --- Lattice ------------------------------------------------------------------------------------
 

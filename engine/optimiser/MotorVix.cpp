@@ -47,10 +47,14 @@ TMotorVix::~TMotorVix() = default;
 // --- Computed patterns ----------------------------------------------------------------------------
 
 void TMotorVix::SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P) {
+  if (i >= 0 && static_cast<size_t>(i) < PiezasFilas.size())
+    PiezasFilas[static_cast<size_t>(i)].Patron = nullptr;
   TMotorCalc::Vix->GetPatrones()->Sustituir(Base + i, std::move(P));
 }
 
 std::unique_ptr<TPatron> TMotorVix::ExtraerPatron(int32_t i) {
+  if (i >= 0 && static_cast<size_t>(i) < PiezasFilas.size())
+    PiezasFilas[static_cast<size_t>(i)].Patron = nullptr;
   TPatrones *Pats = TMotorCalc::Vix->GetPatrones();
   TPatron *P = Pats->GetItem(Base + i);
   if (!P)
@@ -187,6 +191,17 @@ void TMotorVix::FaseTeorica() {
   V->MensajeHis("Variantes analizadas", std::to_string(Variantes));
 }
 
+const TMotorVix::AMulPiezas &TMotorVix::PiezasDeFila(int32_t i, TPatron *P) {
+  if (static_cast<size_t>(i) >= PiezasFilas.size())
+    PiezasFilas.resize(static_cast<size_t>(i) + 1);
+  TPiezasFila &F = PiezasFilas[static_cast<size_t>(i)];
+  if (F.Patron != P) {
+    F.Piezas = Mochila->MulPiezas(P);
+    F.Patron = P;
+  }
+  return F.Piezas;
+}
+
 AInt32 TMotorVix::Columna(TPatron *P, int32_t iHolgura) const {
   int32_t nP = Mochila->GetCantPiezas();
   AInt32 Col(static_cast<size_t>(nP + Mochila->GetCantMats() + 1), 0);
@@ -263,7 +278,7 @@ void TMotorVix::InstantaneaReducir() {
   for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
     if (TPatron *P = GetPatronCalculado(i)) {
       Total += P->GetRepTeorica();
-      if (Mochila->RedondeaCero(P) || P->GetRepTeorica() < 0.5)
+      if (Mochila->RedondeaCero(PiezasDeFila(i, P)) || P->GetRepTeorica() < 0.5)
         ++Ceros;
     }
   int64_t Techo = static_cast<int64_t>(std::ceil(Total - 1e-9));
@@ -310,9 +325,10 @@ void TMotorVix::BuclePrecios() {
     bool Nuevo = false;
     if (!Simplex->GetLibreUnaVez())
       for (size_t iBuf = Buffer.size(); iBuf-- > 0;) {
-        double P = Mochila->ValorarPatron(Buffer[iBuf].get(), Simplex->GetFase(), Y);
+        TGuardado &G = Buffer[iBuf];
+        double P = Mochila->ValorarPiezas(G.Piezas, G.Patron->GetMaterial()->Tag, Simplex->GetFase(), Y);
         if (LT(P, 0)) {
-          Candidato = std::move(Buffer[iBuf]);
+          Candidato = std::move(G.Patron);
           Buffer.erase(Buffer.begin() + static_cast<std::ptrdiff_t>(iBuf));
           Precio = P;
           break;
@@ -342,7 +358,8 @@ void TMotorVix::BuclePrecios() {
           if (auto Sale = ExtraerPatron(Fila)) {
             if (Buffer.size() > MaximoBuffer)
               Buffer.erase(Buffer.begin());
-            Buffer.push_back(std::move(Sale));
+            AMulPiezas Piezas = Mochila->MulPiezas(Sale.get());
+            Buffer.push_back({std::move(Sale), std::move(Piezas)});
           }
         SetPatronCalculado(Fila, std::move(Candidato));
         RefrescarRepeticiones();
@@ -378,6 +395,7 @@ void TMotorVix::Teorica() {
                         Opcion(V, ocAutoAcelerar) ? "si" : "no"));
   Instantanea.clear();
   TechoInstantanea = -1;
+  PiezasFilas.assign(static_cast<size_t>(m) + 2, {});
   try {
     do {
       ++Nivel;
@@ -427,11 +445,13 @@ void TMotorVix::Teorica() {
     V->GetPatrones()->Purgar();
     Simplex.reset();
     Buffer.clear();
+    PiezasFilas.clear();
     throw;
   }
   V->GetPatrones()->Purgar();
   Simplex.reset();
   Buffer.clear();
+  PiezasFilas.clear();
 }
 
 void TMotorVix::RepeticionesEnteras() {

@@ -74,9 +74,22 @@ protected:
 
 private:
 
+  // The pieces of a pattern the theoretical phase keeps, read once from its tree.
+  using AMulPiezas = std::vector<std::pair<int32_t, int32_t>>;
+  struct TGuardado {
+    std::unique_ptr<TPatron> Patron;
+    AMulPiezas Piezas;
+  };
+  struct TPiezasFila {
+    const TPatron *Patron = nullptr; // the row's pattern they were read from
+    AMulPiezas Piezas;
+  };
+  const AMulPiezas &PiezasDeFila(int32_t i, TPatron *P);
+
   std::unique_ptr<TMochila> Mochila;
   std::unique_ptr<TSimplex> Simplex;
-  std::vector<std::unique_ptr<TPatron>> Buffer;
+  std::vector<TGuardado> Buffer;
+  std::vector<TPiezasFila> PiezasFilas; // by computed pattern
   std::vector<std::unique_ptr<TPatron>> Instantanea;
   int64_t TechoInstantanea = -1;
   int32_t CerosInstantanea = 0;

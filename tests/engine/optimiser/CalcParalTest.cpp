@@ -1,5 +1,6 @@
 // CalcParalTest.cpp - the pricing workers: the same pattern for any number of
-// workers, and a cancel that ends the call with every worker stopped.
+// workers, a cancel that ends the call with every worker stopped, threads that
+// live as long as the knapsack.
 #include "optimiser/CalcParal.h"
 
 #include "model/Dravo.h"
@@ -100,23 +101,64 @@ TEST(CalcParal, TheSamePatternForAnyNumberOfWorkers) {
   }
 }
 
-TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
-  TProcesadores Guarda(8);
-  TVix V;
+// Twelve pieces on a large sheet: a table big enough for eight workers.
+void TrabajoGrande(TVix &V) {
   Material(V, 2440, 1220);
   for (int32_t iPieza = 0; iPieza < 12; ++iPieza)
     Pieza(V, static_cast<float>(97 + 31 * iPieza), static_cast<float>(53 + 17 * iPieza), 50);
+}
+
+// The pricing threads belong to the knapsack: a cancel ends the call (every
+// worker stopped, nothing built), the next call runs on the same threads,
+// and none is left once the knapsack is gone.
+TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
+  TProcesadores Guarda(8);
+  TVix V;
+  TrabajoGrande(V);
   TContexto Ctx(V, 3);
-  TMochila M(&V, &Ctx.Progreso);
-  M.CalcularPuzles();
-  ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
   int32_t Antes = HilosDelProceso();
-  // The cancel is noticed at the reporting worker's first report.
-  Ctx.Terminado = true;
-  std::unique_ptr<TPatron> P;
-  double Valor = 0;
-  EXPECT_THROW(M.CalcularPatron(Y, P, Valor, 1, false), ECalculoAbortado);
-  EXPECT_FALSE(P);
+  {
+    TMochila M(&V, &Ctx.Progreso);
+    M.CalcularPuzles();
+    ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
+    // The cancel is noticed at the reporting worker's first report.
+    Ctx.Terminado = true;
+    std::unique_ptr<TPatron> P;
+    double Valor = 0;
+    EXPECT_THROW(M.CalcularPatron(Y, P, Valor, 1, false), ECalculoAbortado);
+    EXPECT_FALSE(P);
+    int32_t ConHilos = HilosDelProceso();
+    EXPECT_EQ(ConHilos, Antes + 8);
+    Ctx.Terminado = false;
+    M.CalcularPatron(Y, P, Valor, 1, false);
+    EXPECT_TRUE(P);
+    EXPECT_EQ(HilosDelProceso(), ConHilos);
+  }
+  EXPECT_EQ(HilosDelProceso(), Antes);
+}
+
+// Many calls of one calculation start no thread after the first.
+TEST(CalcParal, ThreadsLiveForTheCalculationNotForTheCall) {
+  TProcesadores Guarda(4);
+  TVix V;
+  TrabajoGrande(V);
+  TContexto Ctx(V, 3);
+  int32_t Antes = HilosDelProceso();
+  {
+    TMochila M(&V, &Ctx.Progreso);
+    M.CalcularPuzles();
+    ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
+    std::unique_ptr<TPatron> P;
+    double Valor = 0;
+    M.CalcularPatron(Y, P, Valor, 1, false);
+    std::string Primero = P ? Arbol(P->GetRaiz()) : "";
+    EXPECT_EQ(HilosDelProceso(), Antes + 4);
+    for (int32_t iLlamada = 0; iLlamada < 3; ++iLlamada) {
+      M.CalcularPatron(Y, P, Valor, 1, false);
+      EXPECT_EQ(P ? Arbol(P->GetRaiz()) : "", Primero);
+      EXPECT_EQ(HilosDelProceso(), Antes + 4);
+    }
+  }
   EXPECT_EQ(HilosDelProceso(), Antes);
 }
 
