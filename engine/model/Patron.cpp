@@ -275,6 +275,14 @@ void TPatron::FijarRepeticiones(double Teorica, int32_t Exacta, int32_t Exceso, 
   FijarRepeticion(rTrivial, Trivial);
 }
 
+void TPatron::CopiarRepeticiones(const TPatron &Origen) {
+  RepTeorica = Origen.RepTeorica;
+  RepExacta = Origen.RepExacta;
+  RepExceso = Origen.RepExceso;
+  RepDefecto = Origen.RepDefecto;
+  RepTrivial = Origen.RepTrivial;
+}
+
 void TPatron::SetRepeticion(const Variant &Value) {
   TRedondeo Tipo = Vix ? Vix->GetRedondeo() : rExacto;
   double Nuevo = Tipo == rTeorico ? VarToDbl(Value) : static_cast<double>(VarToInt(Value));

@@ -46,15 +46,23 @@ TMotorVix::~TMotorVix() = default;
 
 // --- Computed patterns ----------------------------------------------------------------------------
 
-void TMotorVix::SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P) {
-  if (i >= 0 && static_cast<size_t>(i) < PiezasFilas.size())
+void TMotorVix::FilaCambiada(int32_t i) {
+  if (i < 0)
+    return;
+  if (static_cast<size_t>(i) < PiezasFilas.size())
     PiezasFilas[static_cast<size_t>(i)].Patron = nullptr;
+  if (static_cast<size_t>(i) >= GeneracionFilas.size())
+    GeneracionFilas.resize(static_cast<size_t>(i) + 1, 0);
+  ++GeneracionFilas[static_cast<size_t>(i)];
+}
+
+void TMotorVix::SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P) {
+  FilaCambiada(i);
   TMotorCalc::Vix->GetPatrones()->Sustituir(Base + i, std::move(P));
 }
 
 std::unique_ptr<TPatron> TMotorVix::ExtraerPatron(int32_t i) {
-  if (i >= 0 && static_cast<size_t>(i) < PiezasFilas.size())
-    PiezasFilas[static_cast<size_t>(i)].Patron = nullptr;
+  FilaCambiada(i);
   TPatrones *Pats = TMotorCalc::Vix->GetPatrones();
   TPatron *P = Pats->GetItem(Base + i);
   if (!P)
@@ -284,10 +292,33 @@ void TMotorVix::InstantaneaReducir() {
   int64_t Techo = static_cast<int64_t>(std::ceil(Total - 1e-9));
   if (TechoInstantanea >= 0 && Techo == TechoInstantanea && Ceros < CerosInstantanea)
     return;
-  Instantanea.clear();
-  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
-    if (TPatron *P = GetPatronCalculado(i))
-      Instantanea.push_back(std::make_unique<TPatron>(*P));
+  // A row still holding the pattern of its earlier copy gives that copy
+  // again with the repetitions of now: the same as a fresh copy, without
+  // copying the tree. Both lists go by ascending row.
+  std::vector<TCopiaFila> Anterior;
+  Anterior.swap(Instantanea);
+  size_t iAnterior = 0;
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i) {
+    TPatron *P = GetPatronCalculado(i);
+    if (!P)
+      continue;
+    uint64_t Generacion = static_cast<size_t>(i) < GeneracionFilas.size() ? GeneracionFilas[static_cast<size_t>(i)] : 0;
+    while (iAnterior < Anterior.size() && Anterior[iAnterior].Fila < i)
+      ++iAnterior;
+    std::unique_ptr<TPatron> Copia;
+    if (iAnterior < Anterior.size() && Anterior[iAnterior].Fila == i && Anterior[iAnterior].Generacion == Generacion) {
+      TPatron &C = *Anterior[iAnterior].Patron;
+      if (C.Tag == P->Tag && C.GetID() == P->GetID() && C.GetActivo() == P->GetActivo() &&
+          C.GetMaterial() == P->GetMaterial() && C.GetFormula() == P->GetFormula() &&
+          C.GetOtrosDatos() == P->GetOtrosDatos()) {
+        Copia = std::move(Anterior[iAnterior].Patron);
+        Copia->CopiarRepeticiones(*P);
+      }
+    }
+    if (!Copia)
+      Copia = std::make_unique<TPatron>(*P);
+    Instantanea.push_back({std::move(Copia), i, Generacion});
+  }
   TechoInstantanea = Techo;
   CerosInstantanea = Ceros;
 }
@@ -484,8 +515,8 @@ void TMotorVix::FaseRedondeo() {
   if (!Instantanea.empty()) {
     while (Pats->Contador() > Base)
       Pats->Eliminar(Pats->Contador());
-    for (auto &P : Instantanea)
-      Pats->Agregar(std::move(P));
+    for (auto &C : Instantanea)
+      Pats->Agregar(std::move(C.Patron));
     Instantanea.clear();
   }
   if (Opcion(V, ocFaseTeo) || Opcion(V, ocFaseRed)) {

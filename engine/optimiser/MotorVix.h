@@ -90,7 +90,17 @@ private:
   std::unique_ptr<TSimplex> Simplex;
   std::vector<TGuardado> Buffer;
   std::vector<TPiezasFila> PiezasFilas; // by computed pattern
-  std::vector<std::unique_ptr<TPatron>> Instantanea;
+  // The snapshot: copies of the computed patterns, each with its row and
+  // the row's generation (bumped whenever the row takes another pattern),
+  // so that a copy whose pattern only changed repetitions is kept.
+  struct TCopiaFila {
+    std::unique_ptr<TPatron> Patron;
+    int32_t Fila = 0;
+    uint64_t Generacion = 0;
+  };
+  std::vector<TCopiaFila> Instantanea;
+  std::vector<uint64_t> GeneracionFilas;
+  void FilaCambiada(int32_t i);
   int64_t TechoInstantanea = -1;
   int32_t CerosInstantanea = 0;
   double AreaPedido = 0;
