@@ -10,6 +10,7 @@
 #include "optimiser/Mochila.h"
 #include "engine/optimiser/TrabajosPrueba.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -62,8 +63,20 @@ struct TResultado {
   double Valor;
 };
 
-TResultado Precio(uint32_t Semilla, int32_t Trabajadores) {
+// Restores the bound of the pricing table.
+struct TCotaTabla {
+  explicit TCotaTabla(int64_t N) : Antes(TMochila::MaximoBytesTabla) {
+    if (N > 0)
+      TMochila::MaximoBytesTabla = N;
+  }
+  ~TCotaTabla() { TMochila::MaximoBytesTabla = Antes; }
+  int64_t Antes;
+};
+
+// Cota > 0 bounds the table; a refused table gives the tree "refused".
+TResultado Precio(uint32_t Semilla, int32_t Trabajadores, int64_t Cota = 0) {
   TProcesadores Guarda(Trabajadores);
+  TCotaTabla GuardaCota(Cota);
   std::mt19937 Azar(Semilla);
   std::uniform_int_distribution<int32_t> Lado(40, 400), Kerf(0, 4), Cuantos(3, 8);
   TVix V;
@@ -82,7 +95,11 @@ TResultado Precio(uint32_t Semilla, int32_t Trabajadores) {
   M.CalcularPuzles();
   std::unique_ptr<TPatron> P;
   double Valor;
-  M.CalcularPatron(Y, P, Valor, 1, false);
+  try {
+    M.CalcularPatron(Y, P, Valor, 1, false);
+  } catch (const ECalculo &) {
+    return {"refused", 0};
+  }
   std::string Fallo;
   if (P)
     ComprobarArbol(P->GetRaiz(), Fallo);
@@ -98,6 +115,24 @@ TEST(CalcParal, TheSamePatternForAnyNumberOfWorkers) {
       EXPECT_EQ(Otro.Arbol, Uno.Arbol) << "seed " << Semilla << ", " << Trabajadores << " workers";
       EXPECT_EQ(Otro.Valor, Uno.Valor) << "seed " << Semilla << ", " << Trabajadores << " workers";
     }
+  }
+}
+
+// Within 5 % above the table's own size the column copy of the vertical cuts
+// (24 bytes a cell, a quarter or more of the table here) is left out: the
+// pattern must not change.
+TEST(CalcParal, TheSamePatternWithoutTheColumnCopy) {
+  for (uint32_t Semilla = 1; Semilla <= 2; ++Semilla) {
+    TResultado Libre = Precio(Semilla, 2);
+    double No = 256, Si = double(int64_t(1) << 34); // refused at No, allowed at Si
+    ASSERT_EQ(Precio(Semilla, 2, static_cast<int64_t>(No)).Arbol, "refused");
+    while (Si / No > 1.05) {
+      double Medio = std::sqrt(No * Si);
+      (Precio(Semilla, 2, static_cast<int64_t>(Medio)).Arbol == "refused" ? No : Si) = Medio;
+    }
+    TResultado Justo = Precio(Semilla, 2, static_cast<int64_t>(Si));
+    EXPECT_EQ(Justo.Arbol, Libre.Arbol) << "seed " << Semilla;
+    EXPECT_EQ(Justo.Valor, Libre.Valor) << "seed " << Semilla;
   }
 }
 
