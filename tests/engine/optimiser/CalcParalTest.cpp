@@ -136,65 +136,60 @@ TEST(CalcParal, TheSamePatternWithoutTheColumnCopy) {
   }
 }
 
-// Twelve pieces on a large sheet: a table big enough for eight workers.
-void TrabajoGrande(TVix &V) {
-  Material(V, 2440, 1220);
-  for (int32_t iPieza = 0; iPieza < 12; ++iPieza)
-    Pieza(V, static_cast<float>(97 + 31 * iPieza), static_cast<float>(53 + 17 * iPieza), 50);
-}
+// Twelve pieces on a large sheet, a table big enough for eight workers,
+// priced by a knapsack that can be let go to see its threads end.
+struct TPrecioGrande {
+  explicit TPrecioGrande(int32_t Trabajadores) : Guarda(Trabajadores), Ctx(V, 3) {
+    Material(V, 2440, 1220);
+    for (int32_t iPieza = 0; iPieza < 12; ++iPieza)
+      Pieza(V, static_cast<float>(97 + 31 * iPieza), static_cast<float>(53 + 17 * iPieza), 50);
+    Antes = HilosDelProceso();
+    M = std::make_unique<TMochila>(&V, &Ctx.Progreso);
+    M->CalcularPuzles();
+    Y.assign(static_cast<size_t>(M->GetCantPiezas() + 2), 1.0);
+  }
+  std::string Calcular() {
+    M->CalcularPatron(Y, P, Valor, 1, false);
+    return P ? Arbol(P->GetRaiz()) : "";
+  }
+  TProcesadores Guarda;
+  TVix V;
+  TContexto Ctx;
+  int32_t Antes = 0;
+  std::unique_ptr<TMochila> M;
+  ADouble Y;
+  std::unique_ptr<TPatron> P;
+  double Valor = 0;
+};
 
 // The pricing threads belong to the knapsack: a cancel ends the call (every
 // worker stopped, nothing built), the next call runs on the same threads,
 // and none is left once the knapsack is gone.
 TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
-  TProcesadores Guarda(8);
-  TVix V;
-  TrabajoGrande(V);
-  TContexto Ctx(V, 3);
-  int32_t Antes = HilosDelProceso();
-  {
-    TMochila M(&V, &Ctx.Progreso);
-    M.CalcularPuzles();
-    ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
-    // The cancel is noticed at the reporting worker's first report.
-    Ctx.Terminado = true;
-    std::unique_ptr<TPatron> P;
-    double Valor = 0;
-    EXPECT_THROW(M.CalcularPatron(Y, P, Valor, 1, false), ECalculoAbortado);
-    EXPECT_FALSE(P);
-    int32_t ConHilos = HilosDelProceso();
-    EXPECT_EQ(ConHilos, Antes + 8);
-    Ctx.Terminado = false;
-    M.CalcularPatron(Y, P, Valor, 1, false);
-    EXPECT_TRUE(P);
-    EXPECT_EQ(HilosDelProceso(), ConHilos);
-  }
-  EXPECT_EQ(HilosDelProceso(), Antes);
+  TPrecioGrande G(8);
+  // The cancel is noticed at the reporting worker's first report.
+  G.Ctx.Terminado = true;
+  EXPECT_THROW(G.Calcular(), ECalculoAbortado);
+  EXPECT_FALSE(G.P);
+  EXPECT_EQ(HilosDelProceso(), G.Antes + 8);
+  G.Ctx.Terminado = false;
+  EXPECT_NE(G.Calcular(), "");
+  EXPECT_EQ(HilosDelProceso(), G.Antes + 8);
+  G.M.reset();
+  EXPECT_EQ(HilosDelProceso(), G.Antes);
 }
 
 // Many calls of one calculation start no thread after the first.
 TEST(CalcParal, ThreadsLiveForTheCalculationNotForTheCall) {
-  TProcesadores Guarda(4);
-  TVix V;
-  TrabajoGrande(V);
-  TContexto Ctx(V, 3);
-  int32_t Antes = HilosDelProceso();
-  {
-    TMochila M(&V, &Ctx.Progreso);
-    M.CalcularPuzles();
-    ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
-    std::unique_ptr<TPatron> P;
-    double Valor = 0;
-    M.CalcularPatron(Y, P, Valor, 1, false);
-    std::string Primero = P ? Arbol(P->GetRaiz()) : "";
-    EXPECT_EQ(HilosDelProceso(), Antes + 4);
-    for (int32_t iLlamada = 0; iLlamada < 3; ++iLlamada) {
-      M.CalcularPatron(Y, P, Valor, 1, false);
-      EXPECT_EQ(P ? Arbol(P->GetRaiz()) : "", Primero);
-      EXPECT_EQ(HilosDelProceso(), Antes + 4);
-    }
+  TPrecioGrande G(4);
+  std::string Primero = G.Calcular();
+  EXPECT_EQ(HilosDelProceso(), G.Antes + 4);
+  for (int32_t iLlamada = 0; iLlamada < 3; ++iLlamada) {
+    EXPECT_EQ(G.Calcular(), Primero);
+    EXPECT_EQ(HilosDelProceso(), G.Antes + 4);
   }
-  EXPECT_EQ(HilosDelProceso(), Antes);
+  G.M.reset();
+  EXPECT_EQ(HilosDelProceso(), G.Antes);
 }
 
 } // namespace
