@@ -7,10 +7,16 @@
 //
 //   instance=NAME kind=bars|sheets stock=USED lp=LP best=BEST missing=N patterns=P seconds=S
 //
+// With --solution the line also carries a fingerprint of the whole solution
+// (every pattern's cut tree and repetitions, the history without its clock
+// times), so that two builds can be shown to give the same solution.
+//
 // A summary of the run goes to the error stream, so that the lines stay
 // easy to compare and to parse.
 #include "LectorInstancias.h"
 
+#include "model/Calculo.h"
+#include "model/Dravo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
@@ -19,13 +25,14 @@
 #include "nesting/Geometria.h"
 #include "optimiser/MotorVix.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -58,7 +65,10 @@ struct TOpciones {
   banco::TAjustesTrabajo Ajustes;
   int32_t Hilos = 2; // the program's default
   int32_t Limite = 0;
+  int32_t NivelFinal = 0; // 0 keeps the calculation's default
+  int32_t CotaRet = 0;    // 0 keeps the calculation's default
   bool Historia = false;
+  bool Solucion = false;
   std::vector<std::string> Archivos;
 };
 
@@ -66,15 +76,19 @@ struct TOpciones {
   if (!Error.empty())
     std::cerr << "dravo-bench: " << Error << "\n";
   std::cerr << "usage: dravo-bench [--format orlib|bpp|2bp] [--rotate] [--kerf N] [--threads N] [--accel N]\n"
-               "                   [--round-bound N] [--limit N] [--history] FILE...\n"
+               "                   [--round-bound N] [--final-level N] [--lattice-bound N] [--limit N]\n"
+               "                   [--history] [--solution] FILE...\n"
                "  --format   the files' format (guessed from the text when absent)\n"
                "  --rotate   sheet pieces may turn 90 degrees\n"
                "  --kerf N   distance between pieces, in the file's units (0)\n"
                "  --threads  worker threads of the pricing (2)\n"
                "  --accel N  the calculation's acceleration, 0..10 (the default calculation's)\n"
                "  --round-bound N  the rounding's search bound, 100..10000 (the default calculation's)\n"
+               "  --final-level N  the theoretical phase's last level, 1..3 (the default calculation's)\n"
+               "  --lattice-bound N  the lattice's bound, 100..10000 (the default calculation's)\n"
                "  --limit N  the first N instances of every file (all)\n"
-               "  --history  the calculation's history of every instance, to the error stream\n";
+               "  --history  the calculation's history of every instance, to the error stream\n"
+               "  --solution a fingerprint of every solution (patterns, repetitions, history) on its line\n";
   std::exit(2);
 }
 
@@ -112,11 +126,19 @@ TOpciones LeerOpciones(int argc, char **argv) {
     } else if (A == "--round-bound") {
       O.Ajustes.CotaRedondeo = std::max(1, static_cast<int32_t>(Numero(A, Siguiente)));
       ++i;
+    } else if (A == "--final-level") {
+      O.NivelFinal = std::clamp(static_cast<int32_t>(Numero(A, Siguiente)), 1, 3);
+      ++i;
+    } else if (A == "--lattice-bound") {
+      O.CotaRet = std::clamp(static_cast<int32_t>(Numero(A, Siguiente)), 100, 10000);
+      ++i;
     } else if (A == "--limit") {
       O.Limite = static_cast<int32_t>(Numero(A, Siguiente));
       ++i;
     } else if (A == "--history") {
       O.Historia = true;
+    } else if (A == "--solution") {
+      O.Solucion = true;
     } else if (A == "-h" || A == "--help") {
       Uso("");
     } else if (A.size() > 1 && A[0] == '-') {
@@ -136,20 +158,82 @@ struct TResultado {
   int64_t Faltan = 0;
   int32_t Patrones = 0;
   double Segundos = 0;
+  uint64_t Huella = 0;
 };
+
+// FNV-1a over the solution's text: the same value means the same patterns,
+// cut trees, repetitions and history lines.
+class THuella {
+public:
+  void Agregar(const std::string &Texto) {
+    for (unsigned char C : Texto)
+      H = (H ^ C) * 1099511628211ull;
+    H = (H ^ 0xffu) * 1099511628211ull; // keeps "ab"+"c" apart from "a"+"bc"
+  }
+  void Agregar(double V) {
+    char Buf[40];
+    std::snprintf(Buf, sizeof Buf, "%.17g", V);
+    Agregar(std::string(Buf));
+  }
+  uint64_t Valor() const { return H; }
+
+private:
+  uint64_t H = 14695981039346656037ull;
+};
+
+// History lines less what tells the time: the clock prefix of the events,
+// the start's date and the duration.
+bool LineaConHora(const std::string &L) {
+  return L.rfind("Fecha y Hora", 0) == 0 || L.rfind("Duración", 0) == 0;
+}
+
+std::string SinHora(const std::string &L) {
+  if (L.size() >= 11 && L[0] == '[' && L[9] == ']' && L[10] == ' ')
+    return L.substr(11);
+  return L;
+}
+
+uint64_t HuellaSolucion(TVix &V) {
+  THuella H;
+  for (int32_t i = 1; i <= V.GetPatrones()->Contador(); ++i) {
+    TPatron *P = V.GetPatron(i);
+    if (!P) {
+      H.Agregar(std::string("-"));
+      continue;
+    }
+    H.Agregar(static_cast<double>(P->GetMaterial() ? P->GetMaterial()->GetID() : 0));
+    for (double R : {P->GetRepTeorica(), static_cast<double>(P->GetRepExacta()), static_cast<double>(P->GetRepExceso()),
+                     static_cast<double>(P->GetRepDefecto()), static_cast<double>(P->GetRepTrivial())})
+      H.Agregar(R);
+    P->Recorrer(ocPreOrden, [&H](TDravo *D) {
+      for (double X : {static_cast<double>(D->GetDir()), static_cast<double>(D->GetDim()),
+                       static_cast<double>(D->GetCX()), static_cast<double>(D->GetCY()),
+                       static_cast<double>(D->GetIX()), static_cast<double>(D->GetIY()),
+                       static_cast<double>(D->GetPieza() ? D->GetPieza()->GetID() : 0),
+                       static_cast<double>(D->GetRotar90())})
+        H.Agregar(X);
+    });
+  }
+  for (const std::string &L : V.GetHis())
+    if (!LineaConHora(L))
+      H.Agregar(SinHora(L));
+  return H.Valor();
+}
 
 TResultado Calcular(const banco::TInstancia &I, const TOpciones &O, TServiciosSinPantalla &S, TVistaBanco &Vista) {
   TVix V;
   banco::CrearTrabajo(V, I, O.Ajustes);
+  if (O.NivelFinal > 0)
+    V.GetCalculo()->SetNivelFinal(O.NivelFinal);
+  if (O.CotaRet > 0)
+    V.GetCalculo()->SetCotaRet(O.CotaRet);
   S.Mostrados.clear();
   auto Inicio = std::chrono::steady_clock::now();
   V.Optimizar(false);
   // The calculation thread hands its end (and the theoretical phase's
-  // displays) to this thread; short naps keep the hand-offs out of the
-  // measured time without spinning a core.
+  // displays) to this thread, which sleeps until one arrives.
   while (V.Tiene(eOptimizando | eCalculando))
-    if (S.Bombear() == 0)
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    S.BombearEsperando();
   TResultado R;
   R.Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
   if (O.Historia)
@@ -172,6 +256,8 @@ TResultado Calcular(const banco::TInstancia &I, const TOpciones &O, TServiciosSi
   }
   // One material: the objective is its consumption scaled to 1000 a unit.
   R.Lp = Vista.Objetivo / 1000.0;
+  if (O.Solucion)
+    R.Huella = HuellaSolucion(V);
   return R;
 }
 
@@ -217,7 +303,13 @@ int main(int argc, char **argv) {
       std::snprintf(Seg, sizeof Seg, "%.2f", R.Segundos);
       std::cout << "instance=" << I.Nombre << " kind=" << (I.Barras ? "bars" : "sheets") << " stock=" << R.Usado
                 << " lp=" << Lp << " best=" << (I.Mejor >= 0 ? std::to_string(I.Mejor) : std::string("-"))
-                << " missing=" << R.Faltan << " patterns=" << R.Patrones << " seconds=" << Seg << std::endl;
+                << " missing=" << R.Faltan << " patterns=" << R.Patrones;
+      if (O.Solucion) {
+        char Huella[24];
+        std::snprintf(Huella, sizeof Huella, "%016" PRIx64, R.Huella);
+        std::cout << " solution=" << Huella;
+      }
+      std::cout << " seconds=" << Seg << std::endl;
       ++Instancias;
       TotalUsado += R.Usado;
       TotalSegundos += R.Segundos;

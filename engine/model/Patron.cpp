@@ -275,6 +275,14 @@ void TPatron::FijarRepeticiones(double Teorica, int32_t Exacta, int32_t Exceso, 
   FijarRepeticion(rTrivial, Trivial);
 }
 
+void TPatron::CopiarRepeticiones(const TPatron &Origen) {
+  RepTeorica = Origen.RepTeorica;
+  RepExacta = Origen.RepExacta;
+  RepExceso = Origen.RepExceso;
+  RepDefecto = Origen.RepDefecto;
+  RepTrivial = Origen.RepTrivial;
+}
+
 void TPatron::SetRepeticion(const Variant &Value) {
   TRedondeo Tipo = Vix ? Vix->GetRedondeo() : rExacto;
   double Nuevo = Tipo == rTeorico ? VarToDbl(Value) : static_cast<double>(VarToInt(Value));
@@ -315,6 +323,10 @@ bool TPatron::NuloOK() const {
 void TPatron::ActualizarTotalesPieza(int32_t Signo, TPieza *Pieza, double N) {
   if (!Pieza || !Cole || !Activo || !Vix || !Material)
     return;
+  // Stale totals are summed afresh on their next read, which drops whatever
+  // was added into them meanwhile: adding is wasted work.
+  if (Vix->Tiene(eActualizarTotales))
+    return;
   double Q = RepeticionActual() * Signo * N;
   Variant VQ = Q == std::floor(Q) && std::fabs(Q) < 2e9 ? Variant(static_cast<int32_t>(Q)) : Variant(Q);
   double Area = Pieza->GetArea();
@@ -343,7 +355,7 @@ void TPatron::ActualizarTotalesPieza(int32_t Signo, TPieza *Pieza, double N) {
 }
 
 void TPatron::ActualizarTotales(int32_t Signo) {
-  if (!Cole || !Activo || !Vix || !Material)
+  if (!Cole || !Activo || !Vix || !Material || Vix->Tiene(eActualizarTotales))
     return;
   Recorrer(ocPreOrden, [&](TDravo *D) {
     if (D->GetPieza())

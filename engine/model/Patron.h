@@ -73,6 +73,8 @@ public:
   int32_t GetRepTrivial() const { return RepTrivial; }
   // Raw setters for the optimiser (no totals, no notification).
   void FijarRepeticiones(double Teorica, int32_t Exacta, int32_t Exceso, int32_t Defecto, int32_t Trivial);
+  // Origen's five repetitions as they stand (no notification, no totals).
+  void CopiarRepeticiones(const TPatron &Origen);
   void FijarRepeticion(TRedondeo Tipo, double Valor);
   double RepeticionActual() const;
   void MaximaRepeticion();

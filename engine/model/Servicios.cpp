@@ -45,8 +45,11 @@ int TServiciosSinPantalla::MsgError(const std::string &Msg) {
 bool TServiciosSinPantalla::EsHiloPrincipal() const { return std::this_thread::get_id() == Principal; }
 
 void TServiciosSinPantalla::Encolar(std::function<void()> F) {
-  std::lock_guard<std::mutex> L(Cerrojo);
-  Cola.push_back(std::move(F));
+  {
+    std::lock_guard<std::mutex> L(Cerrojo);
+    Cola.push_back(std::move(F));
+  }
+  Llegada.notify_one();
 }
 
 void TServiciosSinPantalla::Sincronizar(const std::function<void()> &F) {
@@ -98,6 +101,14 @@ int TServiciosSinPantalla::Bombear() {
     F();
     ++N;
   }
+}
+
+int TServiciosSinPantalla::BombearEsperando() {
+  {
+    std::unique_lock<std::mutex> L(Cerrojo);
+    Llegada.wait(L, [this] { return !Cola.empty(); });
+  }
+  return Bombear();
 }
 
 bool TServiciosSinPantalla::BombearHasta(const std::function<bool()> &Condicion, int TimeoutMs) {

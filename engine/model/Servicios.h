@@ -7,6 +7,7 @@
 // they pump themselves.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -100,9 +101,13 @@ public:
   int Bombear();
   // Pumps until Condicion holds or the timeout (milliseconds) passes; true when it held.
   bool BombearHasta(const std::function<bool()> &Condicion, int TimeoutMs = 60000);
+  // Sleeps until work is queued, then runs it; returns how many items ran.
+  // Call it from the main thread only.
+  int BombearEsperando();
 
 private:
   std::thread::id Principal;
   std::mutex Cerrojo;
+  std::condition_variable Llegada; // work was queued
   std::deque<std::function<void()>> Cola;
 };

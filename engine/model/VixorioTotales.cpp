@@ -25,10 +25,12 @@ void TVix::ActualizarTotales() {
 }
 
 void TVix::CalcularTotales() {
+  // Cleared first: the patterns add into the totals only while they are
+  // current (TPatron::ActualizarTotales).
+  Excluir(eActualizarTotales);
   InicializarTotales();
   for (TPatron *P = PrimerPatron(); P; P = P->Proximo())
     P->ActualizarTotales(+1);
-  Excluir(eActualizarTotales);
 }
 
 namespace {

@@ -3,10 +3,11 @@
 //
 // Cell (ix, iy) holds the best guillotine arrangement of candidates for the
 // rectangle PuntosX[ix] x PuntosY[iy]. Column iy is filled by one worker, in
-// ascending rows; cell (ix, iy) waits for the flag of (ix, iy-1). Ownership
-// of writes: a cell, its Niveles and Tipos entries, ListaY[ix]'s tail and
-// ListaX[iy] are written only by the worker of the cell's column; readers of
-// another column pass through the acquire of that column's flag.
+// ascending rows; cell (ix, iy) waits until column iy-1 has passed row ix
+// (its FilasHechas count is above ix). Ownership of writes: a cell, its
+// Niveles and Tipos entries, ListaY[ix]'s tail and ListaX[iy] are written
+// only by the worker of the cell's column; readers of another column pass
+// through the acquire of that column's count.
 #pragma once
 
 #include "optimiser/Mochila.h"
@@ -34,6 +35,14 @@ struct TCeldaMoc {
 #pragma pack(pop)
 static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
 
+// What the vertical cuts read of a finished cell, copied by column.
+struct TCeldaColumna {
+  double Valor;
+  int32_t SobLargo, SobAncho;
+  uint16_t CantDravos;
+  int8_t Direccion;
+};
+
 struct TDescCalc {
   const TMochila *Mochila = nullptr;
   TProgresoCalculo *Progreso = nullptr;
@@ -41,6 +50,10 @@ struct TDescCalc {
   AInt32 PuntosX, PuntosY;
   int32_t CantX = 0, CantY = 0;
   std::vector<TCeldaMoc> Celdas; // ix * CantY + iy
+  // The finished cells again, iy * CantX + ix, each written by its column's
+  // worker after the cell: the vertical cuts walk a column, which the table
+  // spreads over CantY cells a step. Empty when it did not fit.
+  std::vector<TCeldaColumna> Columnas;
   std::vector<uint16_t> CantListaX, CantListaY;
   std::vector<std::vector<uint16_t>> ListaX, ListaY;
   std::vector<uint16_t> IndX, IndY;
@@ -49,7 +62,8 @@ struct TDescCalc {
   std::vector<uint8_t> Niveles;
   std::vector<uint64_t> Tipos;
   int32_t PalabrasTipos = 0;
-  std::unique_ptr<std::atomic<uint8_t>[]> Hechas;
+  // Per column: rows 0..n-1 are finished (row 0 and column 0 are the border).
+  std::unique_ptr<std::atomic<int32_t>[]> FilasHechas;
 
   // Guards SigColumna and Error.
   std::mutex Seccion;
@@ -60,7 +74,6 @@ struct TDescCalc {
 
   TCeldaMoc &Celda(int32_t iX, int32_t iY) { return Celdas[static_cast<size_t>(iX) * CantY + iY]; }
   const TCeldaMoc &Celda(int32_t iX, int32_t iY) const { return Celdas[static_cast<size_t>(iX) * CantY + iY]; }
-  std::atomic<uint8_t> &Hecha(int32_t iX, int32_t iY) { return Hechas[static_cast<size_t>(iX) * CantY + iY]; }
   uint8_t NivelesDe(int32_t iX, int32_t iY) const {
     return Niveles.empty() ? 0 : Niveles[static_cast<size_t>(iX) * CantY + iY];
   }

@@ -2,6 +2,8 @@
 // shared by pricing, rounding and completion, and the blocks of plain pieces.
 #include "optimiser/Mochila.h"
 
+#include "optimiser/CalcParal.h"
+
 #include "model/Material.h"
 #include "model/Pieza.h"
 #include "model/Rtl.h"

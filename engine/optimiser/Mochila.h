@@ -37,6 +37,7 @@ class TProgresoCalculo;
 struct TDescCalc;
 struct TNodoComp;
 class TBusquedaComp;
+class TPiscinaCalc;
 
 enum TTipoPuzle : uint8_t { tpPiezaStd, tpPieza, tpForma, tpUser, tpUbi, tpFormas };
 
@@ -130,6 +131,13 @@ public:
   double ValorarFase(double V, int32_t Fase, int32_t iMaterial, const ADouble &Y) const;
   double ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const;
   bool RedondeaCero(TPatron *Patron) const;
+  // The pattern's pieces that take part, as (optimiser index, copies), in the
+  // order of its piece list: what pricing a kept pattern needs, without
+  // walking its tree again.
+  using AMulPiezas = std::vector<std::pair<int32_t, int32_t>>;
+  AMulPiezas MulPiezas(TPatron *Patron) const;
+  double ValorarPiezas(const AMulPiezas &Piezas, int32_t iMaterial, int32_t Fase, const ADouble &Y) const;
+  bool RedondeaCero(const AMulPiezas &Piezas) const;
   void PuntosReticulados(const APRedravo &Cands, AInt32 &X, AInt32 &Y, bool Reducir) const;
 
   // Largest table of one pricing call, in bytes; a larger one is refused with
@@ -191,6 +199,9 @@ public:
   double AreaAnidada = 0;
 
 private:
+  // The pricing's threads, started by the first pricing call.
+  std::unique_ptr<TPiscinaCalc> Piscina;
+
   void ElegirPiezas();
   void ElegirMateriales();
   void ElegirPuzlesUser();

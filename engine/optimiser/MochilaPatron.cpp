@@ -147,20 +147,33 @@ double TMochila::ValorarFase(double V, int32_t Fase, int32_t iMaterial, const AD
   return Materiales[static_cast<size_t>(iMaterial)]->GetCostoCalculo(Escala) - (DualMat + V);
 }
 
-double TMochila::ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const {
-  double V = 0;
+TMochila::AMulPiezas TMochila::MulPiezas(TPatron *Patron) const {
+  AMulPiezas L;
   for (TPieza *P : Patron->GetPiezas())
     if (P->Tag > 0)
-      V += Y[static_cast<size_t>(P->Tag)] * Patron->GetMulPieza(P->GetID());
-  return ValorarFase(V, Fase, Patron->GetMaterial()->Tag, Y);
+      L.emplace_back(P->Tag, Patron->GetMulPieza(P->GetID()));
+  return L;
 }
 
-bool TMochila::RedondeaCero(TPatron *Patron) const {
-  for (TPieza *P : Patron->GetPiezas())
-    if (P->Tag > 0 && Patron->GetMulPieza(P->GetID()) > Faltan[static_cast<size_t>(P->Tag)])
+double TMochila::ValorarPiezas(const AMulPiezas &Piezas, int32_t iMaterial, int32_t Fase, const ADouble &Y) const {
+  double V = 0;
+  for (const auto &[iPieza, N] : Piezas)
+    V += Y[static_cast<size_t>(iPieza)] * N;
+  return ValorarFase(V, Fase, iMaterial, Y);
+}
+
+double TMochila::ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const {
+  return ValorarPiezas(MulPiezas(Patron), Patron->GetMaterial()->Tag, Fase, Y);
+}
+
+bool TMochila::RedondeaCero(const AMulPiezas &Piezas) const {
+  for (const auto &[iPieza, N] : Piezas)
+    if (N > Faltan[static_cast<size_t>(iPieza)])
       return true;
   return false;
 }
+
+bool TMochila::RedondeaCero(TPatron *Patron) const { return RedondeaCero(MulPiezas(Patron)); }
 
 // --- Lattice ------------------------------------------------------------------------------------
 
@@ -218,7 +231,16 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     IndicesRet(D.PuntosX, D.IndX);
     IndicesRet(D.PuntosY, D.IndY);
     D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
-    D.Hechas = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(Celdas));
+    D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(D.CantY));
+    // The column copy only speeds the vertical cuts up: it is left out where
+    // it would take the table past its bound, or memory is short.
+    if (Bytes + Celdas * static_cast<int64_t>(sizeof(TCeldaColumna)) <= MaximoBytesTabla) {
+      try {
+        D.Columnas.resize(static_cast<size_t>(Celdas));
+      } catch (const std::bad_alloc &) {
+        D.Columnas = {};
+      }
+    }
     if (Tecnos.LimitarNivel)
       D.Niveles.assign(static_cast<size_t>(Celdas), 0);
     if (D.PalabrasTipos > 0)
@@ -272,10 +294,9 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
         break;
     }
   }
-  for (int32_t iX = 0; iX < D.CantX; ++iX)
-    D.Hecha(iX, 0).store(1, std::memory_order_relaxed);
-  for (int32_t iY = 0; iY < D.CantY; ++iY)
-    D.Hecha(0, iY).store(1, std::memory_order_relaxed);
+  D.FilasHechas[0].store(D.CantX, std::memory_order_relaxed);
+  for (int32_t iY = 1; iY < D.CantY; ++iY)
+    D.FilasHechas[static_cast<size_t>(iY)].store(1, std::memory_order_relaxed);
 }
 
 namespace {
@@ -315,9 +336,10 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
   }
   // Combines the parts at (iX1, iY1) and (iX2, iY2) with a cut of direction
   // Dir, when the limits allow it and it beats the cell.
-  auto Probar = [&](int32_t Dir, int32_t Primera, int32_t iX1, int32_t iY1, int32_t iX2, int32_t iY2,
-                    int32_t Resto, int32_t Sobra, int32_t SobraCruzada) {
-    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
+  // A and B are the parts' cells (or their copies in the column table);
+  // the spare across the cut is worked out only for a cut that wins.
+  auto Probar = [&](int32_t Dir, int32_t Primera, const auto &A, const auto &B, int32_t iX1, int32_t iY1,
+                    int32_t iX2, int32_t iY2, int32_t Resto, int32_t Sobra, int32_t SobA, int32_t SobB) {
     if (T.LongitudAgarre > 0 && Resto < T.LongitudAgarre)
       return;
     if (Sobra != 0 && Sobra < T.SobranteMinimo)
@@ -336,6 +358,7 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     bool Mejor = V > Celda.Valor + 1e-9 || (EQ(V, Celda.Valor, 1e-9) && Celda.CantDravos > Cortes);
     if (!Mejor)
       return;
+    int32_t SobraCruzada = M.ReducirSob(SobA, SobB);
     Celda.Valor = V;
     Celda.Direccion = static_cast<int8_t>(Dir);
     Celda.Primera = Primera;
@@ -359,12 +382,14 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
 
   // Vertical cuts (across the length): first parts from this column's list,
   // at most half the length, so that mirrored pairs are tried once.
-  if (T.DravoMaximo >= Y) {
+  // Both parts are finished cells of this column, so they are read from the
+  // column's own copy when there is one (contiguous, unlike the table's).
+  auto Verticales = [&](auto &&CeldaDeColumna) {
     const std::vector<uint16_t> &Lista = D.ListaX[static_cast<size_t>(iY)];
     int32_t Limite = D.IndX[static_cast<size_t>(X / 2)];
     for (size_t iLista = 1; Lista[iLista] != FinLista && Lista[iLista] <= Limite; ++iLista) {
       int32_t K = Lista[iLista];
-      const TCeldaMoc &Primera = D.Celda(K, iY);
+      const auto &Primera = CeldaDeColumna(K);
       int64_t Resto = std::max<int64_t>(0, int64_t(X) - D.PuntosX[K] - Kerf + Primera.SobLargo);
       // Overlapping pieces (a negative kerf) can leave a rest as long as the
       // cell itself: its cell is this one or one not filled yet.
@@ -373,9 +398,18 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       int32_t J = D.IndX[static_cast<size_t>(Resto)];
       if (J == 0)
         continue;
-      int32_t Sobra = X - D.PuntosX[K] - Kerf - D.PuntosX[J] + D.Celda(J, iY).SobLargo;
-      Probar(1, K, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra,
-             M.ReducirSob(Primera.SobAncho, D.Celda(J, iY).SobAncho));
+      const auto &Segunda = CeldaDeColumna(J);
+      int32_t Sobra = X - D.PuntosX[K] - Kerf - D.PuntosX[J] + Segunda.SobLargo;
+      Probar(1, K, Primera, Segunda, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra, Primera.SobAncho,
+             Segunda.SobAncho);
+    }
+  };
+  if (T.DravoMaximo >= Y) {
+    if (!D.Columnas.empty()) {
+      const TCeldaColumna *Columna = D.Columnas.data() + static_cast<size_t>(iY) * D.CantX;
+      Verticales([Columna](int32_t K) -> const TCeldaColumna & { return Columna[K]; });
+    } else {
+      Verticales([&D, iY](int32_t K) -> const TCeldaMoc & { return D.Celda(K, iY); });
     }
   }
   // Horizontal cuts (across the width), from the finished cells of this row.
@@ -391,12 +425,16 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       int32_t J = D.IndY[static_cast<size_t>(Resto)];
       if (J == 0)
         continue;
-      int32_t Sobra = Y - D.PuntosY[K] - Kerf - D.PuntosY[J] + D.Celda(iX, J).SobAncho;
-      Probar(-1, K, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra,
-             M.ReducirSob(Primera.SobLargo, D.Celda(iX, J).SobLargo));
+      const TCeldaMoc &Segunda = D.Celda(iX, J);
+      int32_t Sobra = Y - D.PuntosY[K] - Kerf - D.PuntosY[J] + Segunda.SobAncho;
+      Probar(-1, K, Primera, Segunda, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra, Primera.SobLargo,
+             Segunda.SobLargo);
     }
   }
 
+  if (!D.Columnas.empty())
+    D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] =
+        TCeldaColumna{Celda.Valor, Celda.SobLargo, Celda.SobAncho, Celda.CantDravos, Celda.Direccion};
   if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9)
     Agregar(D.ListaX[static_cast<size_t>(iY)], D.CantListaX[static_cast<size_t>(iY)], iX);
   if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y)))
@@ -498,7 +536,9 @@ void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron
   D.Cands = &Cands;
   PuntosReticulados(Cands, D.PuntosX, D.PuntosY, true);
   PrepararTabla(D, Cands);
-  TCalcParal::Calcular(D);
+  if (!Piscina)
+    Piscina = std::make_unique<TPiscinaCalc>();
+  TCalcParal::Calcular(D, *Piscina);
 
   int32_t iMaterial;
   ElegirMaterial(D, Y, Fase, iMaterial, Valor);

@@ -46,11 +46,23 @@ TMotorVix::~TMotorVix() = default;
 
 // --- Computed patterns ----------------------------------------------------------------------------
 
+void TMotorVix::FilaCambiada(int32_t i) {
+  if (i < 0)
+    return;
+  if (static_cast<size_t>(i) < PiezasFilas.size())
+    PiezasFilas[static_cast<size_t>(i)].Patron = nullptr;
+  if (static_cast<size_t>(i) >= GeneracionFilas.size())
+    GeneracionFilas.resize(static_cast<size_t>(i) + 1, 0);
+  ++GeneracionFilas[static_cast<size_t>(i)];
+}
+
 void TMotorVix::SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P) {
+  FilaCambiada(i);
   TMotorCalc::Vix->GetPatrones()->Sustituir(Base + i, std::move(P));
 }
 
 std::unique_ptr<TPatron> TMotorVix::ExtraerPatron(int32_t i) {
+  FilaCambiada(i);
   TPatrones *Pats = TMotorCalc::Vix->GetPatrones();
   TPatron *P = Pats->GetItem(Base + i);
   if (!P)
@@ -187,6 +199,17 @@ void TMotorVix::FaseTeorica() {
   V->MensajeHis("Variantes analizadas", std::to_string(Variantes));
 }
 
+const TMotorVix::AMulPiezas &TMotorVix::PiezasDeFila(int32_t i, TPatron *P) {
+  if (static_cast<size_t>(i) >= PiezasFilas.size())
+    PiezasFilas.resize(static_cast<size_t>(i) + 1);
+  TPiezasFila &F = PiezasFilas[static_cast<size_t>(i)];
+  if (F.Patron != P) {
+    F.Piezas = Mochila->MulPiezas(P);
+    F.Patron = P;
+  }
+  return F.Piezas;
+}
+
 AInt32 TMotorVix::Columna(TPatron *P, int32_t iHolgura) const {
   int32_t nP = Mochila->GetCantPiezas();
   AInt32 Col(static_cast<size_t>(nP + Mochila->GetCantMats() + 1), 0);
@@ -263,16 +286,39 @@ void TMotorVix::InstantaneaReducir() {
   for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
     if (TPatron *P = GetPatronCalculado(i)) {
       Total += P->GetRepTeorica();
-      if (Mochila->RedondeaCero(P) || P->GetRepTeorica() < 0.5)
+      if (Mochila->RedondeaCero(PiezasDeFila(i, P)) || P->GetRepTeorica() < 0.5)
         ++Ceros;
     }
   int64_t Techo = static_cast<int64_t>(std::ceil(Total - 1e-9));
   if (TechoInstantanea >= 0 && Techo == TechoInstantanea && Ceros < CerosInstantanea)
     return;
-  Instantanea.clear();
-  for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
-    if (TPatron *P = GetPatronCalculado(i))
-      Instantanea.push_back(std::make_unique<TPatron>(*P));
+  // A row still holding the pattern of its earlier copy gives that copy
+  // again with the repetitions of now: the same as a fresh copy, without
+  // copying the tree. Both lists go by ascending row.
+  std::vector<TCopiaFila> Anterior;
+  Anterior.swap(Instantanea);
+  size_t iAnterior = 0;
+  for (int32_t i = 1; i <= GetContadorPatrones(); ++i) {
+    TPatron *P = GetPatronCalculado(i);
+    if (!P)
+      continue;
+    uint64_t Generacion = static_cast<size_t>(i) < GeneracionFilas.size() ? GeneracionFilas[static_cast<size_t>(i)] : 0;
+    while (iAnterior < Anterior.size() && Anterior[iAnterior].Fila < i)
+      ++iAnterior;
+    std::unique_ptr<TPatron> Copia;
+    if (iAnterior < Anterior.size() && Anterior[iAnterior].Fila == i && Anterior[iAnterior].Generacion == Generacion) {
+      TPatron &C = *Anterior[iAnterior].Patron;
+      if (C.Tag == P->Tag && C.GetID() == P->GetID() && C.GetActivo() == P->GetActivo() &&
+          C.GetMaterial() == P->GetMaterial() && C.GetFormula() == P->GetFormula() &&
+          C.GetOtrosDatos() == P->GetOtrosDatos()) {
+        Copia = std::move(Anterior[iAnterior].Patron);
+        Copia->CopiarRepeticiones(*P);
+      }
+    }
+    if (!Copia)
+      Copia = std::make_unique<TPatron>(*P);
+    Instantanea.push_back({std::move(Copia), i, Generacion});
+  }
   TechoInstantanea = Techo;
   CerosInstantanea = Ceros;
 }
@@ -310,9 +356,10 @@ void TMotorVix::BuclePrecios() {
     bool Nuevo = false;
     if (!Simplex->GetLibreUnaVez())
       for (size_t iBuf = Buffer.size(); iBuf-- > 0;) {
-        double P = Mochila->ValorarPatron(Buffer[iBuf].get(), Simplex->GetFase(), Y);
+        TGuardado &G = Buffer[iBuf];
+        double P = Mochila->ValorarPiezas(G.Piezas, G.Patron->GetMaterial()->Tag, Simplex->GetFase(), Y);
         if (LT(P, 0)) {
-          Candidato = std::move(Buffer[iBuf]);
+          Candidato = std::move(G.Patron);
           Buffer.erase(Buffer.begin() + static_cast<std::ptrdiff_t>(iBuf));
           Precio = P;
           break;
@@ -342,7 +389,8 @@ void TMotorVix::BuclePrecios() {
           if (auto Sale = ExtraerPatron(Fila)) {
             if (Buffer.size() > MaximoBuffer)
               Buffer.erase(Buffer.begin());
-            Buffer.push_back(std::move(Sale));
+            AMulPiezas Piezas = Mochila->MulPiezas(Sale.get());
+            Buffer.push_back({std::move(Sale), std::move(Piezas)});
           }
         SetPatronCalculado(Fila, std::move(Candidato));
         RefrescarRepeticiones();
@@ -378,6 +426,7 @@ void TMotorVix::Teorica() {
                         Opcion(V, ocAutoAcelerar) ? "si" : "no"));
   Instantanea.clear();
   TechoInstantanea = -1;
+  PiezasFilas.assign(static_cast<size_t>(m) + 2, {});
   try {
     do {
       ++Nivel;
@@ -427,11 +476,13 @@ void TMotorVix::Teorica() {
     V->GetPatrones()->Purgar();
     Simplex.reset();
     Buffer.clear();
+    PiezasFilas.clear();
     throw;
   }
   V->GetPatrones()->Purgar();
   Simplex.reset();
   Buffer.clear();
+  PiezasFilas.clear();
 }
 
 void TMotorVix::RepeticionesEnteras() {
@@ -464,8 +515,8 @@ void TMotorVix::FaseRedondeo() {
   if (!Instantanea.empty()) {
     while (Pats->Contador() > Base)
       Pats->Eliminar(Pats->Contador());
-    for (auto &P : Instantanea)
-      Pats->Agregar(std::move(P));
+    for (auto &C : Instantanea)
+      Pats->Agregar(std::move(C.Patron));
     Instantanea.clear();
   }
   if (Opcion(V, ocFaseTeo) || Opcion(V, ocFaseRed)) {

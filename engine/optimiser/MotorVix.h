@@ -74,10 +74,33 @@ protected:
 
 private:
 
+  // The pieces of a pattern the theoretical phase keeps, read once from its tree.
+  using AMulPiezas = std::vector<std::pair<int32_t, int32_t>>;
+  struct TGuardado {
+    std::unique_ptr<TPatron> Patron;
+    AMulPiezas Piezas;
+  };
+  struct TPiezasFila {
+    const TPatron *Patron = nullptr; // the row's pattern they were read from
+    AMulPiezas Piezas;
+  };
+  const AMulPiezas &PiezasDeFila(int32_t i, TPatron *P);
+
   std::unique_ptr<TMochila> Mochila;
   std::unique_ptr<TSimplex> Simplex;
-  std::vector<std::unique_ptr<TPatron>> Buffer;
-  std::vector<std::unique_ptr<TPatron>> Instantanea;
+  std::vector<TGuardado> Buffer;
+  std::vector<TPiezasFila> PiezasFilas; // by computed pattern
+  // The snapshot: copies of the computed patterns, each with its row and
+  // the row's generation (bumped whenever the row takes another pattern),
+  // so that a copy whose pattern only changed repetitions is kept.
+  struct TCopiaFila {
+    std::unique_ptr<TPatron> Patron;
+    int32_t Fila = 0;
+    uint64_t Generacion = 0;
+  };
+  std::vector<TCopiaFila> Instantanea;
+  std::vector<uint64_t> GeneracionFilas;
+  void FilaCambiada(int32_t i);
   int64_t TechoInstantanea = -1;
   int32_t CerosInstantanea = 0;
   double AreaPedido = 0;

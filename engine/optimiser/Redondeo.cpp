@@ -55,8 +55,10 @@ public:
     Cantidad = P.GetContadorPatrones();
     Repe.assign(static_cast<size_t>(Cantidad) + 1, 0);
     Listas.assign(static_cast<size_t>(Cantidad) + 1, {});
+    MatDe.assign(static_cast<size_t>(Cantidad) + 1, 0);
     for (int32_t iPatron = 1; iPatron <= Cantidad; ++iPatron) {
       TPatron *Pat = P.GetPatronCalculado(iPatron);
+      MatDe[static_cast<size_t>(iPatron)] = Pat->GetMaterial()->Tag;
       Repe[static_cast<size_t>(iPatron)] = static_cast<int32_t>(Pat->RepeticionActual());
       for (TPieza *Pieza : Pat->GetPiezas())
         if (Pieza->Tag > 0)
@@ -65,6 +67,7 @@ public:
     }
     M.ActualizarFaltantePzas();
     Mejor = M.DesvMedia(M.Faltan);
+    PrepararPesos();
     Buscar(Cantidad);
   }
 
@@ -74,8 +77,58 @@ private:
       P.GetPatronCalculado(iPatron)->SetRepeticion(Variant(Repe[static_cast<size_t>(iPatron)]));
   }
 
+  // The pieces' weights of DesvMedia, read once. When every weight is a
+  // whole number and no leaf's sum can pass 2^53, the sum in doubles is
+  // exact in any order, so the search keeps it as an integer that each move
+  // updates for its own pieces; otherwise every leaf sums the weights in
+  // DesvMedia's order. Either way a leaf's value is DesvMedia's to the bit.
+  void PrepararPesos() {
+    bool PorArea = M.Vix->GetCalculo()->GetCriteRed() == crMinimizarDesvArea;
+    int32_t nP = M.GetCantPiezas();
+    Pesos.assign(static_cast<size_t>(nP) + 1, 1.0);
+    PesosEnteros.assign(static_cast<size_t>(nP) + 1, 1);
+    Exacta = true;
+    double Cota = 0; // the largest leaf sum: no move takes a piece's count past its start
+    for (int32_t iPieza = 1; iPieza <= nP; ++iPieza) {
+      size_t k = static_cast<size_t>(iPieza);
+      if (PorArea)
+        Pesos[k] = M.Piezas[k]->GetAreaMed();
+      double W = Pesos[k];
+      if (!(W >= 0 && W == std::floor(W) && W < 9.0e15)) {
+        Exacta = false;
+        continue;
+      }
+      PesosEnteros[k] = static_cast<int64_t>(W);
+      Cota += W * std::fabs(static_cast<double>(M.Faltan[k]));
+    }
+    Exacta = Exacta && Cota < 4.0e15;
+    DesvEntera = 0;
+    if (Exacta)
+      for (int32_t iPieza = 1; iPieza <= nP; ++iPieza)
+        DesvEntera += PesosEnteros[static_cast<size_t>(iPieza)] * std::abs(int64_t(M.Faltan[static_cast<size_t>(iPieza)]));
+  }
+
+  double Desviacion() const {
+    if (Exacta)
+      return static_cast<double>(DesvEntera);
+    double D = 0;
+    for (size_t k = 1; k < Pesos.size(); ++k)
+      D += std::fabs(static_cast<double>(M.Faltan[k])) * Pesos[k];
+    return D;
+  }
+
+  // Changes a piece's missing count by Delta, keeping the integer sum.
+  void CambiarFaltan(int32_t iPieza, int32_t Delta) {
+    int32_t &F = M.Faltan[static_cast<size_t>(iPieza)];
+    if (Exacta)
+      DesvEntera -= PesosEnteros[static_cast<size_t>(iPieza)] * std::abs(int64_t(F));
+    F += Delta;
+    if (Exacta)
+      DesvEntera += PesosEnteros[static_cast<size_t>(iPieza)] * std::abs(int64_t(F));
+  }
+
   void Hoja() {
-    double D = M.DesvMedia(M.Faltan);
+    double D = Desviacion();
     if (D < Mejor) {
       Mejor = D;
       Escribir();
@@ -94,9 +147,8 @@ private:
       Hoja();
       return;
     }
-    TPatron *Pat = P.GetPatronCalculado(i);
     size_t iRepe = static_cast<size_t>(i);
-    int32_t iMat = Pat->GetMaterial()->Tag;
+    int32_t iMat = MatDe[iRepe];
     if (Sentido > 0 ? M.Disponibles[static_cast<size_t>(iMat)] <= 0 : Repe[iRepe] == 0) {
       Buscar(i - 1);
       return;
@@ -108,8 +160,9 @@ private:
     size_t Cambiadas = 0;
     bool Valido = true;
     for (; Cambiadas < Lista.size(); ) {
-      int32_t &F = M.Faltan[static_cast<size_t>(Lista[Cambiadas].first)];
-      F -= Sentido * Lista[Cambiadas].second;
+      int32_t iPieza = Lista[Cambiadas].first;
+      CambiarFaltan(iPieza, -Sentido * Lista[Cambiadas].second);
+      int32_t F = M.Faltan[static_cast<size_t>(iPieza)];
       ++Cambiadas;
       if (Sentido > 0 ? F < 0 : F > 0) {
         Valido = false;
@@ -124,7 +177,7 @@ private:
       ~TDeshacer() {
         auto &L = B.Listas[iRepe];
         for (size_t k = 0; k < Cambiadas; ++k)
-          B.M.Faltan[static_cast<size_t>(L[k].first)] += B.Sentido * L[k].second;
+          B.CambiarFaltan(L[k].first, B.Sentido * L[k].second);
         B.Repe[iRepe] -= B.Sentido;
         if (B.Sentido > 0)
           ++B.M.Disponibles[static_cast<size_t>(iMat)];
@@ -143,9 +196,14 @@ private:
   int32_t Sentido;
   int32_t Cantidad = 0;
   AInt32 Repe;
+  AInt32 MatDe; // the material of every pattern, as its Tag
   std::vector<std::vector<std::pair<int32_t, int32_t>>> Listas;
   double Mejor = 0;
   int32_t Pasos = 0;
+  ADouble Pesos;                // 1..nP
+  std::vector<int64_t> PesosEnteros; // 1..nP, when Exacta
+  bool Exacta = false;
+  int64_t DesvEntera = 0; // the deviation of M.Faltan, when Exacta
 };
 
 void UnaDireccion(TMochila &M, TRedondeo Modo, TProcesoCalculo Proceso, int32_t Sentido) {

@@ -146,6 +146,30 @@ TEST_F(FixturePatron, RepetitionsAndTotals) {
   EXPECT_EQ(TVix::TotalVix(mpPieza | 33), TVix::toPiezas);
 }
 
+// Changes made while the totals are stale are summed afresh on the next read,
+// once; after that read every change adds into the totals again.
+TEST_F(FixturePatron, TotalsOfChangesWhileStaleAreSummedOnceThenKeptUp) {
+  TPatron *Pat = PatronConBloque();
+  Pat->SetRepeticion(int32_t(2));
+  EXPECT_EQ(V.GetTotalMats().ComoInt(), 2);
+  V.ActualizarTotales();
+  for (int32_t R : {3, 5, 4})
+    Pat->SetRepeticion(R);
+  EXPECT_EQ(V.GetTotalMats().ComoInt(), 4);
+  EXPECT_EQ(P->GetReal().ComoInt(), 24);
+  EXPECT_EQ(M->GetReal().ComoInt(), 4);
+  EXPECT_EQ(M->GetCantPatrones(), 1);
+  EXPECT_DOUBLE_EQ(V.GetAreaAprov(), 24 * 0.005);
+  EXPECT_EQ(V.GetCantDravos().ComoInt(), 24);
+  EXPECT_FALSE(V.Tiene(eActualizarTotales));
+  Pat->SetRepeticion(int32_t(1));
+  EXPECT_FALSE(V.Tiene(eActualizarTotales)) << "a repetition change adds into current totals";
+  EXPECT_EQ(V.GetTotalMats().ComoInt(), 1);
+  EXPECT_EQ(P->GetReal().ComoInt(), 6);
+  EXPECT_EQ(M->GetCantPatrones(), 1);
+  EXPECT_DOUBLE_EQ(V.GetAreaTotal(), 0.5);
+}
+
 TEST_F(FixturePatron, ReferencesFromTheFormat) {
   TPatron *Pat = PatronConBloque();
   EXPECT_EQ(Pat->Referencia(), "Patrón 1 (x1): 1000 X 500 ");

@@ -1,5 +1,6 @@
 // CalcParalTest.cpp - the pricing workers: the same pattern for any number of
-// workers, and a cancel that ends the call with every worker stopped.
+// workers, a cancel that ends the call with every worker stopped, threads that
+// live as long as the knapsack.
 #include "optimiser/CalcParal.h"
 
 #include "model/Dravo.h"
@@ -9,6 +10,7 @@
 #include "optimiser/Mochila.h"
 #include "engine/optimiser/TrabajosPrueba.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -61,8 +63,20 @@ struct TResultado {
   double Valor;
 };
 
-TResultado Precio(uint32_t Semilla, int32_t Trabajadores) {
+// Restores the bound of the pricing table.
+struct TCotaTabla {
+  explicit TCotaTabla(int64_t N) : Antes(TMochila::MaximoBytesTabla) {
+    if (N > 0)
+      TMochila::MaximoBytesTabla = N;
+  }
+  ~TCotaTabla() { TMochila::MaximoBytesTabla = Antes; }
+  int64_t Antes;
+};
+
+// Cota > 0 bounds the table; a refused table gives the tree "refused".
+TResultado Precio(uint32_t Semilla, int32_t Trabajadores, int64_t Cota = 0) {
   TProcesadores Guarda(Trabajadores);
+  TCotaTabla GuardaCota(Cota);
   std::mt19937 Azar(Semilla);
   std::uniform_int_distribution<int32_t> Lado(40, 400), Kerf(0, 4), Cuantos(3, 8);
   TVix V;
@@ -81,7 +95,11 @@ TResultado Precio(uint32_t Semilla, int32_t Trabajadores) {
   M.CalcularPuzles();
   std::unique_ptr<TPatron> P;
   double Valor;
-  M.CalcularPatron(Y, P, Valor, 1, false);
+  try {
+    M.CalcularPatron(Y, P, Valor, 1, false);
+  } catch (const ECalculo &) {
+    return {"refused", 0};
+  }
   std::string Fallo;
   if (P)
     ComprobarArbol(P->GetRaiz(), Fallo);
@@ -100,24 +118,78 @@ TEST(CalcParal, TheSamePatternForAnyNumberOfWorkers) {
   }
 }
 
-TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
-  TProcesadores Guarda(8);
+// Within 5 % above the table's own size the column copy of the vertical cuts
+// (24 bytes a cell, a quarter or more of the table here) is left out: the
+// pattern must not change.
+TEST(CalcParal, TheSamePatternWithoutTheColumnCopy) {
+  for (uint32_t Semilla = 1; Semilla <= 2; ++Semilla) {
+    TResultado Libre = Precio(Semilla, 2);
+    double No = 256, Si = double(int64_t(1) << 34); // refused at No, allowed at Si
+    ASSERT_EQ(Precio(Semilla, 2, static_cast<int64_t>(No)).Arbol, "refused");
+    while (Si / No > 1.05) {
+      double Medio = std::sqrt(No * Si);
+      (Precio(Semilla, 2, static_cast<int64_t>(Medio)).Arbol == "refused" ? No : Si) = Medio;
+    }
+    TResultado Justo = Precio(Semilla, 2, static_cast<int64_t>(Si));
+    EXPECT_EQ(Justo.Arbol, Libre.Arbol) << "seed " << Semilla;
+    EXPECT_EQ(Justo.Valor, Libre.Valor) << "seed " << Semilla;
+  }
+}
+
+// Twelve pieces on a large sheet, a table big enough for eight workers,
+// priced by a knapsack that can be let go to see its threads end.
+struct TPrecioGrande {
+  explicit TPrecioGrande(int32_t Trabajadores) : Guarda(Trabajadores), Ctx(V, 3) {
+    Material(V, 2440, 1220);
+    for (int32_t iPieza = 0; iPieza < 12; ++iPieza)
+      Pieza(V, static_cast<float>(97 + 31 * iPieza), static_cast<float>(53 + 17 * iPieza), 50);
+    Antes = HilosDelProceso();
+    M = std::make_unique<TMochila>(&V, &Ctx.Progreso);
+    M->CalcularPuzles();
+    Y.assign(static_cast<size_t>(M->GetCantPiezas() + 2), 1.0);
+  }
+  std::string Calcular() {
+    M->CalcularPatron(Y, P, Valor, 1, false);
+    return P ? Arbol(P->GetRaiz()) : "";
+  }
+  TProcesadores Guarda;
   TVix V;
-  Material(V, 2440, 1220);
-  for (int32_t iPieza = 0; iPieza < 12; ++iPieza)
-    Pieza(V, static_cast<float>(97 + 31 * iPieza), static_cast<float>(53 + 17 * iPieza), 50);
-  TContexto Ctx(V, 3);
-  TMochila M(&V, &Ctx.Progreso);
-  M.CalcularPuzles();
-  ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
-  int32_t Antes = HilosDelProceso();
-  // The cancel is noticed at the reporting worker's first report.
-  Ctx.Terminado = true;
+  TContexto Ctx;
+  int32_t Antes = 0;
+  std::unique_ptr<TMochila> M;
+  ADouble Y;
   std::unique_ptr<TPatron> P;
   double Valor = 0;
-  EXPECT_THROW(M.CalcularPatron(Y, P, Valor, 1, false), ECalculoAbortado);
-  EXPECT_FALSE(P);
-  EXPECT_EQ(HilosDelProceso(), Antes);
+};
+
+// The pricing threads belong to the knapsack: a cancel ends the call (every
+// worker stopped, nothing built), the next call runs on the same threads,
+// and none is left once the knapsack is gone.
+TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
+  TPrecioGrande G(8);
+  // The cancel is noticed at the reporting worker's first report.
+  G.Ctx.Terminado = true;
+  EXPECT_THROW(G.Calcular(), ECalculoAbortado);
+  EXPECT_FALSE(G.P);
+  EXPECT_EQ(HilosDelProceso(), G.Antes + 8);
+  G.Ctx.Terminado = false;
+  EXPECT_NE(G.Calcular(), "");
+  EXPECT_EQ(HilosDelProceso(), G.Antes + 8);
+  G.M.reset();
+  EXPECT_EQ(HilosDelProceso(), G.Antes);
+}
+
+// Many calls of one calculation start no thread after the first.
+TEST(CalcParal, ThreadsLiveForTheCalculationNotForTheCall) {
+  TPrecioGrande G(4);
+  std::string Primero = G.Calcular();
+  EXPECT_EQ(HilosDelProceso(), G.Antes + 4);
+  for (int32_t iLlamada = 0; iLlamada < 3; ++iLlamada) {
+    EXPECT_EQ(G.Calcular(), Primero);
+    EXPECT_EQ(HilosDelProceso(), G.Antes + 4);
+  }
+  G.M.reset();
+  EXPECT_EQ(HilosDelProceso(), G.Antes);
 }
 
 } // namespace
