@@ -386,7 +386,12 @@ void TMiGrid::SetCelda(int32_t Columna, int32_t Fila) {
   Columna = std::clamp(Columna, 0, ContadorVisibles() - 1);
   QModelIndex I = Modelo->index(Fila - 1, Columna);
   VistaTabla->selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect);
+  // A grid on a sheet not in sight has no real width yet: scrolling it
+  // sideways there would open it scrolled past its first columns.
+  int Lado = VistaTabla->horizontalScrollBar()->value();
   VistaTabla->scrollTo(I);
+  if (!VistaTabla->isVisible())
+    VistaTabla->horizontalScrollBar()->setValue(Lado);
 }
 
 TRangoCeldas TMiGrid::Seleccion() const {

@@ -330,11 +330,11 @@ void TMainForm::CrearAcciones() {
   QAction *Atras = NuevaAccion("AAStepBack", tr("&Paso atrás"), QKeySequence("Ctrl+Z"));
   connect(Atras, &QAction::triggered, this, [this] {
     Proteger([&] {
-      if (Actual)
+      if (Actual && Actual->Cuerpo()->PuedeDeshacerALaVista())
         Actual->Cuerpo()->PasoAtras();
     });
   });
-  Pruebas[Atras] = [this] { return Actual && Actual->Cuerpo()->PuedeDeshacer(); };
+  Pruebas[Atras] = [this] { return Actual && Actual->Cuerpo()->PuedeDeshacerALaVista(); };
   AccionPendiente("AAEtiqueta", tr("&Etiqueta..."));
   AccionPendiente("AARellenar", tr("Rellenar"));
 
@@ -1008,11 +1008,17 @@ void TMainForm::Cerrada(TMDIChild *Ventana) {
 
 void TMainForm::AFNuevo() {
   QString Plantilla;
-  bool Ok = ElegirPlantilla ? ElegirPlantilla(Plantilla) : DlgNuevo->Ejecutar();
+  bool Ok = ElegirPlantilla ? ElegirPlantilla(Plantilla) : DlgNuevo->Ejecutar(MostrarModal);
   if (!ElegirPlantilla)
     Plantilla = DlgNuevo->Plantilla;
-  if (Ok)
-    AbrirDocumento(Plantilla);
+  if (!Ok)
+    return;
+  // A missing template would silently give an empty job of the wrong kind.
+  if (!QFileInfo::exists(Plantilla)) {
+    Host().MsgError(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), S(Plantilla)));
+    return;
+  }
+  AbrirDocumento(Plantilla);
 }
 
 void TMainForm::AFAbrir() {
