@@ -229,6 +229,10 @@ void TFrmCalc::CalculoConcluido() {
     Salir = false;
     Fin = --ContadorSalir == 0;
   }
+  // A calculation that failed says why in a message of its own: its window
+  // would only stay behind it.
+  if (Motor && Motor->GetFallido())
+    close();
   if (!Fin || !Terminar)
     return;
   // The engine is still alive here and its job busy: the end runs once the

@@ -917,13 +917,24 @@ TMDIChild *TMainForm::AbrirDocumento(const QString &Nombre) {
     else
       Hija->Vix().Abrir(S(Nombre));
   } catch (const std::exception &Error) {
-    Hija->Refrescar();
+    // The window made for the file goes with it: an empty "Nuevo" window left
+    // behind each refused file would only look like a job.
+    CerrarSinPreguntar(Hija);
     Host().MsgError(S(tr("No se pudo abrir %1:\n%2").arg(Nombre, Q(Error.what()))));
     return nullptr;
   }
   Hija->Refrescar();
   Hija->setFocus();
   return Hija;
+}
+
+void TMainForm::CerrarSinPreguntar(TMDIChild *Ventana) {
+  Ventana->Vix().Incluir(eGuardado); // nothing of it is the user's work
+  if (QWidget *Marco = Ventana->parentWidget())
+    Marco->close();
+  if (Actual == nullptr && !Hijas.empty())
+    if (QMdiSubWindow *Otra = Mdi->activeSubWindow())
+      Activada(qobject_cast<TMDIChild *>(Otra->widget()));
 }
 
 bool TMainForm::GuardarDocumento(TMDIChild *Ventana) {

@@ -20,6 +20,7 @@
 #include "model/Vixorio.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScreen>
@@ -134,6 +135,8 @@ private slots:
   void noStepBackAfterACalculation();
   void eachNewJobChoiceGivesItsKindOfJob();
   void missingTemplateIsReportedAndOpensNothing();
+  void refusedFileLeavesNoWindowBehind();
+  void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
 };
 
 void PrimerUsoTest::calculatedJobShowsItsResultsAndSoDoesItsReopening() {
@@ -214,6 +217,35 @@ void PrimerUsoTest::missingTemplateIsReportedAndOpensNothing() {
   E.Accion("AFNuevo");
   QVERIFY(E.Principal().Ventanas().empty());
   QCOMPARE(E.Mostrados, QStringList{"!No se encontró el archivo " + E.Ruta("no-esta.pla")});
+}
+
+void PrimerUsoTest::refusedFileLeavesNoWindowBehind() {
+  TPrograma E;
+  TMDIChild *Abierta = E.Principal().AbrirDocumento(QString());
+  QFile Roto(E.Ruta("roto.vix"));
+  QVERIFY(Roto.open(QIODevice::WriteOnly));
+  Roto.write("esto no es un trabajo");
+  Roto.close();
+  for (const QString &Archivo : {E.Ruta("roto.vix"), E.Ruta("no-existe.vix")}) {
+    QVERIFY(!E.Principal().AbrirDocumento(Archivo));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(E.Principal().Ventanas().size(), size_t(1));
+    QCOMPARE(E.Principal().findChild<QMdiArea *>()->subWindowList().size(), 1);
+    QCOMPARE(E.Principal().VentanaActual(), Abierta);
+    QVERIFY(E.Mostrados.last().startsWith("!No se pudo abrir " + Archivo));
+  }
+  QCOMPARE(E.Mostrados.size(), 2); // one message each, no question
+}
+
+void PrimerUsoTest::calculatingAnEmptyJobLeavesNoProgressWindowBehind() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  E.Accion("ASOptimizar");
+  QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 20000);
+  QCoreApplication::processEvents();
+  QCOMPARE(E.Mostrados.size(), 1);
+  QVERIFY(E.Mostrados.first().startsWith('!'));
+  QVERIFY(!H->GetVentanaCalculo() || !H->GetVentanaCalculo()->isVisible());
 }
 
 QTEST_MAIN(PrimerUsoTest)
