@@ -1,5 +1,6 @@
 // FrmCalc.cpp - the progress windows.
 #include "shell/FrmCalc.h"
+#include "shell/Ventanas.h"
 
 #include "model/Calculo.h"
 #include "model/Material.h"
@@ -115,8 +116,7 @@ void TFrmCalc::Mostrar(bool EnSegundo) {
   }
   if (EnBandeja)
     return;
-  if (QWidget *P = parentWidget())
-    move(P->mapToGlobal(P->rect().center()) - rect().center());
+  ColocarEnPantalla(this, parentWidget());
   show();
   raise();
 }

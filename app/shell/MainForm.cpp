@@ -1,6 +1,7 @@
 // MainForm.cpp - the frame: actions and their enabling rule, file commands,
 // recent files, layout, start-up file and exit.
 #include "shell/MainForm.h"
+#include "shell/Ventanas.h"
 
 #include "console/ConsolaTeskal.h"
 
@@ -126,7 +127,10 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   };
   Consola = new TConsolaTeskal(this);
   DlgOpciones = new TDlgOpciones(this);
-  MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
+  MostrarModal = [this](QDialog &D) {
+    ColocarEnPantalla(&D, this);
+    return D.exec() == QDialog::Accepted;
+  };
   ElegirImagenGuardar = [this](const QString &Propuesto) {
     return QFileDialog::getSaveFileName(this, tr("Imagen de bits"), Propuesto + ".bmp",
                                         tr("Archivo BMP (*.bmp);;Archivo JPEG (*.jpg)"));
@@ -476,7 +480,7 @@ void TMainForm::CrearAcciones() {
   Vincular(NuevaAccion("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3")),
            &TMainForm::AHConsolaTeskal);
   Vincular(NuevaAccion("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5")), &TMainForm::AHRunTeskal);
-  Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora de Windows"), QKeySequence("F6")),
+  Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora del sistema"), QKeySequence("F6")),
            &TMainForm::Calculadora);
 
   // Window and help.
@@ -759,6 +763,25 @@ void TMainForm::CrearMenus() {
 
   QMenu *Ventana = menuBar()->addMenu(tr("Ve&ntana"));
   Agregar(Ventana, {"AWCascade", "AWTileHorizontal", "AWTileVertical", "AWMinimizeAll"});
+  // The open job windows, the active one checked, rebuilt each time the menu opens.
+  connect(Ventana, &QMenu::aboutToShow, this, [this, Ventana] {
+    for (QAction *A : Ventana->actions())
+      if (A->property("VentanaTrabajo").toBool())
+        delete A;
+    int N = 0;
+    for (QMdiSubWindow *Marco : Mdi->subWindowList()) {
+      auto *Hija = qobject_cast<TMDIChild *>(Marco->widget());
+      if (!Hija)
+        continue;
+      if (N == 0)
+        Ventana->addSeparator()->setProperty("VentanaTrabajo", true);
+      QString Titulo = (++N < 10 ? "&" + QString::number(N) + " " : QString()) + Hija->NombreCompleto();
+      QAction *A = Ventana->addAction(Titulo, this, [this, Marco] { Mdi->setActiveSubWindow(Marco); });
+      A->setProperty("VentanaTrabajo", true);
+      A->setCheckable(true);
+      A->setChecked(Hija == Actual);
+    }
+  });
 
   QMenu *Ayuda = menuBar()->addMenu(tr("Ay&uda"));
   Agregar(Ayuda, {"AHtmlHelp", "HelpReadme", "-", "HelpAbout1"});
@@ -832,6 +855,9 @@ void TMainForm::ColocarBarras() {
 void TMainForm::RestaurarVentana() {
   const TEntorno &E = Globales().Entorno;
   setGeometry(E.GetIzquierda(), E.GetArriba(), E.GetAncho(), E.GetAlto());
+  // A place stored on a larger screen would put the frame partly out of reach.
+  if (QScreen *Pantalla = screen(); Pantalla && !Pantalla->availableGeometry().contains(geometry()))
+    ColocarEnPantalla(this, nullptr);
   Accion("AVStatusBar")->setChecked(E.GetBarraEstado());
   PSB->setVisible(E.GetBarraEstado());
   ColocarBarras();
@@ -1133,7 +1159,7 @@ bool TMainForm::event(QEvent *E) {
 
 void TMainForm::HelpAbout() { About->exec(); }
 
-void TMainForm::HelpReadme() { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(ExePath) + "Readme.txt")); }
+void TMainForm::HelpReadme() { AbrirDocumentoAyuda(Q(ExePath) + "Readme.txt"); }
 
 void TMainForm::Calculadora() {
   for (const char *P : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
@@ -1143,6 +1169,7 @@ void TMainForm::Calculadora() {
       return;
     }
   }
+  Host().MsgError(S(tr("No se encontró una calculadora en el sistema")));
 }
 
 // --- Scripting console ------------------------------------------------------------------

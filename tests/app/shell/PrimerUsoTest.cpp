@@ -19,7 +19,9 @@
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -54,6 +56,9 @@ struct TPrograma {
     Principal().show();
   }
   ~TPrograma() {
+    // No calculation may outlive its program.
+    for (TMDIChild *V : Principal().Ventanas())
+      QTest::qWaitFor([V] { return !V->Vix().Tiene(eOptimizando | eCalculando); }, 60000);
     Respuestas.assign(16, mrNo);
     Principal().Salir();
   }
@@ -136,6 +141,9 @@ private slots:
   void eachNewJobChoiceGivesItsKindOfJob();
   void missingTemplateIsReportedAndOpensNothing();
   void refusedFileLeavesNoWindowBehind();
+  void everyTopLevelWindowLiesInsideTheScreen();
+  void helpCommandsAreNeverSilent();
+  void windowMenuListsTheOpenJobs();
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
 };
 
@@ -246,6 +254,88 @@ void PrimerUsoTest::calculatingAnEmptyJobLeavesNoProgressWindowBehind() {
   QCOMPARE(E.Mostrados.size(), 1);
   QVERIFY(E.Mostrados.first().startsWith('!'));
   QVERIFY(!H->GetVentanaCalculo() || !H->GetVentanaCalculo()->isVisible());
+}
+
+void PrimerUsoTest::everyTopLevelWindowLiesInsideTheScreen() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(H->Vix());
+  QRect Area = E.Principal().screen()->availableGeometry();
+  auto Comprobar = [&](const char *Cuando) {
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W->isVisible())
+        QVERIFY2(Area.contains(W->frameGeometry()),
+                 qPrintable(QString("%1: %2 at %3,%4 %5x%6")
+                                .arg(Cuando, W->metaObject()->className())
+                                .arg(W->frameGeometry().x())
+                                .arg(W->frameGeometry().y())
+                                .arg(W->frameGeometry().width())
+                                .arg(W->frameGeometry().height())));
+  };
+  Comprobar("at start");
+  // The progress window while it runs and when it ends.
+  E.Accion("ASOptimizar");
+  QVERIFY(H->GetVentanaCalculo() && H->GetVentanaCalculo()->isVisible());
+  Comprobar("calculating");
+  QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 60000);
+  Comprobar("calculated");
+  // A modal dialog shown through the program's own road.
+  E.Principal().ElegirPlantilla = nullptr;
+  bool Dentro = false;
+  TMainForm &P = E.Principal();
+  auto Original = P.MostrarModal;
+  P.MostrarModal = [&](QDialog &D) {
+    QTimer::singleShot(0, &D, [&] {
+      Dentro = Area.contains(D.frameGeometry());
+      D.reject(); // first: a failed check must not leave the dialog waiting
+    });
+    return Original(D);
+  };
+  E.Accion("AFNuevo");
+  QVERIFY(Dentro);
+}
+
+void PrimerUsoTest::helpCommandsAreNeverSilent() {
+  // The help page and the read-me are shipped beside the program.
+  for (const char *Archivo : {"Dravo7.html", "Readme.txt"})
+    QVERIFY2(QFileInfo::exists(QString::fromStdString(ExePath) + Archivo), Archivo);
+  // Without them (or without a viewer), each command says why instead of doing nothing.
+  TPrograma E;
+  std::string Antes = ExePath;
+  ExePath = E.Ruta("vacia/").toStdString();
+  for (const char *Accion : {"AHtmlHelp", "HelpReadme"}) {
+    E.Mostrados.clear();
+    E.Accion(Accion);
+    QCOMPARE(E.Mostrados.size(), 1);
+    QVERIFY2(E.Mostrados.first().startsWith("!No se encontró el archivo " + E.Ruta("vacia/")), Accion);
+  }
+  ExePath = Antes;
+}
+
+void PrimerUsoTest::windowMenuListsTheOpenJobs() {
+  TPrograma E;
+  TMDIChild *A = E.Principal().AbrirDocumento(QString());
+  E.Principal().AbrirDocumento(QString());
+  QMenu *Menu = nullptr;
+  for (QMenu *M : E.Principal().findChildren<QMenu *>())
+    if (M->title() == "Ve&ntana")
+      Menu = M;
+  QVERIFY(Menu);
+  auto Trabajos = [&] {
+    emit Menu->aboutToShow();
+    QStringList L;
+    for (QAction *X : Menu->actions())
+      if (X->property("VentanaTrabajo").toBool() && !X->isSeparator())
+        L << X->text() + (X->isChecked() ? "*" : "");
+    return L;
+  };
+  QCOMPARE(Trabajos(), (QStringList{"&1 Nuevo1", "&2 Nuevo2*"}));
+  // Choosing one makes it the active job; the list does not grow on reopening.
+  for (QAction *X : Menu->actions())
+    if (X->text() == "&1 Nuevo1")
+      X->trigger();
+  QCOMPARE(E.Principal().VentanaActual(), A);
+  QCOMPARE(Trabajos(), (QStringList{"&1 Nuevo1*", "&2 Nuevo2"}));
 }
 
 QTEST_MAIN(PrimerUsoTest)
