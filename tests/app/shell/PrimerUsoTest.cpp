@@ -2,6 +2,7 @@
 // read its results, reopen it, start new jobs of each kind, type rows, and
 // refuse bad files, every step through the program's own commands.
 #include "shell/Arranque.h"
+#include "CarpetasPrueba.h"
 #include "shell/ChildWin.h"
 #include "shell/FrmCalc.h"
 #include "shell/Globales.h"
@@ -58,7 +59,7 @@ struct TPrograma {
   ~TPrograma() {
     // No calculation may outlive its program.
     for (TMDIChild *V : Principal().Ventanas())
-      QTest::qWaitFor([V] { return !V->Vix().Tiene(eOptimizando | eCalculando); }, 60000);
+      (void)QTest::qWaitFor([V] { return !V->Vix().Tiene(eOptimizando | eCalculando); }, 60000);
     Respuestas.assign(16, mrNo);
     Principal().Salir();
   }
@@ -129,13 +130,7 @@ class PrimerUsoTest : public QObject {
   Q_OBJECT
   QTemporaryDir Datos;
 private slots:
-  void initTestCase() {
-    QVERIFY(Datos.isValid());
-    qputenv("XDG_DATA_HOME", Datos.filePath("data").toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Datos.filePath("docs").toUtf8());
-    IniciarMotor();
-    QVERIFY(QDir().mkpath(QString::fromStdString(MyAppDataPath)));
-  }
+  void initTestCase() { IniciarMotorEnCarpeta(Datos); }
   void calculatedJobShowsItsResultsAndSoDoesItsReopening();
   void noStepBackAfterACalculation();
   void eachNewJobChoiceGivesItsKindOfJob();
@@ -144,6 +139,7 @@ private slots:
   void everyTopLevelWindowLiesInsideTheScreen();
   void helpCommandsAreNeverSilent();
   void windowMenuListsTheOpenJobs();
+  void pieceInspectorShowsItsCaptionsWhole();
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
 };
 
@@ -336,6 +332,15 @@ void PrimerUsoTest::windowMenuListsTheOpenJobs() {
       X->trigger();
   QCOMPARE(E.Principal().VentanaActual(), A);
   QCOMPARE(Trabajos(), (QStringList{"&1 Nuevo1*", "&2 Nuevo2"}));
+}
+
+void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  TMiInspector *Ins = H->Cuerpo()->InsPieza;
+  int Ancho = Ins->Grid()->columnWidth(0);
+  for (const char *Nombre : {"Largo", "Ancho", "Cantidad"})
+    QVERIFY2(Ins->fontMetrics().horizontalAdvance(Nombre) + 6 <= Ancho, Nombre);
 }
 
 QTEST_MAIN(PrimerUsoTest)
