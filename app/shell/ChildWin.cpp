@@ -190,9 +190,9 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
       if (!ReconstruyendoColumnas)
         GuardarAncho(G, C);
     };
-  // The design's 50 pixels held about ten characters of a small 8-point font:
-  // ten characters of the font in use, never less.
-  InsPieza->SetAnchoNombres(std::max(50, InsPieza->fontMetrics().averageCharWidth() * 10 + 8));
+  // The design's 50 pixels were meant for a much smaller font: room for the
+  // usual captions ("Descripción") and two levels of indentation in the font in use.
+  InsPieza->SetAnchoNombres(std::max(50, InsPieza->fontMetrics().horizontalAdvance("Descripción") + 40));
   InsVix->SetContadorObjetos(1);
   InsVix->SetObjeto(1, nullptr, "TVix");
   InsVix->SeleccionarRango(1, 1);

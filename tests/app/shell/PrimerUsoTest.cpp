@@ -339,8 +339,9 @@ void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
   TMDIChild *H = E.Principal().AbrirDocumento(QString());
   TMiInspector *Ins = H->Cuerpo()->InsPieza;
   int Ancho = Ins->Grid()->columnWidth(0);
-  for (const char *Nombre : {"Largo", "Ancho", "Cantidad"})
-    QVERIFY2(Ins->fontMetrics().horizontalAdvance(Nombre) + 6 <= Ancho, Nombre);
+  // Each caption with the indentation of a row inside a category.
+  for (const char *Nombre : {"Largo", "Cantidad", "Descripción"})
+    QVERIFY2(Ins->fontMetrics().horizontalAdvance(QString::fromUtf8(Nombre)) + 30 <= Ancho, Nombre);
 }
 
 QTEST_MAIN(PrimerUsoTest)
