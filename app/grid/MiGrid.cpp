@@ -101,6 +101,11 @@ void TVistaGrid::keyPressEvent(QKeyEvent *E) {
     E->accept();
     return;
   }
+  if (!Editando && (E->key() == Qt::Key_Tab || E->key() == Qt::Key_Backtab)) {
+    MoverEnFila(E->key() == Qt::Key_Tab ? 1 : -1);
+    E->accept();
+    return;
+  }
   if (!Editando && E->matches(QKeySequence::Copy)) {
     Grid->CopiarSeleccion();
     E->accept();
@@ -173,9 +178,18 @@ void TVistaGrid::closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint
     return TBaseGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
   bool Mover = Pista == QAbstractItemDelegate::SubmitModelCache && Grid->Delegado->EnterPulsado &&
                Grid->UltimaConfirmacion;
+  // Tab and Shift+Tab commit and go along the row; a refused value stays.
+  int Lado = !Grid->UltimaConfirmacion                         ? 0
+             : Pista == QAbstractItemDelegate::EditNextItem     ? 1
+             : Pista == QAbstractItemDelegate::EditPreviousItem ? -1
+                                                                : 0;
   Grid->Delegado->EnterPulsado = false;
   Grid->UltimaConfirmacion = true;
   TBaseGrid::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+  if (Lado != 0) {
+    MoverEnFila(Lado);
+    return;
+  }
   if (!Mover)
     return;
   TRangoCeldas S = Grid->Seleccion();
@@ -184,6 +198,12 @@ void TVistaGrid::closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint
   int32_t C = Grid->Col(), F = Grid->Row();
   Grid->MoverTrasEnter(C, F);
   Grid->SetCelda(C, F);
+}
+
+// One column along the current row, within the row's editable columns.
+void TVistaGrid::MoverEnFila(int Lado) {
+  int32_t C = std::clamp(Grid->Col() + Lado, Grid->ColumnasFijas(), Grid->ContadorVisibles() - 1);
+  Grid->SetCelda(C, Grid->Row());
 }
 
 void TVistaGrid::Cerrar() {
@@ -386,7 +406,12 @@ void TMiGrid::SetCelda(int32_t Columna, int32_t Fila) {
   Columna = std::clamp(Columna, 0, ContadorVisibles() - 1);
   QModelIndex I = Modelo->index(Fila - 1, Columna);
   VistaTabla->selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect);
+  // A grid on a sheet not in sight has no real width yet: scrolling it
+  // sideways there would open it scrolled past its first columns.
+  int Lado = VistaTabla->horizontalScrollBar()->value();
   VistaTabla->scrollTo(I);
+  if (!VistaTabla->isVisible())
+    VistaTabla->horizontalScrollBar()->setValue(Lado);
 }
 
 TRangoCeldas TMiGrid::Seleccion() const {
@@ -419,7 +444,7 @@ void TMiGrid::RefrescarFila(int32_t Fila) { Modelo->FilaCambiada(Fila - 1); }
 
 void TMiGrid::Refrescar() { Modelo->TodoCambiado(); }
 
-bool TMiGrid::EnEdicion() const { return VistaTabla->state() == QAbstractItemView::EditingState; }
+bool TMiGrid::EnEdicion() const { return VistaTabla->Editando(); }
 
 void TMiGrid::AbrirEdicion() {
   QModelIndex I = VistaTabla->currentIndex();

@@ -47,6 +47,7 @@ public:
   explicit TVistaGrid(TMiGrid *Grid);
   // Closes an open editor without committing.
   void Cerrar();
+  bool Editando() const { return state() == EditingState; }
 
 protected:
   void keyPressEvent(QKeyEvent *E) override;
@@ -57,6 +58,8 @@ protected:
   void scrollContentsBy(int DX, int DY) override;
 
 private:
+  // Tab and Shift+Tab: one column along the current row (Lado 1 or -1).
+  void MoverEnFila(int Lado);
   TMiGrid *Grid;
   QPersistentModelIndex CeldaHint; // the cell of the last truncation hint
   bool SaltarHint = false;

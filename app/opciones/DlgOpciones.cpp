@@ -291,10 +291,10 @@ QLineEdit *TDlgOpciones::Caja(std::function<void(const std::string &)> Confirmar
 void TDlgOpciones::ConfirmarCaja(QLineEdit *E) {
   if (!E->isModified() || Cargando || !Vix)
     return;
-  for (auto &[Caja, F] : Cajas)
-    if (Caja == E) {
+  for (auto &Par : Cajas)
+    if (Par.first == E) {
       // On a conversion error the box keeps its text and its mark.
-      if (Proteger([&] { F(S(E->text())); }))
+      if (Proteger([&] { Par.second(S(E->text())); }))
         E->setModified(false);
       return;
     }

@@ -132,8 +132,8 @@ QWidget *TDlgOpciones::CrearEntorno() {
   LD->addWidget(new QLabel(tr("Teskal:")), 1, 0);
   LD->addWidget(edTeskFolder, 1, 1);
   LD->addWidget(btExaTesk, 1, 2);
-  auto *Sugerencia = new QLabel(tr("Sugerencia: Deje el cuadro de carpeta en blanco para utilizar el directorio "
-                                   "actual de Windows al abrir o guardar archivos."));
+  auto *Sugerencia = new QLabel(tr("Sugerencia: Deje el cuadro de carpeta en blanco para utilizar la carpeta "
+                                   "actual del sistema al abrir o guardar archivos."));
   Sugerencia->setWordWrap(true);
   LD->addWidget(Sugerencia, 2, 0, 1, 3);
   auto *GE = new QGroupBox(tr("Configuración del Entorno"));

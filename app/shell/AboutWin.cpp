@@ -1,6 +1,8 @@
 // AboutWin.cpp - about box and help loader.
 #include "shell/AboutWin.h"
 
+#include "model/Rtl.h"
+#include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
 
 #include <QDesktopServices>
@@ -11,13 +13,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+const TCadenaRecurso RSNoSePudoMostrar{"RSNoSePudoMostrarAyuda", "No hay en el sistema un programa que muestre %s"};
+
 namespace {
 const char *VersionPrograma = "7.2.8";
 const char *DireccionWeb = "https://dravo.example.org";
 const char *DireccionCorreo = "soporte@dravo.example.org";
 bool AyudaCargada = false;
 
-QString ArchivoAyuda() { return QString::fromStdString(ExePath) + "Dravo7.chm"; }
+// The help page beside the program, in a form every desktop can show.
+QString ArchivoAyuda() { return QString::fromStdString(ExePath) + "Dravo7.html"; }
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *Padre)
@@ -96,7 +101,12 @@ bool CargarHtmlHelp() {
 
 bool HtmlHelpDisponible() { return AyudaCargada; }
 
-void AbrirAyuda() {
-  if (AyudaCargada)
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ArchivoAyuda()));
+void AbrirAyuda() { AbrirDocumentoAyuda(ArchivoAyuda()); }
+
+void AbrirDocumentoAyuda(const QString &Archivo) {
+  // Never a silent command: a missing file or a desktop without a viewer says so.
+  if (!QFileInfo::exists(Archivo))
+    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), Archivo.toStdString()));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Archivo)))
+    throw EVix(Rtl::Fmt(RSNoSePudoMostrar.Texto(), Archivo.toStdString()));
 }

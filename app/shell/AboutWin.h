@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 
@@ -21,8 +22,10 @@ private:
   QLabel *lbVersion, *lbDescripcion, *lbWeb, *lbCorreo, *lbAutorizo, *lbAceptar;
 };
 
-// The help document: ExePath + "Dravo7.chm", opened with the desktop's viewer.
-// Without the document help is unavailable and the command does nothing.
+// The help document: ExePath + "Dravo7.html", opened with the desktop's viewer.
+// Without the document, or without a viewer, the command says so.
 bool CargarHtmlHelp();
 bool HtmlHelpDisponible();
 void AbrirAyuda();
+// Opens a help file in the desktop's viewer; raises EVix when it is missing or nothing can show it.
+void AbrirDocumentoAyuda(const QString &Archivo);

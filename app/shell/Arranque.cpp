@@ -30,8 +30,9 @@ TArranque::TArranque(const QStringList &Argumentos) {
   HintGrids();
   CargarHtmlHelp();
   IniciarGlobales();
+  // The name only, no display name: the desktop would add it to every title
+  // that already carries it ("Dravo 7 - [muestra] — Dravo 7").
   QApplication::setApplicationName("Dravo 7");
-  QApplication::setApplicationDisplayName("Dravo 7");
   QApplication::setQuitOnLastWindowClosed(false);
   Ventana = std::make_unique<TMainForm>();
   Ventana->Argumentos = Argumentos;

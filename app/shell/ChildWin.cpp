@@ -196,7 +196,9 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
       if (!ReconstruyendoColumnas)
         GuardarAncho(G, C);
     };
-  InsPieza->SetAnchoNombres(50);
+  // The design's 50 pixels were meant for a much smaller font: room for the
+  // usual captions ("Descripción") and two levels of indentation in the font in use.
+  InsPieza->SetAnchoNombres(std::max(50, InsPieza->fontMetrics().horizontalAdvance("Descripción") + 40));
   InsVix->SetContadorObjetos(1);
   InsVix->SetObjeto(1, nullptr, "TVix");
   InsVix->SeleccionarRango(1, 1);
@@ -1436,6 +1438,9 @@ void TChildWin::VixAlCargar() {
   AjustarVistaBarras(Documento.GetEsBarras());
   AplicarHojas();
   AplicarInspectores();
+  // The file's change notes reached the views while it was being read: every
+  // view reads the job again now that it is whole, results included.
+  RefrescarTodo();
   if (AlCargarVix)
     AlCargarVix();
 }
@@ -1461,8 +1466,25 @@ void TChildWin::VixAntesCalcular(TMotorCalc *Motor) {
     AlCambiarEstado();
 }
 
-void TChildWin::VixAlCalcular(TMotorCalc *) {
+void TChildWin::VixAlCalcular(TMotorCalc *Motor) {
   HabilitarEdicion(true);
+  // The engine still holds the job here (its launch mark goes when it is
+  // freed, right after this event): the views read the results once it has.
+  bool Optimizador = dynamic_cast<TMotorVix *>(Motor) != nullptr;
+  QMetaObject::invokeMethod(
+      this, [this, Optimizador] { TrasCalcular(Optimizador); }, Qt::QueuedConnection);
+  if (AlCambiarEstado)
+    AlCambiarEstado();
+}
+
+void TChildWin::TrasCalcular(bool Optimizador) {
+  if (Calculando())
+    return;
+  // What the optimiser replaced is no step the user can take back.
+  if (Optimizador)
+    VaciarDeshacer();
+  EncajarPendiente = true;
+  RefrescarTodo();
   if (AlCambiarEstado)
     AlCambiarEstado();
 }
@@ -1489,7 +1511,7 @@ void TChildWin::VixAlEliminar(TObjeto *Obj) {
 }
 
 void TChildWin::VixAlAjustar(TPatron *Patron) {
-  if (Patron)
+  if (Patron && !Documento.Tiene(eOptimizando))
     ApilarDeshacer(Patron, TPilaDeshacer::tdCambiado);
 }
 
@@ -1529,6 +1551,11 @@ void TChildWin::ApilarDeshacer(TPatron *Patron, int32_t Tipo) {
 void TChildWin::VaciarDeshacer() { PilaDeshacer->Vaciar(); }
 
 bool TChildWin::PuedeDeshacer() const { return PilaDeshacer->PuedeDeshacer(); }
+
+// A step back typed on another sheet would change what the user cannot see.
+bool TChildWin::PuedeDeshacerALaVista() const {
+  return (Hoja == tbSolucion || Hoja == tbPatrones) && PuedeDeshacer();
+}
 
 void TChildWin::PasoAtras() {
   ComprobarEdicion();

@@ -108,6 +108,8 @@ public:
   void VixAlCerrar();
   void VixAntesCalcular(TMotorCalc *Motor);
   void VixAlCalcular(TMotorCalc *Motor);
+  // The end of a calculation once the engine has let go of the job: every view reads the results.
+  void TrasCalcular(bool Optimizador);
   void VixAlInsertar(TObjeto *Obj);
   void VixAlEliminar(TObjeto *Obj);
   void VixAlAjustar(TPatron *Patron);
@@ -194,6 +196,8 @@ public:
   void ApilarDeshacer(TPatron *Patron, int32_t Tipo);
   void VaciarDeshacer();
   bool PuedeDeshacer() const;
+  // The undo command's rule: something to undo, on a sheet that shows the patterns.
+  bool PuedeDeshacerALaVista() const;
   void PasoAtras();
   TPilaDeshacer &Deshacer() const { return *PilaDeshacer; }
 

@@ -24,6 +24,7 @@
 #include <sstream>
 
 const TCadenaRecurso RSSeguroEliminar{"RSSeguroEliminarElementos", "¿Seguro desea eliminar %d elementos?"};
+const TCadenaRecurso RSSeguroEliminarUno{"RSSeguroEliminarElemento", "¿Seguro desea eliminar el elemento?"};
 const TCadenaRecurso RSNoCabe{"RSSemiproductoNoCabe", "El semiproducto copiado no cabe en el seleccionado"};
 
 namespace {
@@ -57,7 +58,8 @@ void TChildWin::Eliminar(bool Preguntar) {
   int32_t N = Abajo - Arriba + 1;
   if (N < 1)
     return;
-  if (Preguntar && Host().MsgConfirmar(Rtl::Fmt(RSSeguroEliminar.Texto(), N), mrNo, false) != mrYes)
+  std::string Pregunta = N == 1 ? RSSeguroEliminarUno.Texto() : Rtl::Fmt(RSSeguroEliminar.Texto(), N);
+  if (Preguntar && Host().MsgConfirmar(Pregunta, mrNo, false) != mrYes)
     return;
   TCole *C = ColeccionActual();
   {

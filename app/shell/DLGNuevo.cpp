@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,10 +19,19 @@
 #include <QVBoxLayout>
 
 namespace {
-// The program's own templates of the three standard starts, in the program folder.
+// The three standard starts: the user's own default in the data folder when
+// there is one, else the program's template, built and placed beside it.
+const char *PlantillasUsuario[] = {"defaultsheets.pla", "defaultbars.pla", "defaultshapes.pla"};
 const char *PlantillasBase[] = {"Planchas.pla", "Barras.pla", "Formas.pla"};
 QString CarpetaPlantillasUsuario() { return QString::fromStdString(MyAppDataPath) + "Plantillas"; }
 } // namespace
+
+QString TDLGNuevo::PlantillaBase(int Config) {
+  QString Propia = QString::fromStdString(MyAppDataPath) + PlantillasUsuario[Config];
+  if (QFileInfo::exists(Propia))
+    return Propia;
+  return QString::fromStdString(ExePath) + "Plantillas/" + PlantillasBase[Config];
+}
 
 TDLGNuevo::TDLGNuevo(QWidget *Padre) : QDialog(Padre) {
   setWindowTitle(tr("Vixorio nuevo"));
@@ -74,7 +84,7 @@ void TDLGNuevo::Examinar() {
   accept();
 }
 
-bool TDLGNuevo::Ejecutar() {
+bool TDLGNuevo::Ejecutar(const std::function<bool(QDialog &)> &Mostrar) {
   lbxPlantillas->clear();
   RutasPlantillas.clear();
   const QFileInfoList Archivos = QDir(CarpetaPlantillasUsuario()).entryInfoList({"*.pla"}, QDir::Files, QDir::Name);
@@ -85,11 +95,11 @@ bool TDLGNuevo::Ejecutar() {
   lbxPlantillas->addItem(tr("Examinar..."));
   RutasPlantillas << QString();
   lbxPlantillas->setCurrentRow(0);
-  if (exec() != QDialog::Accepted)
+  if (!Mostrar(*this))
     return false;
   int Config = rgConfig->checkedId();
   if (Config < 3) {
-    Plantilla = QString::fromStdString(ExePath) + "Plantillas/" + PlantillasBase[Config];
+    Plantilla = PlantillaBase(Config);
     return true;
   }
   int Fila = lbxPlantillas->currentRow();

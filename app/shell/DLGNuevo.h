@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QButtonGroup;
 class QListWidget;
 class QLabel;
@@ -12,10 +14,12 @@ class TDLGNuevo : public QDialog {
   Q_OBJECT
 public:
   explicit TDLGNuevo(QWidget *Padre = nullptr);
-  // Fills the template list, then shows the dialog; true on OK.
-  bool Ejecutar();
-  // The template file of the choice (may not exist: then the job starts empty).
+  // Fills the template list, then shows the dialog through Mostrar; true on OK.
+  bool Ejecutar(const std::function<bool(QDialog &)> &Mostrar);
+  // The template file of the choice; the caller reports one that does not exist.
   QString Plantilla;
+  // The template of a standard start (0 sheets, 1 bars, 2 shapes).
+  static QString PlantillaBase(int Config);
 
 private:
   void CambioConfig(int Indice);

@@ -1,5 +1,6 @@
 // FrmCalc.cpp - the progress windows.
 #include "shell/FrmCalc.h"
+#include "shell/Ventanas.h"
 
 #include "model/Calculo.h"
 #include "model/Material.h"
@@ -116,8 +117,7 @@ void TFrmCalc::Mostrar(bool EnSegundo) {
   }
   if (EnBandeja)
     return;
-  if (QWidget *P = parentWidget())
-    move(P->mapToGlobal(P->rect().center()) - rect().center());
+  ColocarEnPantalla(this, parentWidget());
   show();
   raise();
 }
@@ -230,6 +230,10 @@ void TFrmCalc::CalculoConcluido() {
     Salir = false;
     Fin = --ContadorSalir == 0;
   }
+  // A calculation that failed says why in a message of its own: its window
+  // would only stay behind it.
+  if (Motor && Motor->GetFallido())
+    close();
   if (!Fin || !Terminar)
     return;
   // The engine is still alive here and its job busy: the end runs once the

@@ -1,6 +1,7 @@
 // MainForm.cpp - the frame: actions and their enabling rule, file commands,
 // recent files, layout, start-up file and exit.
 #include "shell/MainForm.h"
+#include "shell/Ventanas.h"
 
 #include "console/ConsolaTeskal.h"
 
@@ -130,7 +131,10 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   };
   Consola = new TConsolaTeskal(this);
   DlgOpciones = new TDlgOpciones(this);
-  MostrarModal = [](QDialog &D) { return D.exec() == QDialog::Accepted; };
+  MostrarModal = [this](QDialog &D) {
+    ColocarEnPantalla(&D, this);
+    return D.exec() == QDialog::Accepted;
+  };
   ElegirImagenGuardar = [this](const QString &Propuesto) {
     return QFileDialog::getSaveFileName(this, tr("Imagen de bits"), Propuesto + ".bmp",
                                         tr("Archivo BMP (*.bmp);;Archivo JPEG (*.jpg)"));
@@ -368,11 +372,11 @@ void TMainForm::CrearAcciones() {
   QAction *Atras = NuevaAccion("AAStepBack", tr("&Paso atrás"), QKeySequence("Ctrl+Z"));
   connect(Atras, &QAction::triggered, this, [this] {
     Proteger([&] {
-      if (Actual)
+      if (Actual && Actual->Cuerpo()->PuedeDeshacerALaVista())
         Actual->Cuerpo()->PasoAtras();
     });
   });
-  Pruebas[Atras] = [this] { return Actual && Actual->Cuerpo()->PuedeDeshacer(); };
+  Pruebas[Atras] = [this] { return Actual && Actual->Cuerpo()->PuedeDeshacerALaVista(); };
   AccionPendiente("AAEtiqueta", tr("&Etiqueta..."));
   AccionPendiente("AARellenar", tr("Rellenar"));
 
@@ -509,7 +513,7 @@ void TMainForm::CrearAcciones() {
   Vincular(NuevaAccion("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3")),
            &TMainForm::AHConsolaTeskal);
   Vincular(NuevaAccion("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5")), &TMainForm::AHRunTeskal);
-  Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora de Windows"), QKeySequence("F6")),
+  Vincular(NuevaAccion("AHCalculadoraWindows", tr("&Calculadora del sistema"), QKeySequence("F6")),
            &TMainForm::Calculadora);
 
   // Window and help.
@@ -792,6 +796,25 @@ void TMainForm::CrearMenus() {
 
   QMenu *Ventana = menuBar()->addMenu(tr("Ve&ntana"));
   Agregar(Ventana, {"AWCascade", "AWTileHorizontal", "AWTileVertical", "AWMinimizeAll"});
+  // The open job windows, the active one checked, rebuilt each time the menu opens.
+  connect(Ventana, &QMenu::aboutToShow, this, [this, Ventana] {
+    for (QAction *A : Ventana->actions())
+      if (A->property("VentanaTrabajo").toBool())
+        delete A;
+    int N = 0;
+    for (QMdiSubWindow *Marco : Mdi->subWindowList()) {
+      auto *Hija = qobject_cast<TMDIChild *>(Marco->widget());
+      if (!Hija)
+        continue;
+      if (N == 0)
+        Ventana->addSeparator()->setProperty("VentanaTrabajo", true);
+      QString Titulo = (++N < 10 ? "&" + QString::number(N) + " " : QString()) + Hija->NombreCompleto();
+      QAction *A = Ventana->addAction(Titulo, this, [this, Marco] { Mdi->setActiveSubWindow(Marco); });
+      A->setProperty("VentanaTrabajo", true);
+      A->setCheckable(true);
+      A->setChecked(Hija == Actual);
+    }
+  });
 
   QMenu *Ayuda = menuBar()->addMenu(tr("Ay&uda"));
   Agregar(Ayuda, {"AHtmlHelp", "HelpReadme", "-", "HelpAbout1"});
@@ -865,6 +888,9 @@ void TMainForm::ColocarBarras() {
 void TMainForm::RestaurarVentana() {
   const TEntorno &E = Globales().Entorno;
   setGeometry(E.GetIzquierda(), E.GetArriba(), E.GetAncho(), E.GetAlto());
+  // A place stored on a larger screen would put the frame partly out of reach.
+  if (QScreen *Pantalla = screen(); Pantalla && !Pantalla->availableGeometry().contains(geometry()))
+    ColocarEnPantalla(this, nullptr);
   Accion("AVStatusBar")->setChecked(E.GetBarraEstado());
   PSB->setVisible(E.GetBarraEstado());
   ColocarBarras();
@@ -950,13 +976,24 @@ TMDIChild *TMainForm::AbrirDocumento(const QString &Nombre) {
     else
       Hija->Vix().Abrir(S(Nombre));
   } catch (const std::exception &Error) {
-    Hija->Refrescar();
+    // The window made for the file goes with it: an empty "Nuevo" window left
+    // behind each refused file would only look like a job.
+    CerrarSinPreguntar(Hija);
     Host().MsgError(S(tr("No se pudo abrir %1:\n%2").arg(Nombre, Q(Error.what()))));
     return nullptr;
   }
   Hija->Refrescar();
   Hija->setFocus();
   return Hija;
+}
+
+void TMainForm::CerrarSinPreguntar(TMDIChild *Ventana) {
+  Ventana->Vix().Incluir(eGuardado); // nothing of it is the user's work
+  if (QWidget *Marco = Ventana->parentWidget())
+    Marco->close();
+  if (Actual == nullptr && !Hijas.empty())
+    if (QMdiSubWindow *Otra = Mdi->activeSubWindow())
+      Activada(qobject_cast<TMDIChild *>(Otra->widget()));
 }
 
 bool TMainForm::GuardarDocumento(TMDIChild *Ventana) {
@@ -1041,11 +1078,17 @@ void TMainForm::Cerrada(TMDIChild *Ventana) {
 
 void TMainForm::AFNuevo() {
   QString Plantilla;
-  bool Ok = ElegirPlantilla ? ElegirPlantilla(Plantilla) : DlgNuevo->Ejecutar();
+  bool Ok = ElegirPlantilla ? ElegirPlantilla(Plantilla) : DlgNuevo->Ejecutar(MostrarModal);
   if (!ElegirPlantilla)
     Plantilla = DlgNuevo->Plantilla;
-  if (Ok)
-    AbrirDocumento(Plantilla);
+  if (!Ok)
+    return;
+  // A missing template would silently give an empty job of the wrong kind.
+  if (!QFileInfo::exists(Plantilla)) {
+    Host().MsgError(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), S(Plantilla)));
+    return;
+  }
+  AbrirDocumento(Plantilla);
 }
 
 void TMainForm::AFAbrir() {
@@ -1149,7 +1192,7 @@ bool TMainForm::event(QEvent *E) {
 
 void TMainForm::HelpAbout() { About->exec(); }
 
-void TMainForm::HelpReadme() { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(ExePath) + "Readme.txt")); }
+void TMainForm::HelpReadme() { AbrirDocumentoAyuda(Q(ExePath) + "Readme.txt"); }
 
 void TMainForm::Calculadora() {
   for (const char *P : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
@@ -1159,6 +1202,7 @@ void TMainForm::Calculadora() {
       return;
     }
   }
+  Host().MsgError(S(tr("No se encontró una calculadora en el sistema")));
 }
 
 // --- Scripting console ------------------------------------------------------------------

@@ -81,6 +81,8 @@ public:
   // A new job window with the job or template Nombre (empty: a new empty job).
   // On failure the new window stays open, empty, and the reason is shown.
   TMDIChild *AbrirDocumento(const QString &Nombre);
+  // Closes a window that holds nothing of the user's, without the save question.
+  void CerrarSinPreguntar(TMDIChild *Ventana);
   bool GuardarDocumento(TMDIChild *Ventana);
   bool GuardarDocumentoComo(TMDIChild *Ventana);
   // Save, discard or cancel for a modified job: true when the window may close.

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTreeView>
 #include <QWidget>
 
@@ -38,6 +39,32 @@ void SetFormMetrics(QWidget *Ventana, int Izquierda, int Arriba, int Ancho, int 
   if (Izquierda == 0 && Arriba == 0 && Ancho == 0 && Alto == 0)
     return;
   Ventana->setGeometry(Izquierda, Arriba, Ancho, Alto);
+}
+
+void ColocarEnPantalla(QWidget *Ventana, const QWidget *Referencia) {
+  // A window not shown yet grows to what its layout needs when it shows:
+  // place it at that size.
+  if (!Ventana->isVisible()) {
+    if (!Ventana->testAttribute(Qt::WA_Resized))
+      Ventana->adjustSize();
+    Ventana->resize(Ventana->size().expandedTo(Ventana->minimumSizeHint()));
+  }
+  const QWidget *Base = Referencia && Referencia->isVisible() ? Referencia->window() : nullptr;
+  QScreen *Pantalla = Base ? Base->screen() : Ventana->screen();
+  if (!Pantalla)
+    return;
+  QRect Area = Pantalla->availableGeometry();
+  // The frame the window manager adds is not known before the first show:
+  // leave room for a usual title bar.
+  QSize Marco = Ventana->isVisible() ? Ventana->frameGeometry().size() - Ventana->size() : QSize(8, 32);
+  QSize Maximo = Area.size() - Marco;
+  if (Ventana->width() > Maximo.width() || Ventana->height() > Maximo.height())
+    Ventana->resize(Ventana->size().boundedTo(Maximo));
+  QRect R(QPoint(0, 0), Ventana->size() + Marco);
+  R.moveCenter(Base ? Base->frameGeometry().center() : Area.center());
+  R.moveLeft(std::clamp(R.left(), Area.left(), Area.right() - R.width() + 1));
+  R.moveTop(std::clamp(R.top(), Area.top(), Area.bottom() - R.height() + 1));
+  Ventana->move(R.topLeft());
 }
 
 void GetFormMetrics(const QWidget *Ventana, int &Izquierda, int &Arriba, int &Ancho, int &Alto) {

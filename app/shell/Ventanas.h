@@ -16,6 +16,9 @@ void EnableControls(const QList<QWidget *> &Controles, bool Habilitar);
 void ActivarTitulo(QLabel *Panel, bool Activo);
 // Position and size from the settings; four zeros leave the window where it is.
 void SetFormMetrics(QWidget *Ventana, int Izquierda, int Arriba, int Ancho, int Alto);
+// Places a top-level window inside the screen's free area, centred on
+// Referencia's window (or the screen), made smaller when it cannot fit.
+void ColocarEnPantalla(QWidget *Ventana, const QWidget *Referencia);
 void GetFormMetrics(const QWidget *Ventana, int &Izquierda, int &Arriba, int &Ancho, int &Alto);
 // Each of red, green and blue times Factor, rounded and clamped to 0..255;
 // the fourth byte (system-colour marker) is kept.

@@ -54,6 +54,8 @@ public:
 
   TVix *GetVix() const { return Vix; }
   IVistaCalculo *GetVista() const { return Vista; }
+  // Main thread, once the thread ended: whether the calculation failed or was cancelled.
+  bool GetFallido() const { return Fatal != nullptr; }
   // Set both before Vixoar; the engine never reads them while they change.
   IHiloEspera *HiloEspera = nullptr;
   bool Silencioso = false;

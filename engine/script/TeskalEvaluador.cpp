@@ -24,6 +24,7 @@
 #include "model/Servicios.h"
 #include "model/Texto.h"
 #include "model/VixProps.h"
+#include "model/Vixorio.h"
 
 #include <algorithm>
 #include <cstring>
@@ -377,9 +378,20 @@ void TTeskal::LeerPropiedad(int32_t Prop, Variant &V) {
     return;
   Variant Mostrar = Arg();
   Variant Bandera = ArgDef();
-  // The display text comes from the job's formats.
-  if (!VarIsFalse(Mostrar))
-    throw ETeskal(Rtl::Fmt(RSTeskalNoDisponible.Texto(), GetFunctionName(llGetter, Prop) + " T"));
+  if (VarIsFalse(Mostrar))
+    return;
+  // The display text comes from the formats of the object's job, which lives
+  // in the main thread; a configuration property names its option.
+  int32_t Codigo = Prop == 96 ? (I1 | 0x4000000) : Prop;
+  SincronizarLlamada([&] {
+    IDravo *D = Obj.GetObjeto();
+    TVix *Vix = dynamic_cast<TVix *>(D);
+    if (auto *O = dynamic_cast<TObjeto *>(D); !Vix && O)
+      Vix = O->GetVix();
+    if (!Vix)
+      throw ETeskal(Rtl::Fmt(RSTeskalNoDisponible.Texto(), GetFunctionName(llGetter, Prop) + " T"));
+    V = Variant(Vix->Formato(Codigo, V, !VarIsFalse(Bandera)));
+  });
 }
 
 void TTeskal::EscribirPropiedad(int32_t Prop, Variant &V) {

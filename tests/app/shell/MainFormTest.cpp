@@ -1,6 +1,7 @@
 // MainFormTest.cpp - the program starting, opening, saving and closing jobs,
 // and ending, with the dialogs answered by the test.
 #include "shell/Arranque.h"
+#include "CarpetasPrueba.h"
 #include "shell/Globales.h"
 #include "shell/ChildWin.h"
 #include "shell/MDIChild.h"
@@ -85,15 +86,7 @@ class MainFormTest : public QObject {
   Q_OBJECT
   QTemporaryDir Datos;
 private slots:
-  // The engine fixes its folders once per process: they point into a folder
-  // of the test, so that nothing of the user's (a default.tesk) takes part.
-  void initTestCase() {
-    QVERIFY(Datos.isValid());
-    qputenv("XDG_DATA_HOME", Datos.filePath("data").toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Datos.filePath("docs").toUtf8());
-    IniciarMotor();
-    QVERIFY(QDir().mkpath(QString::fromStdString(MyAppDataPath)));
-  }
+  void initTestCase() { IniciarMotorEnCarpeta(Datos); }
   void defaultScriptOfTheDataFolderRunsWithoutArguments();
   void startsOpensSavesClosesAndWritesItsSettings();
   void cancelOnTheFirstQuestionKeepsEverythingOpen();

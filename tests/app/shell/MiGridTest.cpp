@@ -54,6 +54,7 @@ class MiGridTest : public QObject {
   Q_OBJECT
 private slots:
   void enterCommitsAndMovesRightButAMoveToAnotherRowDoesNot();
+  void tabAndShiftTabMoveAlongTheRowAsTheyCommit();
   void typingIntoAReadOnlyCellDoesNothing();
   void aFailedCommitReopensTheEditorWithTheTypedText();
   void pickingFromTheListWritesAtOnce();
@@ -86,6 +87,44 @@ void MiGridTest::enterCommitsAndMovesRightButAMoveToAnotherRowDoesNot() {
   QCoreApplication::processEvents();
   QCOMPARE(D.Escrituras.back(), std::string("1:1=7"));
   QCOMPARE(D.Grid.Row(), 2);
+  QCOMPARE(D.Grid.Col(), 1);
+}
+
+void MiGridTest::tabAndShiftTabMoveAlongTheRowAsTheyCommit() {
+  TDueno D;
+  QVERIFY(QTest::qWaitForWindowExposed(&D.Grid));
+  // Typed values land one per column, as in any spreadsheet.
+  D.Grid.SetCelda(1, 1);
+  QTest::keyClick(D.Grid.Vista(), Qt::Key_6); // the first key opens the editor
+  QTest::keyClicks(Foco(), "00");
+  QTest::keyClick(Foco(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  QCOMPARE(D.Escrituras, (std::vector<std::string>{"1:1=600"}));
+  QCOMPARE(D.Grid.Col(), 2);
+  // Without an editor too; the row's ends hold, and the fixed column is no stop.
+  struct {
+    Qt::Key Tecla;
+    int Columna;
+  } Pasos[] = {{Qt::Key_Tab, 3}, {Qt::Key_Tab, 3}, {Qt::Key_Backtab, 2}, {Qt::Key_Backtab, 1}, {Qt::Key_Backtab, 1}};
+  for (const auto &P : Pasos) {
+    QTest::keyClick(Foco(), P.Tecla);
+    QCOMPARE(D.Grid.Col(), P.Columna);
+    QCOMPARE(D.Grid.Row(), 1);
+  }
+  QTest::keyClick(D.Grid.Vista(), Qt::Key_4);
+  QTest::keyClicks(Foco(), "00");
+  QTest::keyClick(Foco(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  QCOMPARE(D.Escrituras.back(), std::string("1:1=400"));
+  QCOMPARE(D.Grid.Col(), 2);
+  // A refused value keeps the cursor in its cell.
+  D.Fallar = true;
+  D.Grid.SetCelda(1, 2);
+  QTest::keyClick(D.Grid.Vista(), Qt::Key_X);
+  QTest::keyClick(Foco(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  QCOMPARE(D.Errores.size(), size_t(1));
+  QTRY_VERIFY(D.Grid.EnEdicion());
   QCOMPARE(D.Grid.Col(), 1);
 }
 

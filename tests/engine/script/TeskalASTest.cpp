@@ -4,6 +4,7 @@
 #include "script/TeskalAS.h"
 
 #include "script/Teskal.h"
+#include "script/TeskalNombres.h"
 
 #include "model/AplDravo.h"
 #include "geometry/Contorno.h"
@@ -90,6 +91,26 @@ TEST_F(scriptHilo, AJobObjectPrintsItsKindAndClass) {
   TVix V;
   prueba::Pieza(V, 1, 1, 1);
   EXPECT_EQ(Correr("(LEE_ITEM 1 (LEE_PIEZAS))", &V), "<DravoObj: TPieza>");
+}
+
+TEST_F(scriptHilo, DisplayTextOfAPropertyComesFromTheJobsFormats) {
+  TVix V;
+  TPieza *P = prueba::Pieza(V, 1234.5f, 0, 1);
+  int32_t Largo = TeskalNombres::PropiedadGetter("LEE_LARGO"), Ancho = TeskalNombres::PropiedadGetter("LEE_ANCHO");
+  ASSERT_GT(Largo, 0);
+  struct {
+    const char *Fuente;
+    std::string Impreso;
+  } Casos[] = {
+      {"(LEE_LARGO (LEE_ITEM 1 (LEE_PIEZAS)) T)", V.Formato(Largo, P->GetProp(Largo), false)},
+      {"(LEE_ANCHO (LEE_ITEM 1 (LEE_PIEZAS)) T)", V.Formato(Ancho, P->GetProp(Ancho), false)},
+      {"(LEE_ANCHO (LEE_ITEM 1 (LEE_PIEZAS)) T T)", V.Formato(Ancho, P->GetProp(Ancho), true)},
+      {"(LEE_LARGO (LEE_ITEM 1 (LEE_PIEZAS)) NADA)", "1234.5"},
+  };
+  for (const auto &C : Casos) {
+    EXPECT_EQ(Correr(C.Fuente, &V), C.Impreso) << C.Fuente;
+    EXPECT_FALSE(Fallo) << C.Fuente;
+  }
 }
 
 TEST_F(scriptHilo, OutputArrivesInTheOrderPrinted) {

@@ -1,0 +1,348 @@
+// PrimerUsoTest.cpp - the program as a new user meets it: calculate a job and
+// read its results, reopen it, start new jobs of each kind, type rows, and
+// refuse bad files, every step through the program's own commands.
+#include "shell/Arranque.h"
+#include "CarpetasPrueba.h"
+#include "shell/ChildWin.h"
+#include "shell/FrmCalc.h"
+#include "shell/Globales.h"
+#include "shell/MDIChild.h"
+#include "shell/MainForm.h"
+
+#include "grid/Inspector.h"
+#include "grid/MiGrid.h"
+
+#include "model/Inicio.h"
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/Tecnologia.h"
+#include "model/VixTypes.h"
+#include "model/Vixorio.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+
+namespace {
+
+// One program with its own configuration folder; questions get the answers queued.
+struct TPrograma {
+  QTemporaryDir Carpeta;
+  std::deque<int> Respuestas;
+  QStringList Mostrados;
+  std::unique_ptr<TArranque> Arranque;
+
+  TPrograma() {
+    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+    Arranque = std::make_unique<TArranque>(QStringList{});
+    Arranque->Servicios().Responder = [this](char Tipo, const std::string &Msg, int Defecto, bool) {
+      Mostrados << QString(QChar(Tipo)) + QString::fromStdString(Msg);
+      if (Tipo != '?' || Respuestas.empty())
+        return Tipo == '?' ? Defecto : static_cast<int>(mrOk);
+      int R = Respuestas.front();
+      Respuestas.pop_front();
+      return R;
+    };
+    Principal().show();
+  }
+  ~TPrograma() {
+    // No calculation may outlive its program.
+    for (TMDIChild *V : Principal().Ventanas())
+      (void)QTest::qWaitFor([V] { return !V->Vix().Tiene(eOptimizando | eCalculando); }, 60000);
+    Respuestas.assign(16, mrNo);
+    Principal().Salir();
+  }
+  TMainForm &Principal() { return Arranque->Principal(); }
+  QString Ruta(const QString &Nombre) const { return Carpeta.filePath(Nombre); }
+  bool Disponible(const char *Nombre) {
+    Principal().ActualizarAcciones();
+    QAction *A = Principal().Accion(Nombre);
+    return A && A->isEnabled();
+  }
+  void Accion(const char *Nombre) {
+    QVERIFY2(Disponible(Nombre), Nombre);
+    Principal().Accion(Nombre)->trigger();
+  }
+};
+
+// The cabinet of the sample: two boards, five kinds of pieces.
+void LlenarMuestra(TVix &V) {
+  for (float Ancho : {1830.f, 1220.f}) {
+    TMaterial *M = V.GetMateriales()->Agregar();
+    M->SetLargo(2440);
+    M->SetAncho(Ancho);
+    M->SetCantidad(5);
+  }
+  struct {
+    float Largo, Ancho;
+    int Cantidad;
+  } Piezas[] = {{720, 560, 4}, {764, 560, 2}, {762, 540, 4}, {716, 396, 4}, {796, 716, 2}};
+  for (const auto &P : Piezas) {
+    TPieza *Pz = V.GetPiezas()->Agregar();
+    Pz->SetLargo(P.Largo);
+    Pz->SetAncho(P.Ancho);
+    Pz->SetCantidad(P.Cantidad);
+  }
+}
+
+// What a user reads of the results without pressing anything.
+struct TLectura {
+  QString Celda, Titulo, Estado;
+  int Objetos = 0;
+};
+
+TLectura LeerResultados(TPrograma &E, TMDIChild *H) {
+  TChildWin *W = H->Cuerpo();
+  TLectura L;
+  // The first pattern's repetition, which every pattern has.
+  QAbstractItemModel *Modelo = W->sgResultados->Vista()->model();
+  for (int C = 0; C < Modelo->columnCount(); ++C)
+    if (Modelo->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString() == "Repetición")
+      L.Celda = Modelo->data(Modelo->index(0, C)).toString();
+  W->MostrarHoja(TChildWin::tbPatrones);
+  E.Principal().ActualizarBarraEstado();
+  L.Titulo = W->pnTituloPatrones->text();
+  L.Objetos = W->InsPatron->GetContadorObjetos();
+  L.Estado = H->TextoEstado();
+  return L;
+}
+
+void Calcular(TPrograma &E, TMDIChild *H) {
+  E.Accion("ASOptimizar");
+  QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 60000);
+  QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class PrimerUsoTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir Datos;
+private slots:
+  void initTestCase() { IniciarMotorEnCarpeta(Datos); }
+  void calculatedJobShowsItsResultsAndSoDoesItsReopening();
+  void noStepBackAfterACalculation();
+  void eachNewJobChoiceGivesItsKindOfJob();
+  void missingTemplateIsReportedAndOpensNothing();
+  void refusedFileLeavesNoWindowBehind();
+  void everyTopLevelWindowLiesInsideTheScreen();
+  void helpCommandsAreNeverSilent();
+  void windowMenuListsTheOpenJobs();
+  void pieceInspectorShowsItsCaptionsWhole();
+  void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
+};
+
+void PrimerUsoTest::calculatedJobShowsItsResultsAndSoDoesItsReopening() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(H->Vix());
+  Calcular(E, H);
+  QVERIFY(H->Vix().GetPatrones()->Contador() > 0);
+  auto Comprobar = [&](TMDIChild *V, const char *Cuando) {
+    TLectura L = LeerResultados(E, V);
+    QVERIFY2(!L.Celda.isEmpty(), Cuando);
+    QVERIFY2(!L.Titulo.isEmpty(), Cuando);
+    QCOMPARE(L.Objetos, V->Vix().GetContadorFiltro());
+    QVERIFY2(L.Estado.startsWith("Patrón 1 de"), qPrintable(Cuando + (": " + L.Estado)));
+    QVERIFY2(E.Disponible("AESiguiente") || L.Objetos == 1, Cuando);
+    // Opened at its first column, not scrolled to the right.
+    QCOMPARE(V->Cuerpo()->sgResultados->Vista()->horizontalScrollBar()->value(), 0);
+  };
+  Comprobar(H, "after the calculation");
+
+  H->Vix().Guardar(E.Ruta("calculado.vix").toStdString());
+  E.Respuestas = {mrNo};
+  E.Accion("AFCerrar");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TMDIChild *R = E.Principal().AbrirDocumento(E.Ruta("calculado.vix"));
+  QVERIFY(R);
+  QCoreApplication::processEvents();
+  Comprobar(R, "after reopening");
+}
+
+void PrimerUsoTest::noStepBackAfterACalculation() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(H->Vix());
+  Calcular(E, H);
+  QVERIFY(!E.Disponible("AAStepBack"));
+  // A second calculation replaces the patterns of the first: still nothing to undo.
+  Calcular(E, H);
+  QVERIFY(!E.Disponible("AAStepBack"));
+  int32_t Antes = H->Vix().GetPatrones()->Contador();
+  // Ctrl+Z typed in the pieces grid changes no pattern.
+  QTest::keyClick(H->Cuerpo()->sgPiezas->Vista(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(H->Vix().GetPatrones()->Contador(), Antes);
+}
+
+void PrimerUsoTest::eachNewJobChoiceGivesItsKindOfJob() {
+  TPrograma E;
+  struct {
+    const char *Opcion;
+    TTipoDravo Tipo;
+  } Casos[] = {{"Planchas", tcPlanchas}, {"Barras", tcBarras}, {"Formas", tcPlanchas}};
+  int Ventanas = 0;
+  for (const auto &C : Casos) {
+    E.Principal().MostrarModal = [&](QDialog &D) {
+      for (QRadioButton *B : D.findChildren<QRadioButton *>())
+        if (B->text() == C.Opcion)
+          B->click();
+      return true;
+    };
+    E.Accion("AFNuevo");
+    QVERIFY2(E.Mostrados.isEmpty(), qPrintable(E.Mostrados.join('\n')));
+    QCOMPARE(static_cast<int>(E.Principal().Ventanas().size()), ++Ventanas);
+    TVix &V = E.Principal().VentanaActual()->Vix();
+    QCOMPARE(V.GetTecnologia()->GetTipoDravo(), C.Tipo);
+    QVERIFY2(V.GetArchivo().empty(), C.Opcion); // a new job, not the template itself
+  }
+  // The shapes start lets shapes turn, unlike the sheets start.
+  TTecnologia *Formas = E.Principal().Ventanas()[2]->Vix().GetTecnologia();
+  QVERIFY(Formas->GetRotacionFormas() != E.Principal().Ventanas()[0]->Vix().GetTecnologia()->GetRotacionFormas());
+}
+
+void PrimerUsoTest::missingTemplateIsReportedAndOpensNothing() {
+  TPrograma E;
+  E.Principal().ElegirPlantilla = [&](QString &P) {
+    P = E.Ruta("no-esta.pla");
+    return true;
+  };
+  E.Accion("AFNuevo");
+  QVERIFY(E.Principal().Ventanas().empty());
+  QCOMPARE(E.Mostrados, QStringList{"!No se encontró el archivo " + E.Ruta("no-esta.pla")});
+}
+
+void PrimerUsoTest::refusedFileLeavesNoWindowBehind() {
+  TPrograma E;
+  TMDIChild *Abierta = E.Principal().AbrirDocumento(QString());
+  QFile Roto(E.Ruta("roto.vix"));
+  QVERIFY(Roto.open(QIODevice::WriteOnly));
+  Roto.write("esto no es un trabajo");
+  Roto.close();
+  for (const QString &Archivo : {E.Ruta("roto.vix"), E.Ruta("no-existe.vix")}) {
+    QVERIFY(!E.Principal().AbrirDocumento(Archivo));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(E.Principal().Ventanas().size(), size_t(1));
+    QCOMPARE(E.Principal().findChild<QMdiArea *>()->subWindowList().size(), 1);
+    QCOMPARE(E.Principal().VentanaActual(), Abierta);
+    QVERIFY(E.Mostrados.last().startsWith("!No se pudo abrir " + Archivo));
+  }
+  QCOMPARE(E.Mostrados.size(), 2); // one message each, no question
+}
+
+void PrimerUsoTest::calculatingAnEmptyJobLeavesNoProgressWindowBehind() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  E.Accion("ASOptimizar");
+  QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 20000);
+  QCoreApplication::processEvents();
+  QCOMPARE(E.Mostrados.size(), 1);
+  QVERIFY(E.Mostrados.first().startsWith('!'));
+  QVERIFY(!H->GetVentanaCalculo() || !H->GetVentanaCalculo()->isVisible());
+}
+
+void PrimerUsoTest::everyTopLevelWindowLiesInsideTheScreen() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(H->Vix());
+  QRect Area = E.Principal().screen()->availableGeometry();
+  auto Comprobar = [&](const char *Cuando) {
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W->isVisible())
+        QVERIFY2(Area.contains(W->frameGeometry()),
+                 qPrintable(QString("%1: %2 at %3,%4 %5x%6")
+                                .arg(Cuando, W->metaObject()->className())
+                                .arg(W->frameGeometry().x())
+                                .arg(W->frameGeometry().y())
+                                .arg(W->frameGeometry().width())
+                                .arg(W->frameGeometry().height())));
+  };
+  Comprobar("at start");
+  // The progress window while it runs and when it ends.
+  E.Accion("ASOptimizar");
+  QVERIFY(H->GetVentanaCalculo() && H->GetVentanaCalculo()->isVisible());
+  Comprobar("calculating");
+  QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 60000);
+  Comprobar("calculated");
+  // A modal dialog shown through the program's own road.
+  E.Principal().ElegirPlantilla = nullptr;
+  bool Dentro = false;
+  TMainForm &P = E.Principal();
+  auto Original = P.MostrarModal;
+  P.MostrarModal = [&](QDialog &D) {
+    QTimer::singleShot(0, &D, [&] {
+      Dentro = Area.contains(D.frameGeometry());
+      D.reject(); // first: a failed check must not leave the dialog waiting
+    });
+    return Original(D);
+  };
+  E.Accion("AFNuevo");
+  QVERIFY(Dentro);
+}
+
+void PrimerUsoTest::helpCommandsAreNeverSilent() {
+  // The help page and the read-me are shipped beside the program.
+  for (const char *Archivo : {"Dravo7.html", "Readme.txt"})
+    QVERIFY2(QFileInfo::exists(QString::fromStdString(ExePath) + Archivo), Archivo);
+  // Without them (or without a viewer), each command says why instead of doing nothing.
+  TPrograma E;
+  std::string Antes = ExePath;
+  ExePath = E.Ruta("vacia/").toStdString();
+  for (const char *Accion : {"AHtmlHelp", "HelpReadme"}) {
+    E.Mostrados.clear();
+    E.Accion(Accion);
+    QCOMPARE(E.Mostrados.size(), 1);
+    QVERIFY2(E.Mostrados.first().startsWith("!No se encontró el archivo " + E.Ruta("vacia/")), Accion);
+  }
+  ExePath = Antes;
+}
+
+void PrimerUsoTest::windowMenuListsTheOpenJobs() {
+  TPrograma E;
+  TMDIChild *A = E.Principal().AbrirDocumento(QString());
+  E.Principal().AbrirDocumento(QString());
+  QMenu *Menu = nullptr;
+  for (QMenu *M : E.Principal().findChildren<QMenu *>())
+    if (M->title() == "Ve&ntana")
+      Menu = M;
+  QVERIFY(Menu);
+  auto Trabajos = [&] {
+    emit Menu->aboutToShow();
+    QStringList L;
+    for (QAction *X : Menu->actions())
+      if (X->property("VentanaTrabajo").toBool() && !X->isSeparator())
+        L << X->text() + (X->isChecked() ? "*" : "");
+    return L;
+  };
+  QCOMPARE(Trabajos(), (QStringList{"&1 Nuevo1", "&2 Nuevo2*"}));
+  // Choosing one makes it the active job; the list does not grow on reopening.
+  for (QAction *X : Menu->actions())
+    if (X->text() == "&1 Nuevo1")
+      X->trigger();
+  QCOMPARE(E.Principal().VentanaActual(), A);
+  QCOMPARE(Trabajos(), (QStringList{"&1 Nuevo1*", "&2 Nuevo2"}));
+}
+
+void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  TMiInspector *Ins = H->Cuerpo()->InsPieza;
+  int Ancho = Ins->Grid()->columnWidth(0);
+  // Each caption with the indentation of a row inside a category.
+  for (const char *Nombre : {"Largo", "Cantidad", "Descripción"})
+    QVERIFY2(Ins->fontMetrics().horizontalAdvance(QString::fromUtf8(Nombre)) + 30 <= Ancho, Nombre);
+}
+
+QTEST_MAIN(PrimerUsoTest)
+#include "PrimerUsoTest.moc"
