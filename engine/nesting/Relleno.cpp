@@ -9,6 +9,7 @@
 
 #include "nesting/BaseHods.h"
 #include "nesting/Excepciones.h"
+#include "nesting/Solape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,16 @@ void TCalculoUbi::RellenarArea() {
       const int64_t Unidades = std::max<int64_t>(1, std::max<int64_t>(1, F.GetAreaCreci()) / MenorArea);
       for (int32_t Quedan = F.GetMulRelleno(); Quedan > 0; --Quedan) {
         TUbicacion P;
-        if (!MejorOrientacion(H, Grupo, F.GetRects(), P, MaxReflex, Paso, Criterio, LimLargo, LimAncho)) break;
+        const TAceptaPolo Acepta = [&](int32_t R, int32_t A, TCoordenada Q) {
+          TUbicacion C = Propia;
+          C.Pos = Q;
+          C.Rotacion = A;
+          C.Reflexion = R;
+          return !SolapaAlguna(Figs, {C}, Colocadas);
+        };
+        if (!MejorOrientacion(H, Grupo, F.GetRects(), P, MaxReflex, Paso, Criterio, LimLargo, LimAncho, nullptr,
+                              Acepta))
+          break;
         P.Figura = I;
         Desc.UbisRelle.push_back(P);
         Colocadas.push_back(P);
