@@ -132,13 +132,7 @@ void TCalculoUbi::ArmarPuzle() {
   const auto ProbarPareja = [this](const THodsOrientados &H, const TRectangulo &Fija, const TTupla &Movil,
                                    double &MejorRazon, TUbicacion &Ubi, const AUbicacion &Fijas) {
     TUbicacion Candidato;
-    const TAceptaPolo Acepta = [&](int32_t R, int32_t A, TCoordenada Q) {
-      TUbicacion C;
-      C.Pos = Q;
-      C.Rotacion = A;
-      C.Reflexion = R;
-      return !SolapaAlguna(Figs, ComponerUbis(Movil.Ubis, C), Fijas);
-    };
+    const TAceptaPolo Acepta = SinSolapes(Figs, Movil.Ubis, Fijas);
     if (!MejorOrientacion(H, Fija, Movil.Rects, Candidato, Movil.Reflex, Movil.Paso, Criterio, LimLargo, LimAncho,
                           nullptr, Acepta))
       return false;

@@ -42,6 +42,7 @@ void TCalculoUbi::RellenarArea() {
       const int32_t Paso = F.GetRotacion(), MaxReflex = F.GetReflexion();
       TUbicacion Propia;
       Propia.Figura = I;
+      const AUbicacion Sola{Propia};
       const auto Crecer = [&](THodsOrientados &H, const AUbicacion &Nuevas, bool Primera) {
         MHodografo Trabajos;
         for (int32_t R = 0; R <= MaxReflex; ++R)
@@ -63,13 +64,7 @@ void TCalculoUbi::RellenarArea() {
       const int64_t Unidades = std::max<int64_t>(1, std::max<int64_t>(1, F.GetAreaCreci()) / MenorArea);
       for (int32_t Quedan = F.GetMulRelleno(); Quedan > 0; --Quedan) {
         TUbicacion P;
-        const TAceptaPolo Acepta = [&](int32_t R, int32_t A, TCoordenada Q) {
-          TUbicacion C = Propia;
-          C.Pos = Q;
-          C.Rotacion = A;
-          C.Reflexion = R;
-          return !SolapaAlguna(Figs, {C}, Colocadas);
-        };
+        const TAceptaPolo Acepta = SinSolapes(Figs, Sola, Colocadas);
         if (!MejorOrientacion(H, Grupo, F.GetRects(), P, MaxReflex, Paso, Criterio, LimLargo, LimAncho, nullptr,
                               Acepta))
           break;

@@ -279,13 +279,7 @@ void TCalculoUbi::RepeticionVoraz() {
   TRectangulo Grupo = Desc.RectPuzle;
   THodsOrientados H = HodsRepe;
   AUbicacion Puestas = Desc.UbisPuzle; // every figure of every copy
-  const TAceptaPolo Acepta = [&](int32_t R, int32_t A, TCoordenada Q) {
-    TUbicacion C;
-    C.Pos = Q;
-    C.Rotacion = A;
-    C.Reflexion = R;
-    return !SolapaAlguna(Figs, ComponerUbis(Desc.UbisPuzle, C), Puestas);
-  };
+  const TAceptaPolo Acepta = SinSolapes(Figs, Desc.UbisPuzle, Puestas);
   try {
     TUbicacion P;
     while (MejorOrientacion(H, Grupo, RectsPuzle, P, ReflexRepe, Desc.RotRepe, Criterio, LimLargo, LimAncho,
@@ -328,13 +322,7 @@ void TCalculoUbi::RepeticionFractal() {
     ProbarRepeticion(Copias, Bloque, 0, 0, 1, 1);
   };
   AUbicacion Figuras = Desc.UbisPuzle; // every figure of the block
-  const TAceptaPolo Acepta = [&](int32_t R, int32_t A, TCoordenada Q) {
-    TUbicacion C;
-    C.Pos = Q;
-    C.Rotacion = A;
-    C.Reflexion = R;
-    return !SolapaAlguna(Figs, ComponerUbis(Figuras, C), Figuras);
-  };
+  const TAceptaPolo Acepta = SinSolapes(Figs, Figuras, Figuras);
   try {
     TUbicacion P;
     while (MejorOrientacion(H, Bloque, Rb, P, ReflexRepe, Paso, Criterio, LimLargo, LimAncho, nullptr, Acepta)) {

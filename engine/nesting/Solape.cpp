@@ -46,4 +46,14 @@ bool SolapaAlguna(const AFigura &Figs, const AUbicacion &Nuevas, const AUbicacio
   return false;
 }
 
+TAceptaPolo SinSolapes(const AFigura &Figs, const AUbicacion &Movil, const AUbicacion &Colocadas) {
+  return [&Figs, &Movil, &Colocadas](int32_t R, int32_t A, TCoordenada Q) {
+    TUbicacion C;
+    C.Pos = Q;
+    C.Rotacion = A;
+    C.Reflexion = R;
+    return !SolapaAlguna(Figs, ComponerUbis(Movil, C), Colocadas);
+  };
+}
+
 } // namespace MotorUbi

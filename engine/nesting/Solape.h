@@ -6,6 +6,7 @@
 // that a hodograph let through by mistake is refused.
 #pragma once
 
+#include "nesting/DescriptorUbi.h"
 #include "nesting/Figura.h"
 #include "nesting/Ubicacion.h"
 
@@ -19,5 +20,9 @@ bool SeSolapan(const TFigura &A, const TUbicacion &UA, const TFigura &B, const T
 // True when some of Nuevas overlaps some of Colocadas (single placements,
 // Figura indices into Figs).
 bool SolapaAlguna(const AFigura &Figs, const AUbicacion &Nuevas, const AUbicacion &Colocadas);
+// The check of a position search: Movil (placements in the frame of the
+// moving object) at a pole must not overlap Colocadas. Both are read when
+// the search calls it, so they must outlive it.
+TAceptaPolo SinSolapes(const AFigura &Figs, const AUbicacion &Movil, const AUbicacion &Colocadas);
 
 } // namespace MotorUbi
