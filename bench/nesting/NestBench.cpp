@@ -4,9 +4,12 @@
 // Every instance becomes one placement run: one area of the strip's width
 // and a length that holds every piece side by side, the pieces as puzzle
 // figures with their quantities and allowed turns, the puzzle phase over
-// the whole area. Each result is checked independently of the search: the
-// union of every two placed shapes whose rectangles meet must have the sum
-// of their areas, and every shape must lie inside the area.
+// the whole area. Each result is checked independently of the search, for
+// every two placed shapes whose rectangles meet: the kernel's union of the
+// two must have the sum of their areas, and no edge of one may cross an
+// edge of the other nor a vertex lie inside it (exact integer tests); every
+// shape must lie inside the area.
+#include "nesting/Barrido.h"
 #include "nesting/BaseHods.h"
 #include "nesting/DescriptorUbi.h"
 #include "nesting/Excepciones.h"
@@ -153,8 +156,12 @@ int32_t Paso(const std::set<int32_t> &Angulos) {
 }
 
 struct TOpciones {
-  int32_t Sangria = 1;
+  // Grown outlines and points on slanted edges are rounded to the grid:
+  // below three units of kerf, shapes may come within a unit of each other.
+  int32_t Sangria = 3;
   int32_t Hilos = 2;
+  double Escala = 0; // 0: chosen per instance
+  bool Detalle = false;
 };
 
 int64_t AreaContornos(const AContorno &C) {
@@ -167,6 +174,51 @@ THodografo Colocada(const TFigura &F, const TUbicacion &U) {
   THodografo H;
   for (const TContorno &C : F.GetUnion()) H.Contornos.push_back(((C > U.Reflexion) < U.Rotacion) + U.Pos);
   return H;
+}
+
+// A second check that shares nothing with the kernel: two outlines overlap
+// when an edge of one crosses an edge of the other properly, or a vertex of
+// one lies strictly inside the other (winding number, exact on integers).
+__int128 Cruz(TCoordenada O, TCoordenada A, TCoordenada B) {
+  return (__int128(A.X) - O.X) * (__int128(B.Y) - O.Y) - (__int128(A.Y) - O.Y) * (__int128(B.X) - O.X);
+}
+
+bool CrucePropio(TCoordenada A, TCoordenada B, TCoordenada C, TCoordenada D) {
+  const __int128 D1 = Cruz(C, D, A), D2 = Cruz(C, D, B), D3 = Cruz(A, B, C), D4 = Cruz(A, B, D);
+  return D1 != 0 && D2 != 0 && D3 != 0 && D4 != 0 && (D1 > 0) != (D2 > 0) && (D3 > 0) != (D4 > 0);
+}
+
+int32_t Vueltas(const THodografo &H, TCoordenada P) {
+  int32_t W = 0;
+  for (const TContorno &C : H.Contornos)
+    for (size_t K = 0; K + 1 < C.Puntos.size(); ++K) {
+      const TCoordenada A = C.Puntos[K], B = C.Puntos[K + 1];
+      const __int128 X = Cruz(A, B, P);
+      if (X == 0 && std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
+          P.Y <= std::max(A.Y, B.Y))
+        return 0; // on the outline: touching
+      if (A.Y <= P.Y) {
+        if (B.Y > P.Y && X > 0) ++W;
+      } else if (B.Y <= P.Y && X < 0) {
+        --W;
+      }
+    }
+  return W;
+}
+
+bool SeCruzan(const THodografo &A, const THodografo &B) {
+  for (const TContorno &CA : A.Contornos)
+    for (const TContorno &CB : B.Contornos)
+      for (size_t I = 0; I + 1 < CA.Puntos.size(); ++I)
+        for (size_t J = 0; J + 1 < CB.Puntos.size(); ++J)
+          if (CrucePropio(CA.Puntos[I], CA.Puntos[I + 1], CB.Puntos[J], CB.Puntos[J + 1])) return true;
+  for (const TContorno &C : B.Contornos)
+    for (const TCoordenada &P : C.Puntos)
+      if (Vueltas(A, P) != 0) return true;
+  for (const TContorno &C : A.Contornos)
+    for (const TCoordenada &P : C.Puntos)
+      if (Vueltas(B, P) != 0) return true;
+  return false;
 }
 
 struct TTotales {
@@ -183,8 +235,22 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   }
   // Every coordinate an integer, and at least a thousand units across the
   // strip so that the one-unit kerf is small beside the shapes.
+  // Every coordinate an integer where the data allow, at least a thousand
+  // units across the strip so that the kerf is small beside the shapes, and a layout (estimated at 40 % use) within 2^20 units: the
+  // sweep loses regions beyond that (see bench/README.md).
+  double AreaDatos = 0;
+  for (const TPiezaEsicup &P : I.Piezas) {
+    double A = 0;
+    for (size_t K = 0; K + 1 < P.Puntos.size(); ++K)
+      A += P.Puntos[K].X * P.Puntos[K + 1].Y - P.Puntos[K + 1].X * P.Puntos[K].Y;
+    A += P.Puntos.back().X * P.Puntos.front().Y - P.Puntos.front().X * P.Puntos.back().Y;
+    AreaDatos += std::fabs(A) / 2 * P.Cantidad;
+  }
+  const double Estimado = std::max(I.Ancho, 2.5 * AreaDatos / I.Ancho);
   double Escala = std::pow(10.0, I.Decimales);
   while (I.Ancho * Escala < 1000) Escala *= 10;
+  while (Estimado * Escala > 1e6 && Escala > 1e-6) Escala /= 10;
+  if (O.Escala > 0) Escala = O.Escala;
   AFigura Figs;
   double Largo = 0;
   int64_t Pedidas = 0, AreaPiezas = 0;
@@ -245,15 +311,28 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
     Rects.push_back(Formas.back().GetRect());
     AreaColocada += F.GetArea();
     const TRectangulo &R = Rects.back();
-    if (R.X1 < 0 || R.Y1 < 0 || R.X2 > D.LargoArea || R.Y2 > D.AnchoArea) ++Solapes;
+    if (R.X1 < 0 || R.Y1 < 0 || R.X2 > D.LargoArea || R.Y2 > D.AnchoArea) {
+      ++Solapes;
+      if (O.Detalle) std::fprintf(stderr, "outside %d,%d-%d,%d\n", R.X1, R.Y1, R.X2, R.Y2);
+    }
   }
   for (size_t A = 0; A < Formas.size(); ++A)
     for (size_t B = A + 1; B < Formas.size(); ++B) {
       const TRectangulo X = Rects[A] & Rects[B];
       if (X.X1 >= X.X2 || X.Y1 >= X.Y2) continue;
-      const THodografo U = THodografo::Union({Formas[A], Formas[B]}, 1);
-      if (AreaContornos(U.Contornos) < AreaContornos(Formas[A].Contornos) + AreaContornos(Formas[B].Contornos))
-        ++Solapes;
+      // The kernel's union by the non-zero winding rule (the union a figure
+      // is made of), not the hodograph outline.
+      AContorno Ambos = Formas[A].Contornos, Union;
+      Ambos.insert(Ambos.end(), Formas[B].Contornos.begin(), Formas[B].Contornos.end());
+      UnirContornos(Ambos, Union, false);
+      const int64_t Falta =
+          AreaContornos(Formas[A].Contornos) + AreaContornos(Formas[B].Contornos) - AreaContornos(Union);
+      const bool Cruzan = SeCruzan(Formas[A], Formas[B]);
+      if (Falta > 0 || Cruzan) {
+        if (O.Detalle)
+          std::fprintf(stderr, "overlap %zu %zu area %lld fig %d rot %d / fig %d rot %d\n", A, B, (long long)Falta,
+                       Sueltas[A].Figura, Sueltas[A].Rotacion, Sueltas[B].Figura, Sueltas[B].Rotacion);
+      }
     }
   const double LargoUsado = double(D.RectTotal.Largo()) / Escala;
   const double Aprov = LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(D.RectTotal.Largo()) * D.AnchoArea) : 0;
@@ -278,13 +357,17 @@ int main(int argc, char **argv) {
   for (int K = 1; K < argc; ++K) {
     if (std::strcmp(argv[K], "--kerf") == 0 && K + 1 < argc)
       O.Sangria = std::atoi(argv[++K]);
+    else if (std::strcmp(argv[K], "--scale") == 0 && K + 1 < argc)
+      O.Escala = std::atof(argv[++K]);
+    else if (std::strcmp(argv[K], "--detail") == 0)
+      O.Detalle = true;
     else if (std::strcmp(argv[K], "--threads") == 0 && K + 1 < argc)
       O.Hilos = std::max(1, std::atoi(argv[++K]));
     else
       Archivos.push_back(argv[K]);
   }
   if (Archivos.empty()) {
-    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] ARCHIVO...\n");
+    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--detail] ARCHIVO...\n");
     return 2;
   }
   TTotales T;

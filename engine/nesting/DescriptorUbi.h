@@ -81,8 +81,11 @@ int32_t CriterioDe(int32_t Opciones);
 // judged by Mejor's criterion, the group and object together staying within
 // Mejor's limits. True when some pole beats Mejor (which carries over, so
 // one search spans several hodographs); P is then its translation.
+// Acepta, when given, has the last word on a pole that would be the best:
+// the exact overlap check of the phase.
+using TAceptaPolo = std::function<bool(int32_t Reflexion, int32_t Angulo, TCoordenada P)>;
 bool RectBest(const THodografo &Hod, const TRectangulo &Grupo, const TRectangulo &Objeto, TCoordenada &P,
-              TDescMejorUbi &Mejor);
+              TDescMejorUbi &Mejor, const std::function<bool(TCoordenada)> &Acepta = nullptr);
 
 // The orientations an object may take, and a cycle through them that
 // successive greedy copies follow when Activo.
@@ -121,7 +124,7 @@ THodografo HodAlrededor(const THodsOrientados &Propios, const TUbicacion &Fija, 
 // around the group, Rects its rectangles. Earlier orientations win ties.
 bool MejorOrientacion(const THodsOrientados &Hods, const TRectangulo &Grupo, const TRectRotados &Rects,
                       TUbicacion &Ubi, int32_t MaxReflex, int32_t Paso, int32_t Criterio, int32_t LimLargo,
-                      int32_t LimAncho, TCicloRot *Ciclo = nullptr);
+                      int32_t LimAncho, TCicloRot *Ciclo = nullptr, const TAceptaPolo &Acepta = nullptr);
 
 // --- Repetition helpers -------------------------------------------------------------
 

@@ -55,7 +55,7 @@ int32_t CriterioDe(int32_t Opciones) {
 }
 
 bool RectBest(const THodografo &Hod, const TRectangulo &Grupo, const TRectangulo &Objeto, TCoordenada &P,
-              TDescMejorUbi &Mejor) {
+              TDescMejorUbi &Mejor, const std::function<bool(TCoordenada)> &Acepta) {
   const TCoordenada Q{Grupo.X1 - Objeto.X1, Grupo.Y1 - Objeto.Y1};
   APolo Polos;
   PolosHod(Hod, Polos, Q);
@@ -79,6 +79,7 @@ bool RectBest(const THodografo &Hod, const TRectangulo &Grupo, const TRectangulo
         Orden = Esquina < Mejor.Esquina ? 1 : -1;
     }
     if (Orden < 0) continue;
+    if (Acepta && !Acepta(Polo.Pos)) continue;
     Mejor.Union = Union;
     Mejor.Inter = Inter;
     Mejor.Radio = Radio;
@@ -93,14 +94,16 @@ bool RectBest(const THodografo &Hod, const TRectangulo &Grupo, const TRectangulo
 
 bool MejorOrientacion(const THodsOrientados &Hods, const TRectangulo &Grupo, const TRectRotados &Rects,
                       TUbicacion &Ubi, int32_t MaxReflex, int32_t Paso, int32_t Criterio, int32_t LimLargo,
-                      int32_t LimAncho, TCicloRot *Ciclo) {
+                      int32_t LimAncho, TCicloRot *Ciclo, const TAceptaPolo &Acepta) {
   TDescMejorUbi Mejor = TDescMejorUbi::Create(LimLargo, LimAncho, Criterio);
   const int32_t N = NumRotaciones(Paso);
   bool Hallado = false;
   const auto Probar = [&](int32_t R, int32_t A) {
     const TRectangulo Objeto = Rects.GetRect(R, A);
     TCoordenada P;
-    if (!RectBest(Hods.En(R, A), Grupo, Objeto, P, Mejor)) return;
+    std::function<bool(TCoordenada)> AceptaAqui;
+    if (Acepta) AceptaAqui = [&Acepta, R, A](TCoordenada Q) { return Acepta(R, A, Q); };
+    if (!RectBest(Hods.En(R, A), Grupo, Objeto, P, Mejor, AceptaAqui)) return;
     Ubi.Pos = P;
     Ubi.Rotacion = A;
     Ubi.Reflexion = R;

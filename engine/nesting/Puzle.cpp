@@ -10,6 +10,7 @@
 
 #include "nesting/BaseHods.h"
 #include "nesting/Excepciones.h"
+#include "nesting/Solape.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,14 +45,6 @@ double Razon(const TRectangulo &A, const TRectangulo &B) {
 
 int32_t Parejas(const std::vector<TTupla> &G, size_t I, size_t J) {
   return I == J ? G[I].Copias / 2 : std::min(G[I].Copias, G[J].Copias);
-}
-
-// Placements composed into a copy placed at C.
-AUbicacion Componer(const AUbicacion &Ubis, const TUbicacion &C) {
-  AUbicacion R;
-  R.reserve(Ubis.size());
-  for (const TUbicacion &U : Ubis) R.push_back(ComponerUbi(U, C));
-  return R;
 }
 
 // Restores the limits of the position searches when the phase ends.
@@ -134,10 +127,14 @@ void TCalculoUbi::ArmarPuzle() {
       for (int32_t K = 0; K < NumRotaciones(Movil.Paso); ++K) H.En(R, K * Movil.Paso) = std::move(Uniones[N++]);
     return Pares.emplace(std::make_pair(I, J), std::move(H)).first->second;
   };
+  // Fijas: the figures already in place, which the moving group must not
+  // overlap (checked exactly, apart from the hodographs).
   const auto ProbarPareja = [this](const THodsOrientados &H, const TRectangulo &Fija, const TTupla &Movil,
-                                   double &MejorRazon, TUbicacion &Ubi) {
+                                   double &MejorRazon, TUbicacion &Ubi, const AUbicacion &Fijas) {
     TUbicacion Candidato;
-    if (!MejorOrientacion(H, Fija, Movil.Rects, Candidato, Movil.Reflex, Movil.Paso, Criterio, LimLargo, LimAncho))
+    const TAceptaPolo Acepta = SinSolapes(Figs, Movil.Ubis, Fijas);
+    if (!MejorOrientacion(H, Fija, Movil.Rects, Candidato, Movil.Reflex, Movil.Paso, Criterio, LimLargo, LimAncho,
+                          nullptr, Acepta))
       return false;
     const double R = Razon(Fija, Candidato.Rect);
     if (R < MejorRazon) return false;
@@ -159,7 +156,7 @@ void TCalculoUbi::ArmarPuzle() {
     for (size_t I = 0; I < Grupos.size(); ++I)
       for (size_t J = I; J < Grupos.size(); ++J) {
         if (Parejas(Grupos, I, J) <= 0) continue;
-        if (!ProbarPareja(HodsPar(I, J), Grupos[I].Rect, Grupos[J], MejorRazon, P)) continue;
+        if (!ProbarPareja(HodsPar(I, J), Grupos[I].Rect, Grupos[J], MejorRazon, P, Grupos[I].Ubis)) continue;
         Hallada = true;
         MI = I;
         MJ = J;
@@ -179,7 +176,7 @@ void TCalculoUbi::ArmarPuzle() {
     K.Paso = Norm180(int32_t(mcm(Norm180(A.Paso), Norm180(B.Paso))));
     K.Reflex = A.Reflex * B.Reflex;
     K.Ubis = A.Ubis;
-    const AUbicacion Movidas = Componer(B.Ubis, Mejor);
+    const AUbicacion Movidas = ComponerUbis(B.Ubis, Mejor);
     K.Ubis.insert(K.Ubis.end(), Movidas.begin(), Movidas.end());
     Preparar(K);
     Grupos[MI].Copias -= K.Copias;
@@ -209,6 +206,7 @@ void TCalculoUbi::ArmarPuzle() {
     Colocadas.push_back({Semilla, Origen});
   }
   TRectangulo RectPuzle = Grupos[Semilla].Rect;
+  AUbicacion Todas = Grupos[Semilla].Ubis; // every figure in place
   --Grupos[Semilla].Copias;
   AreaFiguras = Grupos[Semilla].Area;
   AreaCrecida = Grupos[Semilla].AreaCrecida;
@@ -253,7 +251,7 @@ void TCalculoUbi::ArmarPuzle() {
 
   const auto Salida = [&]() {
     for (const auto &[G, P] : Colocadas)
-      for (TUbicacion U : Componer(Grupos[G].Ubis, P)) {
+      for (TUbicacion U : ComponerUbis(Grupos[G].Ubis, P)) {
         U.IDPuzle = -1;
         U.Rect = Figs[size_t(U.Figura)].GetRectRot(U.Reflexion, U.Rotacion) + U.Pos;
         Desc.UbisPuzle.push_back(U);
@@ -270,7 +268,7 @@ void TCalculoUbi::ArmarPuzle() {
       for (size_t G : Orden) {
         if (Grupos[G].Copias <= 0) continue;
         ConCopias = true;
-        if (!ProbarPareja(Grupos[G].HS, RectPuzle, Grupos[G], MejorRazon, P)) continue;
+        if (!ProbarPareja(Grupos[G].HS, RectPuzle, Grupos[G], MejorRazon, P, Todas)) continue;
         Hallado = true;
         Elegido = G;
       }
@@ -310,7 +308,9 @@ void TCalculoUbi::ArmarPuzle() {
       Colocadas.push_back({Elegido, P});
       RectPuzle = RectPuzle | P.Rect;
       PorColocar -= T.Figuras;
-      if (PorColocar > 0) Crecer(Componer(T.Ubis, P), false);
+      const AUbicacion Nuevas = ComponerUbis(T.Ubis, P);
+      Todas.insert(Todas.end(), Nuevas.begin(), Nuevas.end());
+      if (PorColocar > 0) Crecer(Nuevas, false);
       Informe.EnCurso(int32_t(std::min<int64_t>(Total - PorColocar, INT32_MAX)),
                       int32_t(std::min<int64_t>(PorColocar, INT32_MAX)));
     }

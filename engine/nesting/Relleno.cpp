@@ -9,6 +9,7 @@
 
 #include "nesting/BaseHods.h"
 #include "nesting/Excepciones.h"
+#include "nesting/Solape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,7 @@ void TCalculoUbi::RellenarArea() {
       const int32_t Paso = F.GetRotacion(), MaxReflex = F.GetReflexion();
       TUbicacion Propia;
       Propia.Figura = I;
+      const AUbicacion Sola{Propia};
       const auto Crecer = [&](THodsOrientados &H, const AUbicacion &Nuevas, bool Primera) {
         MHodografo Trabajos;
         for (int32_t R = 0; R <= MaxReflex; ++R)
@@ -62,7 +64,10 @@ void TCalculoUbi::RellenarArea() {
       const int64_t Unidades = std::max<int64_t>(1, std::max<int64_t>(1, F.GetAreaCreci()) / MenorArea);
       for (int32_t Quedan = F.GetMulRelleno(); Quedan > 0; --Quedan) {
         TUbicacion P;
-        if (!MejorOrientacion(H, Grupo, F.GetRects(), P, MaxReflex, Paso, Criterio, LimLargo, LimAncho)) break;
+        const TAceptaPolo Acepta = SinSolapes(Figs, Sola, Colocadas);
+        if (!MejorOrientacion(H, Grupo, F.GetRects(), P, MaxReflex, Paso, Criterio, LimLargo, LimAncho, nullptr,
+                              Acepta))
+          break;
         P.Figura = I;
         Desc.UbisRelle.push_back(P);
         Colocadas.push_back(P);

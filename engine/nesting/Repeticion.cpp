@@ -11,6 +11,7 @@
 
 #include "nesting/BaseHods.h"
 #include "nesting/Excepciones.h"
+#include "nesting/Solape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,20 @@ void TCalculoUbi::ProbarRepeticion(const AUbicacion &Copias, const TRectangulo &
 void TCalculoUbi::ProbarMatriz(const AUbicacion &Copias, const TRectangulo &R, const THodografo &H) {
   int32_t PasoX, PasoY, Cols, Rows;
   if (!MejorMatriz(LimLargo, LimAncho, R, PasosHodografo(H, R), PasoX, PasoY, Cols, Rows)) return;
+  // The unit against the neighbours it can reach, checked exactly: a step
+  // that a hodograph let through by mistake drops the candidate.
+  AUbicacion Unidad;
+  for (const TUbicacion &C : Copias) {
+    const AUbicacion Partes = ComponerUbis(Desc.UbisPuzle, C);
+    Unidad.insert(Unidad.end(), Partes.begin(), Partes.end());
+  }
+  for (int32_t J = 0; J < Rows && int64_t(J) * PasoY < R.Ancho(); ++J)
+    for (int32_t I = J == 0 ? 1 : 1 - Cols; I < Cols; ++I) {
+      if (std::abs(int64_t(I) * PasoX) >= R.Largo()) continue;
+      TUbicacion Vecina;
+      Vecina.Pos = {I * PasoX, J * PasoY};
+      if (SolapaAlguna(Figs, ComponerUbis(Unidad, Vecina), Unidad)) return;
+    }
   ProbarRepeticion(Copias, R, PasoX, PasoY, Cols, Rows);
 }
 
@@ -263,13 +278,17 @@ void TCalculoUbi::RepeticionVoraz() {
   AUbicacion Lista{Primera};
   TRectangulo Grupo = Desc.RectPuzle;
   THodsOrientados H = HodsRepe;
+  AUbicacion Puestas = Desc.UbisPuzle; // every figure of every copy
+  const TAceptaPolo Acepta = SinSolapes(Figs, Desc.UbisPuzle, Puestas);
   try {
     TUbicacion P;
     while (MejorOrientacion(H, Grupo, RectsPuzle, P, ReflexRepe, Desc.RotRepe, Criterio, LimLargo, LimAncho,
-                            &Ciclo)) {
+                            &Ciclo, Acepta)) {
       Informe.EnCurso(0, int32_t(Lista.size()));
       Grupo = Grupo | P.Rect;
       Lista.push_back(P);
+      const AUbicacion Nuevas = ComponerUbis(Desc.UbisPuzle, P);
+      Puestas.insert(Puestas.end(), Nuevas.begin(), Nuevas.end());
       MHodografo Trabajos;
       for (int32_t R = 0; R <= ReflexRepe; ++R)
         for (int32_t K = 0; K < H.GetRotaciones(); ++K)
@@ -302,11 +321,15 @@ void TCalculoUbi::RepeticionFractal() {
     }
     ProbarRepeticion(Copias, Bloque, 0, 0, 1, 1);
   };
+  AUbicacion Figuras = Desc.UbisPuzle; // every figure of the block
+  const TAceptaPolo Acepta = SinSolapes(Figs, Figuras, Figuras);
   try {
     TUbicacion P;
-    while (MejorOrientacion(H, Bloque, Rb, P, ReflexRepe, Paso, Criterio, LimLargo, LimAncho)) {
+    while (MejorOrientacion(H, Bloque, Rb, P, ReflexRepe, Paso, Criterio, LimLargo, LimAncho, nullptr, Acepta)) {
       Informe.EnCurso(0, int32_t(std::min<int64_t>(2 * Tamano, INT32_MAX)));
       Bloque = Bloque | P.Rect;
+      const AUbicacion Mitad = ComponerUbis(Figuras, P);
+      Figuras.insert(Figuras.end(), Mitad.begin(), Mitad.end());
       // The doubled block around itself: each half around each half.
       MHodografo Trabajos;
       for (int32_t R = 0; R <= ReflexRepe; ++R)

@@ -63,6 +63,13 @@ TUbicacion ComponerUbi(const TUbicacion &P, const TUbicacion &C) {
   return U;
 }
 
+AUbicacion ComponerUbis(const AUbicacion &Ubis, const TUbicacion &C) {
+  AUbicacion R;
+  R.reserve(Ubis.size());
+  for (const TUbicacion &U : Ubis) R.push_back(ComponerUbi(U, C));
+  return R;
+}
+
 void ArmarUbis(const AUbicacion &Puzle, const AUbicacion &Copias, const AUbicacion &Extra,
                AUbicacion &Resultado) {
   AUbicacion Armadas;

@@ -47,6 +47,8 @@ void RecortarUbi(const AUbicacion &Ubis, const TRectangulo &R, AUbicacion &Resul
 // reflection, turned by C's rotation and moved by C's position; the
 // orientations composed. P's other fields stay.
 TUbicacion ComponerUbi(const TUbicacion &P, const TUbicacion &C);
+// Every placement of Ubis composed into C.
+AUbicacion ComponerUbis(const AUbicacion &Ubis, const TUbicacion &C);
 // Every puzzle placement composed into every copy (copies outer, puzzle
 // inner), then Extra unchanged. The first copy keeps the puzzle numbers,
 // further copies get 0; rectangles are left (0, 0, 0, 0) for the caller.
