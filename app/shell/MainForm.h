@@ -33,6 +33,7 @@ class TDLGFiltro;
 class TFrmOtrosDatos;
 class TDlgConsumo;
 class TConsolaTeskal;
+class TDlgEtiqueta;
 class TEditorForma;
 class TDlgOpciones;
 class QDialog;
@@ -139,6 +140,8 @@ private:
   void Calculadora();
   void AHConsolaTeskal();
   void AHRunTeskal();
+  // The current node's label in the label dialog, extended to its subtree when asked.
+  void EditarEtiqueta();
   void EditarForma();
   TEditorForma *EditorForma = nullptr;
   void AbrirReciente(const QString &Archivo, int Lista);
@@ -179,6 +182,7 @@ public:
   // The shape editor, made on its first use and kept for every edit.
   TEditorForma *GetEditorForma();
   TDlgOpciones *DlgOpciones = nullptr;
+  TDlgEtiqueta *DlgEtiqueta = nullptr;
 
 private:
   std::vector<TMDIChild *> Hijas;
