@@ -10,6 +10,7 @@
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
+#include "shell/DlgEtiqueta.h"
 #include "shell/DLGFiltro.h"
 #include "shell/DlgRepeticion.h"
 #include "shell/FrmCalc.h"
@@ -28,6 +29,8 @@
 #include "model/Rtl.h"
 #include "geometry/Forma.h"
 #include "model/Pieza.h"
+#include "model/Dravo.h"
+#include "model/Etiqueta.h"
 #include "model/Servicios.h"
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
@@ -46,6 +49,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -131,6 +135,38 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   };
   Consola = new TConsolaTeskal(this);
   DlgOpciones = new TDlgOpciones(this);
+  DlgEtiqueta = new TDlgEtiqueta(this);
+  DlgEtiqueta->ElegirFuente = [this](TFuente &F) {
+    bool Ok = false;
+    QFont Q(QString::fromStdString(F.Nombre), std::max(1, F.Tamano));
+    Q.setBold(F.Estilo.test(fsBold));
+    Q.setItalic(F.Estilo.test(fsItalic));
+    const QFont R = QFontDialog::getFont(&Ok, Q, this);
+    if (!Ok)
+      return false;
+    F.Nombre = R.family().toStdString();
+    F.Tamano = std::max(1, R.pointSize());
+    F.Estilo.set(fsBold, R.bold());
+    F.Estilo.set(fsItalic, R.italic());
+    F.Estilo.set(fsUnderline, R.underline());
+    F.Estilo.set(fsStrikeOut, R.strikeOut());
+    return true;
+  };
+  // The console edits a label's script as a modal editor of its kind.
+  DlgEtiqueta->EditarScript = [this](TFormatoSalida Tipo, QString &Texto) {
+    Consola->Preparar(Texto, TConsolaTeskal::TipoEdicionEtiqueta(Tipo), nullptr, true, QString());
+    if (!MostrarModal(*Consola))
+      return false;
+    Texto = Consola->GetTexto();
+    return true;
+  };
+  DlgEtiqueta->ConsolaVisible = [this] { return Consola && Consola->isVisible(); };
+  // The options dialog's job-wide labels go through the same dialog.
+  DlgOpciones->ConfigurarEtiqueta = [this](TVix &V, TFormatoSalida Tipo) {
+    TEtiqueta E(&V, Tipo);
+    DlgEtiqueta->Preparar(&E);
+    MostrarModal(*DlgEtiqueta);
+  };
   MostrarModal = [this](QDialog &D) {
     ColocarEnPantalla(&D, this);
     return D.exec() == QDialog::Accepted;
@@ -377,7 +413,9 @@ void TMainForm::CrearAcciones() {
     });
   });
   Pruebas[Atras] = [this] { return Actual && Actual->Cuerpo()->PuedeDeshacerALaVista(); };
-  AccionPendiente("AAEtiqueta", tr("&Etiqueta..."));
+  QAction *AAEtiqueta = NuevaAccion("AAEtiqueta", tr("&Etiqueta..."));
+  connect(AAEtiqueta, &QAction::triggered, this, [this] { Proteger([&] { EditarEtiqueta(); }); });
+  Pruebas[AAEtiqueta] = [this] { return Actual && Actual->Cuerpo()->PuedeComando(TChildWin::cdLimpiar); };
   AccionPendiente("AARellenar", tr("Rellenar"));
 
   // Solution commands.
@@ -1327,6 +1365,21 @@ void TMainForm::EditarForma() {
   C->CerrarEditor = [E] { E->Cerrar(); };
   E->Editar(P->GetForma());
   ActualizarAcciones();
+}
+
+void TMainForm::EditarEtiqueta() {
+  if (!Actual)
+    return;
+  TDravo *N = Actual->Cuerpo()->NodoActual();
+  if (!N)
+    return;
+  // The dialog edits a label of its own; OK writes it to the node.
+  TEtiqueta E(N);
+  DlgEtiqueta->Preparar(&E);
+  if (!MostrarModal(*DlgEtiqueta))
+    return;
+  if (DlgEtiqueta->Propagar())
+    N->PropagarEtiqueta();
 }
 
 void TMainForm::ActualizarAcciones() {

@@ -34,6 +34,7 @@ class TDLGFiltro;
 class TFrmOtrosDatos;
 class TDlgConsumo;
 class TConsolaTeskal;
+class TDlgEtiqueta;
 class TEditorForma;
 class TDlgOpciones;
 class QDialog;
@@ -148,6 +149,8 @@ private:
   void Calculadora();
   void AHConsolaTeskal();
   void AHRunTeskal();
+  // The current node's label in the label dialog, extended to its subtree when asked.
+  void EditarEtiqueta();
   void EditarForma();
   TEditorForma *EditorForma = nullptr;
   void AbrirReciente(const QString &Archivo, int Lista);
@@ -198,6 +201,7 @@ public:
   // The shape editor, made on its first use and kept for every edit.
   TEditorForma *GetEditorForma();
   TDlgOpciones *DlgOpciones = nullptr;
+  TDlgEtiqueta *DlgEtiqueta = nullptr;
 
 private:
   std::vector<TMDIChild *> Hijas;
