@@ -34,6 +34,7 @@ class TFrmOtrosDatos;
 class TDlgConsumo;
 class TConsolaTeskal;
 class TEditorForma;
+class TEditorUbi;
 class TDlgOpciones;
 class QDialog;
 class TMDIChild;
@@ -141,6 +142,8 @@ private:
   void AHRunTeskal();
   void EditarForma();
   TEditorForma *EditorForma = nullptr;
+  void EditarUbi();
+  TEditorUbi *EditorUbi = nullptr;
   void AbrirReciente(const QString &Archivo, int Lista);
 
   void CrearAcciones();
@@ -178,6 +181,8 @@ public:
   TConsolaTeskal *Consola = nullptr;
   // The shape editor, made on its first use and kept for every edit.
   TEditorForma *GetEditorForma();
+  // The placement editor, likewise.
+  TEditorUbi *GetEditorUbi();
   TDlgOpciones *DlgOpciones = nullptr;
 
 private:
