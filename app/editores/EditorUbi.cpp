@@ -11,6 +11,8 @@
 #include "model/Diseno.h"
 #include "model/Pieza.h"
 #include "model/Servicios.h"
+#include "model/Dravo.h"
+#include "model/UbiDravo.h"
 #include "model/UbiVix.h"
 #include "model/Ubicacion.h"
 #include "model/VixExcepciones.h"
@@ -119,7 +121,11 @@ void TEditorUbi::Terminar() {
   if (VixEditado)
     VixEditado->AlSeleccionar = SeleccionPrevia;
   SeleccionPrevia = nullptr;
+  TUbi *U = ObjetoVivo() ? Ubi : nullptr;
   TEditorGra::Terminar();
+  // A node's placement left without poles leaves its node.
+  if (auto *UD = dynamic_cast<TUbiDravo *>(U); UD && UD->GetPolos()->Contador() == 0 && UD->GetDravo())
+    UD->GetDravo()->SetUbi(nullptr);
   Ubi = nullptr;
   AnclaUbi.reset();
 }
