@@ -159,20 +159,14 @@ TMainForm::~TMainForm() {
   TMotorCalc::ProveedorVistas = nullptr;
   TFrmCalc::Terminar = nullptr;
   // An edit in progress ends while its job window and this frame still stand.
-  if (EditorForma && EditorForma->Editando()) {
-    EditorForma->AlDesacoplar = nullptr;
-    for (TMDIChild *H : Hijas)
-      if (H->Cuerpo()->EditorAcoplado() == EditorForma)
-        H->Cuerpo()->DesacoplarEditor(EditorForma);
-    EditorForma->Cerrar();
-  }
-  if (EditorUbi && EditorUbi->Editando()) {
-    EditorUbi->AlDesacoplar = nullptr;
-    for (TMDIChild *H : Hijas)
-      if (H->Cuerpo()->EditorAcoplado() == EditorUbi)
-        H->Cuerpo()->DesacoplarEditor(EditorUbi);
-    EditorUbi->Cerrar();
-  }
+  for (TEditorGra *Ed : std::initializer_list<TEditorGra *>{EditorForma, EditorUbi})
+    if (Ed && Ed->Editando()) {
+      Ed->AlDesacoplar = nullptr;
+      for (TMDIChild *H : Hijas)
+        if (H->Cuerpo()->EditorAcoplado() == Ed)
+          H->Cuerpo()->DesacoplarEditor(Ed);
+      Ed->Cerrar();
+    }
 }
 
 void TMainForm::EnlazarAplicacion() {
