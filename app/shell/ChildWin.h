@@ -325,6 +325,10 @@ public:
   // distinct contours given, all selected.
   void InspeccionarForma(TForma *Forma);
   void InspeccionarContornos(const std::vector<TContorno *> &Contornos);
+  // For the placement editor: the shape inspector shows every shape of the
+  // job, all selected; the shapes of its selected range, in its order.
+  void InspeccionarFormasVix();
+  std::vector<TForma *> FormasInspeccionadas() const;
   // Before an inspector writes to the edited shape: the editor cancels its
   // command and records an undo step.
   std::function<void()> AntesEscribirForma;

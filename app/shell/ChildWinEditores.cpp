@@ -8,6 +8,7 @@
 
 #include "geometry/Contorno.h"
 #include "geometry/Forma.h"
+#include "model/Pieza.h"
 #include "model/Rtl.h"
 #include "model/VixGeometria.h"
 #include "model/VixProps.h"
@@ -96,9 +97,11 @@ void TChildWin::AcoplarEditor(QWidget *Editor) {
   spInspector->insertWidget(Indice < 0 ? 0 : Indice, Editor);
   Editor->show();
   PestanaAntesEditor = pcInspector->currentIndex();
+  // The placement editor shows its placement and the shapes to drop.
+  const bool Ubi = Editor->objectName() == "EditorUbi";
   for (int32_t I = 0; I < NumPestanas; ++I)
-    pcInspector->setTabVisible(I, I == tbForma || I == tbContorno);
-  pcInspector->setCurrentIndex(tbForma);
+    pcInspector->setTabVisible(I, I == tbForma || I == (Ubi ? tbUbi : tbContorno));
+  pcInspector->setCurrentIndex(Ubi ? tbUbi : tbForma);
 }
 
 void TChildWin::DesacoplarEditor(QWidget *Editor) {
@@ -144,4 +147,30 @@ void TChildWin::InspeccionarContornos(const std::vector<TContorno *> &Contornos)
     InsCon->SetObjeto(static_cast<int32_t>(I) + 1, Distintos[I], "TContorno");
   InsCon->SeleccionarRango(1, static_cast<int32_t>(Distintos.size()));
   InsCon->RefrescarValores();
+}
+
+void TChildWin::InspeccionarFormasVix() {
+  std::vector<TForma *> Formas;
+  for (int32_t I = 1; I <= Documento.GetPiezas()->Contador(); ++I)
+    if (TForma *F = Documento.GetPieza(I)->GetForma())
+      Formas.push_back(F);
+  if (Formas.empty()) {
+    InsForma->SetContadorObjetos(0);
+    return;
+  }
+  FilasDe(InsForma, *Formas.front());
+  InsForma->SetContadorObjetos(static_cast<int32_t>(Formas.size()));
+  for (size_t I = 0; I < Formas.size(); ++I)
+    InsForma->SetObjeto(static_cast<int32_t>(I) + 1, Formas[I], "TForma");
+  InsForma->SeleccionarRango(1, static_cast<int32_t>(Formas.size()));
+  InsForma->RefrescarValores();
+}
+
+std::vector<TForma *> TChildWin::FormasInspeccionadas() const {
+  std::vector<TForma *> Formas;
+  if (InsForma->HaySeleccion())
+    for (int32_t I = InsForma->Primero(); I <= InsForma->Ultimo(); ++I)
+      if (auto *F = dynamic_cast<TForma *>(InsForma->GetObjeto(I)))
+        Formas.push_back(F);
+  return Formas;
 }

@@ -7,6 +7,7 @@
 
 #include "opciones/DlgOpciones.h"
 #include "editores/EditorForma.h"
+#include "editores/EditorUbi.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -22,7 +23,9 @@
 #include "reports/ComandosExcel.h"
 
 #include "model/AplDravo.h"
+#include "model/Dravo.h"
 #include "model/Patron.h"
+#include "model/UbiDravo.h"
 #include "model/Reporte.h"
 #include "model/UbiVix.h"
 #include "model/Recursos.h"
@@ -197,13 +200,14 @@ TMainForm::~TMainForm() {
   TMotorCalc::ProveedorVistas = nullptr;
   TFrmCalc::Terminar = nullptr;
   // An edit in progress ends while its job window and this frame still stand.
-  if (EditorForma && EditorForma->Editando()) {
-    EditorForma->AlDesacoplar = nullptr;
-    for (TMDIChild *H : Hijas)
-      if (H->Cuerpo()->EditorAcoplado() == EditorForma)
-        H->Cuerpo()->DesacoplarEditor(EditorForma);
-    EditorForma->Cerrar();
-  }
+  for (TEditorGra *Ed : std::initializer_list<TEditorGra *>{EditorForma, EditorUbi})
+    if (Ed && Ed->Editando()) {
+      Ed->AlDesacoplar = nullptr;
+      for (TMDIChild *H : Hijas)
+        if (H->Cuerpo()->EditorAcoplado() == Ed)
+          H->Cuerpo()->DesacoplarEditor(Ed);
+      Ed->Cerrar();
+    }
 }
 
 void TMainForm::EnlazarAplicacion() {
@@ -357,7 +361,19 @@ void TMainForm::CrearAcciones() {
       return false;
     return !(EditorForma && EditorForma->Editando()) && Actual->Vix().GetPiezas()->GetActual() != nullptr;
   };
-  AccionPendiente("AEUbi", tr("Ubicación..."));
+  QAction *AEUbi = NuevaAccion("AEUbi", tr("Ubicación..."));
+  connect(AEUbi, &QAction::triggered, this, [this] { Proteger([&] { EditarUbi(); }); });
+  Pruebas[AEUbi] = [this] {
+    if (!Actual || Actual->Vix().GetEsBarras() || (EditorUbi && EditorUbi->Editando()) ||
+        (EditorForma && EditorForma->Editando()))
+      return false;
+    TChildWin *C = Actual->Cuerpo();
+    if (C->HojaActual() == TChildWin::tbPatrones && C->HayPatronActual()) {
+      const TDravo *N = C->NodoActual();
+      return N && (N->GetEsSobrante() || N->GetEsUbi());
+    }
+    return C->HojaActual() == TChildWin::tbUbicaciones && Actual->Vix().GetUbisVix()->GetActual() != nullptr;
+  };
   // The nesting engine on the current placement of the placements sheet.
   const auto UbiActual = [this]() -> TUbiVix * {
     if (!Actual || Actual->Cuerpo()->HojaActual() != TChildWin::tbUbicaciones)
@@ -1382,6 +1398,53 @@ void TMainForm::EditarEtiqueta() {
     N->PropagarEtiqueta();
 }
 
+TEditorUbi *TMainForm::GetEditorUbi() {
+  if (!EditorUbi) {
+    EditorUbi = new TEditorUbi(this);
+    EditorUbi->setWindowFlag(Qt::Tool);
+    EditorUbi->hide();
+  }
+  return EditorUbi;
+}
+
+void TMainForm::EditarUbi() {
+  if (!Actual)
+    return;
+  TVix &V = Actual->Vix();
+  TChildWin *C = Actual->Cuerpo();
+  TUbi *U = nullptr;
+  if (C->HojaActual() == TChildWin::tbPatrones) {
+    TDravo *N = C->NodoActual();
+    if (!N || !(N->GetEsSobrante() || N->GetEsUbi()))
+      return;
+    // The pattern's undo step comes first, so that the window can give the node back.
+    C->ApilarDeshacer(N->GetPatron(), 3);
+    if (!N->GetUbi()) {
+      TLoteCambios Lote(&V);
+      N->SetUbi(std::make_unique<TUbiDravo>(&V));
+    }
+    U = N->GetUbi();
+  } else
+    U = V.GetUbisVix()->GetActual();
+  if (!U)
+    return;
+  TEditorUbi *E = GetEditorUbi();
+  E->AlAcoplar = [C](TEditorGra *Ed) { C->AcoplarEditor(Ed); };
+  E->AlDesacoplar = [this, C, E](TEditorGra *Ed) {
+    C->DesacoplarEditor(Ed);
+    C->CerrarEditor = nullptr;
+    E->FormasSeleccionadas = nullptr;
+    E->FormasMostradas = nullptr;
+    ActualizarAcciones();
+  };
+  E->FormasSeleccionadas = [C] { return C->FormasInspeccionadas(); };
+  E->FormasMostradas = [C] { return static_cast<int32_t>(C->FormasInspeccionadas().size()); };
+  C->CerrarEditor = [E] { E->Cerrar(); };
+  E->Editar(U);
+  C->InspeccionarFormasVix();
+  ActualizarAcciones();
+}
+
 void TMainForm::ActualizarAcciones() {
   for (auto &[Nombre, A] : Acciones) {
     if (Pendientes.count(A)) {
@@ -1409,8 +1472,9 @@ void TMainForm::ActualizarAcciones() {
   }
   // A docked editor's commands come first: the frame's commands with the
   // same keys wait until it ends.
-  if (Actual && EditorForma && Actual->Cuerpo()->EditorAcoplado() == EditorForma)
-    for (QAction *Propia : EditorForma->actions())
+  QWidget *Acoplado = Actual ? Actual->Cuerpo()->EditorAcoplado() : nullptr;
+  if (Acoplado && (Acoplado == EditorForma || Acoplado == EditorUbi))
+    for (QAction *Propia : Acoplado->actions())
       for (auto &[Nombre, A] : Acciones)
         if (!Propia->shortcut().isEmpty() && A->shortcut() == Propia->shortcut())
           A->setEnabled(false);

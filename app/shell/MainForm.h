@@ -36,6 +36,7 @@ class TDlgConsumo;
 class TConsolaTeskal;
 class TDlgEtiqueta;
 class TEditorForma;
+class TEditorUbi;
 class TDlgOpciones;
 class QDialog;
 class TMDIChild;
@@ -153,6 +154,8 @@ private:
   void EditarEtiqueta();
   void EditarForma();
   TEditorForma *EditorForma = nullptr;
+  void EditarUbi();
+  TEditorUbi *EditorUbi = nullptr;
   void AbrirReciente(const QString &Archivo, int Lista);
 
   void CrearAcciones();
@@ -200,6 +203,8 @@ public:
   TConsolaTeskal *Consola = nullptr;
   // The shape editor, made on its first use and kept for every edit.
   TEditorForma *GetEditorForma();
+  // The placement editor, likewise.
+  TEditorUbi *GetEditorUbi();
   TDlgOpciones *DlgOpciones = nullptr;
   TDlgEtiqueta *DlgEtiqueta = nullptr;
 

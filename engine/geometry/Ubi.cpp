@@ -183,7 +183,87 @@ void TUbi::CalcularSeleccion(const TRRect &R) {
 
 bool TUbi::AjustarPolosSel(TRPoint &Delta) {
   Delta = ORIGEN;
-  return false;
+  std::vector<TPolo *> Sel;
+  TRRect S = EMPTYRECT;
+  double G = 0;
+  for (int32_t I = 1; I <= Polos->Contador(); ++I)
+    if (TPolo *P = GetPolo(I); P->GetSeleccionado()) {
+      Sel.push_back(P);
+      S = S | P->GetRect();
+      if (P->GetForma())
+        G = std::max<double>(G, P->GetForma()->GetSangria());
+    }
+  if (Sel.empty() || !Vix)
+    return false;
+  const TEstilosManual Estilos = Vix->GetDiseno() ? Vix->GetDiseno()->EstiloManual : TEstilosManual(1 << umExacta);
+  const bool Exacta = Estilos & (1 << umExacta), Dentro = Estilos & (1 << umDentro);
+  if (!Exacta && !Dentro)
+    return true;
+  struct TEspera {
+    TEspera() { Host().CursorEspera(true); }
+    ~TEspera() { Host().CursorEspera(false); }
+  } Espera;
+  const auto Interno = [this](const TRRect &R) {
+    return MotorUbi::TRectangulo::Create(Vix->InternalDim(R.X1), Vix->InternalDim(R.Y1), Vix->InternalDim(R.X2),
+                                         Vix->InternalDim(R.Y2));
+  };
+  // The search box: the group may go its own size (and the gap) either way.
+  const TRRect Z{S.X1 - S.Largo() - G, S.Y1 - S.Ancho() - G, S.X2 + S.Largo() + G, S.Y2 + S.Ancho() + G};
+  const MotorUbi::TRectangulo RS = Interno(S);
+  const int32_t MedioX = Vix->InternalDim(S.Largo() / 2), MedioY = Vix->InternalDim(S.Ancho() / 2);
+  const MotorUbi::TCoordenada C{static_cast<int32_t>((int64_t(RS.X1) + RS.X2) / 2),
+                                static_cast<int32_t>((int64_t(RS.Y1) + RS.Y2) / 2)};
+  MotorUbi::TRectangulo Caja = Interno(Z);
+  MotorUbi::THodografo HodArea, HodPolos;
+  const TRRect A = GetRectArea();
+  if (Dentro) {
+    // Forbidden centres: beyond the area shrunk by the half sizes.
+    const MotorUbi::TRectangulo AI = Interno(A);
+    Caja = AI;
+    HodArea.AddRect(MotorUbi::TRectangulo::Create(AI.X1 - MedioX, AI.Y1 - MedioY, AI.X2 + MedioX, AI.Y2 + MedioY),
+                    false);
+    if (int64_t(AI.X2) - AI.X1 >= 2 * int64_t(MedioX) && int64_t(AI.Y2) - AI.Y1 >= 2 * int64_t(MedioY))
+      HodArea.AddRect(MotorUbi::TRectangulo::Create(AI.X1 + MedioX, AI.Y1 + MedioY, AI.X2 - MedioX, AI.Y2 - MedioY),
+                      true);
+  }
+  bool HayFijos = false;
+  MotorUbi::AFigura Figs;
+  struct TLimpiar {
+    MotorUbi::AFigura &Figs;
+    ~TLimpiar() { MotorUbi::EliminarHods(Figs); }
+  } Limpiar{Figs};
+  if (Exacta) {
+    std::vector<TPolo *> Fijos;
+    for (int32_t I = 1; I <= Polos->Contador(); ++I)
+      if (TPolo *P = GetPolo(I); !P->GetSeleccionado() && !(P->GetRect() & Z).EsVacio())
+        Fijos.push_back(P);
+    HayFijos = !Fijos.empty();
+    if (HayFijos) {
+      std::vector<TForma *> Formas;
+      MotorUbi::AUbicacion Moviles, Fijas;
+      CrearPolosCalc(Formas, Sel, Moviles);
+      CrearPolosCalc(Formas, Fijos, Fijas);
+      CrearFigsCalc(Formas, Figs, 1);
+      MotorUbi::CalcularHod(Figs, Fijas, Moviles, HodPolos, nullptr);
+    } else if (!Dentro || (S.X1 >= A.X1 && S.Y1 >= A.Y1 && S.X2 <= A.X2 && S.Y2 <= A.Y2))
+      return true;
+  }
+  if (HodArea.Contornos.empty() && HodPolos.Contornos.empty())
+    return true;
+  // The group's hodograph holds translations; its centre's positions are them plus C.
+  MotorUbi::THodografo Region =
+      HodPolos.Contornos.empty() ? HodArea : MotorUbi::THodografo::Union({HodPolos + C, HodArea}, HodArea.Contornos.empty() ? 0 : 1);
+  // The search takes its window's half sizes for the group's: the window is
+  // the search box, and the bounding box grows by what the box adds to the
+  // group, so the group's own rectangle is what must stay inside it.
+  const MotorUbi::TRectangulo Ventana = Interno(Z);
+  const int32_t ExtraX = (Ventana.X2 - Ventana.X1) / 2 - MedioX, ExtraY = (Ventana.Y2 - Ventana.Y1) / 2 - MedioY;
+  Caja = MotorUbi::TRectangulo::Create(Caja.X1 - ExtraX, Caja.Y1 - ExtraY, Caja.X2 + ExtraX, Caja.Y2 + ExtraY);
+  MotorUbi::TCoordenada Q;
+  if (!MotorUbi::MasCercanoEnHod(Region, C, Ventana, Caja, Q))
+    return false;
+  Delta = TRPoint{Vix->UserDim(Q.X - C.X), Vix->UserDim(Q.Y - C.Y)};
+  return true;
 }
 
 bool TUbi::RepetirPolosSel(const TRPoint &Hasta) {

@@ -67,7 +67,10 @@ public:
   void CalcularSeleccion(const TRRect &R);
   // The running calculation of this placement, or none.
   TMotorUbi *GetMotor() const { return Motor; }
-  // Not wired to the nesting driver yet: Delta (0, 0) and False.
+  // The way Delta that brings the selected poles, as one group, to the
+  // nearest position where they overlap no other pole (EXACTA) and stay in
+  // the area (DENTRO); the poles are not moved. True with (0, 0) when there
+  // is nothing to avoid; False when nothing is selected or no place is free.
   bool AjustarPolosSel(TRPoint &Delta);
   // Replaces every selected pole by a matrix of copies repeated toward
   // Hasta, at steps where the copies do not overlap. False, with nothing

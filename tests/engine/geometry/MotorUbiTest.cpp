@@ -4,6 +4,7 @@
 
 #include "geometry/Polo.h"
 #include "geometry/Ubi.h"
+#include "model/Diseno.h"
 #include "model/Flujo.h"
 #include "model/Pieza.h"
 #include "model/Servicios.h"
@@ -185,3 +186,61 @@ TEST(TUbi, RepeatingWithNothingSelectedChangesNothing) {
 }
 
 } // namespace
+
+// The snap of a moved group: the nearest place clear of the other poles
+// (EXACTA) and of the area's edges (DENTRO).
+TEST(TUbi, AdjustingTheSelectionFindsTheNearestAllowedPlace) {
+  struct TCaso {
+    const char *Nombre;
+    TEstilosManual Estilos;
+    TRPoint Fijo, Movido; // pole points; no fixed pole when Fijo.X < 0
+    bool Hallado;
+    double Distancia; // Chebyshev length of the way found
+  };
+  const TCaso Casos[] = {
+      {"no style: nothing to avoid", 0, {50, 50}, {60, 50}, true, 0},
+      {"exacta: out of the overlap", 1 << umExacta, {50, 50}, {60, 50}, true, 10},
+      {"exacta: nothing near", 1 << umExacta, {10, 10}, {70, 70}, true, 0},
+      {"dentro: back into the area", 1 << umDentro, {-1, 0}, {95, 50}, true, 5},
+      {"both: the area and the pole", (1 << umExacta) | (1 << umDentro), {75, 50}, {88, 50}, true, 10},
+      // Farther than half the group's size, still inside the search box.
+      {"exacta: a deep overlap", 1 << umExacta, {50, 50}, {52, 50}, true, 10},
+  };
+  for (const TCaso &K : Casos) {
+    SCOPED_TRACE(K.Nombre);
+    TJobRects J({{20, 10}});
+    J.Vix.GetDiseno()->EstiloManual = K.Estilos;
+    TUbiVix *U = J.Ubi();
+    if (K.Fijo.X >= 0)
+      U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], K.Fijo.X, K.Fijo.Y, false, 0));
+    auto *M = static_cast<TPolo *>(
+        U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], K.Movido.X, K.Movido.Y, false, 0)));
+    M->SetSeleccionado(true);
+    TRPoint D{1, 1};
+    ASSERT_EQ(U->AjustarPolosSel(D), K.Hallado);
+    EXPECT_NEAR(std::max(std::abs(D.X), std::abs(D.Y)), K.Distancia, 1e-3);
+    M->Trasladar(D);
+    if (K.Estilos)
+      ExpectSinSolapes(U);
+  }
+}
+
+TEST(TUbi, AdjustingWithNothingSelectedFindsNothing) {
+  TJobRects J({{20, 10}});
+  TUbiVix *U = J.Ubi();
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 50.0, 50.0, false, 0));
+  TRPoint D{1, 1};
+  EXPECT_FALSE(U->AjustarPolosSel(D));
+  EXPECT_EQ(D, ORIGEN);
+}
+
+TEST(TUbi, AdjustingFailsWhenTheGroupCannotFitTheArea) {
+  TJobRects J({{20, 10}}, 15, 100);
+  J.Vix.GetDiseno()->EstiloManual = 1 << umDentro;
+  TUbiVix *U = J.Ubi();
+  auto *M = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[0], 10.0, 50.0, false, 0)));
+  M->SetSeleccionado(true);
+  TRPoint D;
+  EXPECT_FALSE(U->AjustarPolosSel(D));
+  EXPECT_EQ(D, ORIGEN);
+}

@@ -208,9 +208,10 @@ TEST(Ubi, CrearPuzleSelGivesTheSelectionANewIdentifier) {
   EXPECT_EQ(U->GetPolo(4)->GetIDPuzle(), 5);
   EXPECT_EQ(U->GetPolo(5)->GetIDPuzle(), 5);
   EXPECT_EQ(U->MaxIDPuzle(), 5);
-  TRPoint D{1, 1};
-  EXPECT_FALSE(U->AjustarPolosSel(D));
-  ExpectPunto(D, {0, 0}, "no move without the nesting driver");
+  // The new puzzle lies on the other poles: the snap takes it off them.
+  TRPoint D;
+  EXPECT_TRUE(U->AjustarPolosSel(D));
+  EXPECT_GT(std::max(std::abs(D.X), std::abs(D.Y)), 0);
 }
 
 TEST(UbiArchivo, WriteReadWriteGivesTheSameBytes) {

@@ -1,0 +1,16 @@
+// DibUbi.h - the placement editor's drawing device: selected poles hatched
+// and dotted, and a click anywhere inside a placed shape selects its pole.
+#pragma once
+
+#include "editores/DibScreen.h"
+
+class TDibUbi : public TDibScreen {
+public:
+  using TDibScreen::TDibScreen;
+  using TDibScreen::Circulo;
+  using TDibScreen::Linea;
+  using TDibScreen::Poligono;
+  using TDibScreen::Rectangulo;
+
+  void Polo(TPolo *P, const TRPoint &Offset, const TTrMat &M) override;
+};

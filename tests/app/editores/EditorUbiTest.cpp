@@ -1,0 +1,358 @@
+// EditorUbiTest.cpp - the placement editor driven as a user drives it:
+// shapes dropped on the canvas, poles clicked, moved and copied, trimmed,
+// grouped into puzzles, undone and redone.
+#include "editores/EditorUbi.h"
+#include "editores/DibScreen.h"
+#include "shell/CajaPintura.h"
+#include "shell/CmdCombo.h"
+#include "shell/ServiciosQt.h"
+
+#include "geometry/Contorno.h"
+#include "geometry/Forma.h"
+#include "geometry/Polo.h"
+#include "geometry/RefCon.h"
+#include "geometry/Segmento.h"
+#include "model/Diseno.h"
+#include "model/Inicio.h"
+#include "model/Pieza.h"
+#include "model/UbiVix.h"
+#include "model/Ubicacion.h"
+#include "model/VixUtilsFiguras.h"
+#include "model/Vixorio.h"
+#include "nesting/Figura.h"
+#include "nesting/Hodografo.h"
+#include "nesting/BaseHods.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A job of rectangular shapes of 20 by 10 on a placement of 100 by 100.
+struct TBanco {
+  TVix V;
+  std::vector<TForma *> Formas;
+  TEditorUbi Ed;
+  TUbiVix *U = nullptr;
+  explicit TBanco(int32_t NFormas = 2, TEstilosManual Estilos = 1 << umExacta, double Largo = 100) {
+    V.GetUbicacion()->SetLargoArea(Largo);
+    V.GetUbicacion()->SetAnchoArea(100);
+    V.GetDiseno()->EstiloManual = Estilos;
+    for (int32_t I = 0; I < NFormas; ++I) {
+      TPieza *P = V.GetPiezas()->Agregar();
+      P->SetForma(std::make_unique<TForma>(&V));
+      TForma *F = P->GetForma();
+      auto C = std::make_unique<TContorno>(&V);
+      for (TRPoint Q : {TRPoint{0, 0}, TRPoint{20, 0}, TRPoint{20, 10}, TRPoint{0, 10}})
+        C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+      auto *K = static_cast<TContorno *>(F->GetContornos()->Agregar(std::move(C)));
+      K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+      Formas.push_back(F);
+    }
+    U = static_cast<TUbiVix *>(V.GetUbisVix()->Agregar());
+    Ed.FormasSeleccionadas = [this] { return Formas; };
+    Ed.FormasMostradas = [this] { return static_cast<int32_t>(Formas.size()); };
+    Ed.resize(640, 480);
+    Ed.show();
+    Ed.Editar(U);
+    QVERIFY(QTest::qWaitForWindowExposed(&Ed));
+  }
+  TPolo *Polo(int32_t I) const { return U->GetPolo(I); }
+  TPolo *Poner(double X, double Y, int32_t Forma = 0) {
+    return static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(Formas[Forma], X, Y, false, 0)));
+  }
+  void Ordenar(const char *Accion) {
+    QAction *A = Ed.Accion(Accion);
+    QVERIFY2(A, Accion);
+    Ed.ActualizarAcciones();
+    QVERIFY2(A->isEnabled(), Accion);
+    A->trigger();
+  }
+  QPoint Canvas(const TRPoint &P) const {
+    const TPoint C = Ed.GetDib()->CanvasPoint(P);
+    return QPoint(C.X, C.Y);
+  }
+  void Pulsar(const TRPoint &P) {
+    QTest::mouseMove(Ed.Lienzo(), Canvas(P));
+    QTest::mouseClick(Ed.Lienzo(), Qt::LeftButton, {}, Canvas(P));
+  }
+  // Points typed on the command line and entered.
+  void Teclear(std::initializer_list<const char *> Lineas) {
+    for (const char *L : Lineas) {
+      Ed.Entrada()->lineEdit()->setText(QString::fromUtf8(L));
+      QTest::keyClick(Ed.Entrada()->lineEdit(), Qt::Key_Return);
+    }
+  }
+  // A shape dragged from the job window and dropped at a world point.
+  void Soltar(const TRPoint &P) {
+    QMimeData Datos;
+    Datos.setData(TEditorUbi::TipoArrastreForma, "1");
+    const QPointF En = Ed.Lienzo()->mapTo(&Ed, Canvas(P));
+    QDragEnterEvent Entra(En.toPoint(), Qt::CopyAction, &Datos, Qt::LeftButton, {});
+    QApplication::sendEvent(&Ed, &Entra);
+    QVERIFY(Entra.isAccepted());
+    QDropEvent Suelta(En, Qt::CopyAction, &Datos, Qt::LeftButton, {});
+    QApplication::sendEvent(&Ed, &Suelta);
+  }
+};
+
+// Overlap as the nesting engine sees it: the translation that separates the
+// two poles' figures lies strictly inside their hodograph. Probed by the
+// nearest free place of the moved pole against the other: none is needed
+// when the pole already stands where the engine lets it stand.
+bool SolapanSegunMotor(TPolo *Fijo, TPolo *Movil) {
+  std::vector<TForma *> Formas;
+  MotorUbi::AUbicacion Fijas, Moviles;
+  CrearPolosCalc(Formas, std::vector<TPolo *>{Fijo}, Fijas);
+  CrearPolosCalc(Formas, std::vector<TPolo *>{Movil}, Moviles);
+  MotorUbi::AFigura Figs;
+  CrearFigsCalc(Formas, Figs, 1);
+  MotorUbi::THodografo H;
+  MotorUbi::CalcularHod(Figs, Fijas, Moviles, H, nullptr);
+  MotorUbi::EliminarHods(Figs);
+  // Strictly inside an outer contour of the forbidden region.
+  bool Dentro = false;
+  for (const MotorUbi::TContorno &C : H.Contornos) {
+    bool Cruza = false;
+    bool EnBorde = false;
+    for (size_t I = 0; I + 1 < C.Puntos.size(); ++I) {
+      const auto A = C.Puntos[I], B = C.Puntos[I + 1];
+      const int64_t Cr = int64_t(A.X) * B.Y - int64_t(A.Y) * B.X; // cross of A and B about the origin
+      if (Cr == 0 && std::min(A.X, B.X) <= 0 && 0 <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= 0 &&
+          0 <= std::max(A.Y, B.Y))
+        EnBorde = true;
+      if ((A.Y > 0) != (B.Y > 0) && (double(A.X) + double(-A.Y) * (B.X - A.X) / double(B.Y - A.Y)) > 0)
+        Cruza = !Cruza;
+    }
+    if (!EnBorde && Cruza)
+      Dentro = !Dentro;
+  }
+  return Dentro;
+}
+
+// Beyond the engine's unit: a snap rounds the way to whole internal units.
+bool Solapan(const TRRect &A, const TRRect &B) {
+  constexpr double T = 0.01;
+  return A.X1 < B.X2 - T && B.X1 < A.X2 - T && A.Y1 < B.Y2 - T && B.Y1 < A.Y2 - T;
+}
+
+} // namespace
+
+class EditorUbiTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir Carpeta;
+  std::unique_ptr<TServiciosQt> Servicios;
+  std::vector<std::string> Mensajes;
+  int Respuesta = mrNo;
+
+private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+    IniciarMotor();
+    Servicios = std::make_unique<TServiciosQt>();
+    Servicios->Responder = [this](char, const std::string &M, int, bool) {
+      Mensajes.push_back(M);
+      return Respuesta;
+    };
+  }
+  void init() {
+    Mensajes.clear();
+    Respuesta = mrNo;
+  }
+  void droppedShapeLandsAtTheNearestFreePosition();
+  void droppedShapesFillRowsFromTheDropPoint();
+  void clickInsideAShapeSelectsItsPole();
+  void movedPoleSnapsAgainstAnotherWithoutOverlap();
+  void moveWithNoFreePlaceAsksAndNoTakesItBack();
+  void multipleCopyPlacesOneCopyPerClick();
+  void trimmingRemovesThePolesOutsideTheArea_data();
+  void trimmingRemovesThePolesOutsideTheArea();
+  void puzzleOfTheSelectionAndItsSelection();
+  void undoAndRedoOfAMove();
+  void copiedPolesPasteAtTheInsertionPoint();
+};
+
+void EditorUbiTest::droppedShapeLandsAtTheNearestFreePosition() {
+  TBanco B(1);
+  TPolo *Fijo = B.Poner(50, 50);
+  B.Soltar({42, 47}); // the block's corner: the new pole would cover most of the fixed one
+  QCOMPARE(B.U->GetPolos()->Contador(), 2);
+  TPolo *Nuevo = B.Polo(2);
+  QVERIFY(!SolapanSegunMotor(Fijo, Nuevo));
+  QVERIFY(!Solapan(Fijo->GetRect(), Nuevo->GetRect()));
+  // Nearest: it moved no farther than the overlap it had.
+  QVERIFY(std::abs(Nuevo->GetRect().X1 - 42) <= 10.001 && std::abs(Nuevo->GetRect().Y1 - 47) <= 10.001);
+  QVERIFY(!Nuevo->GetSeleccionado());
+  // One undo step for the drop.
+  B.Ordenar("AEUndo");
+  QCOMPARE(B.U->GetPolos()->Contador(), 1);
+}
+
+void EditorUbiTest::droppedShapesFillRowsFromTheDropPoint() {
+  // Five shapes shown and selected: rows of round(sqrt(5)) = 2.
+  TBanco B(5, 0);
+  B.Soltar({10, 20});
+  QCOMPARE(B.U->GetPolos()->Contador(), 5);
+  const TRRect R = B.U->GetRect();
+  // The block's lower-left corner on the drop point.
+  const TRPoint P = B.Ed.GetPuntoReal();
+  QVERIFY(std::abs(P.X - 10) < 1 && std::abs(P.Y - 20) < 1);
+  QVERIFY(std::abs(R.X1 - P.X) < 1e-4 && std::abs(R.Y1 - P.Y) < 1e-4);
+  // Rows of two, three rows, each shape its kerf away from its neighbours.
+  const double K = B.Formas[0]->GetSangria();
+  QVERIFY(std::abs(R.Largo() - 2 * (20 + 2 * K)) < 1e-4);
+  QVERIFY(std::abs(R.Ancho() - (3 * (10 + 2 * K) - 2 * K)) < 1e-4);
+  for (int32_t I = 1; I <= 5; ++I)
+    for (int32_t J = I + 1; J <= 5; ++J)
+      QVERIFY(!Solapan(B.Polo(I)->GetRect(), B.Polo(J)->GetRect()));
+}
+
+void EditorUbiTest::clickInsideAShapeSelectsItsPole() {
+  TBanco B;
+  TPolo *P = B.Poner(30, 30);
+  B.Poner(70, 70);
+  B.Ed.ZoomTodo();
+  B.Pulsar({32, 31}); // inside, away from the outline
+  QCOMPARE(B.Ed.GetSeleccion().size(), size_t(1));
+  QCOMPARE(B.Ed.GetSeleccion().front(), static_cast<TPunto *>(P));
+}
+
+void EditorUbiTest::movedPoleSnapsAgainstAnotherWithoutOverlap() {
+  TBanco B;
+  TPolo *Fijo = B.Poner(30, 50);
+  TPolo *Movil = B.Poner(70, 50);
+  B.Ed.ZoomTodo();
+  B.Pulsar({70, 50});
+  B.Ordenar("AEMover");
+  B.Teclear({"70,50"});
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorUbi::esMover2));
+  B.Teclear({"42,52"}); // 8 into the fixed pole
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
+  QVERIFY(Mensajes.empty());
+  QVERIFY(!SolapanSegunMotor(Fijo, Movil));
+  // Snapped against it: touching, not pushed anywhere far.
+  const TRRect A = Fijo->GetRect(), M = Movil->GetRect();
+  QVERIFY(std::abs(M.X1 - A.X2) < 0.01 || std::abs(M.Y1 - A.Y2) < 0.01 || std::abs(M.Y2 - A.Y1) < 0.01);
+  QVERIFY(std::abs(Movil->GetVec().X - 42) <= 12.01 && std::abs(Movil->GetVec().Y - 52) <= 12.01);
+  // Finishing a move leaves nothing selected.
+  QVERIFY(!B.Ed.HaySeleccion());
+}
+
+void EditorUbiTest::moveWithNoFreePlaceAsksAndNoTakesItBack() {
+  TBanco B(1, 1 << umDentro, 15); // narrower than the shape
+  TPolo *P = B.Poner(10, 50);
+  P->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  B.Ordenar("AEMover");
+  B.Teclear({"10,50", "10,60"});
+  QCOMPARE(Mensajes.size(), size_t(1));
+  QVERIFY(Mensajes[0].find("No se encontró la ubicación EXACTA o DENTRO.") == 0);
+  QCOMPARE(P->GetVec().Y, 50.0);
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorUbi::esMover2));
+  // Yes places it where it was asked for.
+  Respuesta = mrYes;
+  B.Teclear({"10,60"});
+  QVERIFY(std::abs(P->GetVec().Y - 60) < 0.01);
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
+}
+
+void EditorUbiTest::multipleCopyPlacesOneCopyPerClick() {
+  TBanco B(1, 0);
+  TPolo *P = B.Poner(20, 20);
+  P->SetIDPuzle(3);
+  P->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  B.Ordenar("AECopiar");
+  B.Teclear({"20,20", "20,40", "20,60"});
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorUbi::esCopiar2));
+  QCOMPARE(B.U->GetPolos()->Contador(), 3);
+  // Each copy is placed relative to the previous one; the original stays.
+  QVERIFY(std::abs(B.Polo(1)->GetVec().Y - 20) < 0.01);
+  QVERIFY(std::abs(B.Polo(2)->GetVec().Y - 40) < 0.01);
+  QVERIFY(std::abs(B.Polo(3)->GetVec().Y - 60) < 0.01);
+  QCOMPARE(B.Polo(2)->GetIDPuzle(), 0);
+  QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
+  QVERIFY(!B.Ed.HaySeleccion());
+}
+
+void EditorUbiTest::trimmingRemovesThePolesOutsideTheArea_data() {
+  QTest::addColumn<QList<QPointF>>("Puntos");
+  QTest::addColumn<int>("Quedan");
+  QTest::newRow("all inside") << QList<QPointF>{{20, 20}, {50, 50}} << 2;
+  QTest::newRow("one across the edge") << QList<QPointF>{{20, 20}, {95, 50}} << 1;
+  QTest::newRow("all outside") << QList<QPointF>{{-30, 20}, {150, 50}} << 0;
+  QTest::newRow("touching the edge") << QList<QPointF>{{10, 5}, {90, 95}} << 2;
+}
+
+void EditorUbiTest::trimmingRemovesThePolesOutsideTheArea() {
+  QFETCH(QList<QPointF>, Puntos);
+  QFETCH(int, Quedan);
+  TBanco B(1, 0);
+  for (const QPointF &P : Puntos)
+    B.Poner(P.x(), P.y());
+  B.Ordenar("AERecortar");
+  QCOMPARE(B.U->GetPolos()->Contador(), Quedan);
+  B.Ordenar("AEUndo");
+  QCOMPARE(B.U->GetPolos()->Contador(), int(Puntos.size()));
+}
+
+void EditorUbiTest::puzzleOfTheSelectionAndItsSelection() {
+  TBanco B(2, 0);
+  B.Poner(20, 20)->SetIDPuzle(4);
+  TPolo *A = B.Poner(50, 20);
+  TPolo *C = B.Poner(50, 50, 1);
+  B.Poner(80, 80);
+  A->SetSeleccionado(true);
+  C->SetSeleccionado(true);
+  B.Ordenar("AECrearPuzle");
+  QCOMPARE(A->GetIDPuzle(), 5);
+  QCOMPARE(C->GetIDPuzle(), 5);
+  B.Ed.QuitarSeleccion();
+  B.Ordenar("ASPuzles");
+  QCOMPARE(B.Ed.GetSeleccion().size(), size_t(3));
+  QVERIFY(!B.Polo(4)->GetSeleccionado());
+  B.Ed.QuitarSeleccion();
+  B.Ordenar("AEUndo");
+  QCOMPARE(B.Polo(2)->GetIDPuzle(), 0);
+}
+
+void EditorUbiTest::undoAndRedoOfAMove() {
+  TBanco B(1, 0);
+  TPolo *P = B.Poner(20, 20);
+  P->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  B.Ordenar("AEMover");
+  B.Teclear({"20,20", "60,30"});
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 60) < 0.01);
+  B.Ordenar("AEUndo");
+  QCOMPARE(B.U->GetPolos()->Contador(), 1);
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 20) < 0.01);
+  B.Ordenar("AERedo");
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 60) < 0.01 && std::abs(B.Polo(1)->GetVec().Y - 30) < 0.01);
+  B.Ed.ActualizarAcciones();
+  QVERIFY(!B.Ed.Accion("AERedo")->isEnabled());
+}
+
+void EditorUbiTest::copiedPolesPasteAtTheInsertionPoint() {
+  TBanco B(2, 0);
+  B.Poner(20, 20)->SetSeleccionado(true);
+  B.Poner(50, 20, 1)->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  B.Ordenar("AECopy");
+  B.Ed.QuitarSeleccion();
+  B.Ordenar("AEPaste");
+  B.Teclear({"35,70"}); // the centre of the pasted block
+  QCOMPARE(B.U->GetPolos()->Contador(), 4);
+  // Within one job the pasted poles keep their shapes.
+  QCOMPARE(B.Polo(3)->GetForma(), B.Formas[0]);
+  QCOMPARE(B.Polo(4)->GetForma(), B.Formas[1]);
+  QVERIFY(std::abs(B.Polo(3)->GetVec().Y - 70) < 0.01);
+  QCOMPARE(B.V.GetPiezas()->Contador(), 2);
+}
+
+QTEST_MAIN(EditorUbiTest)
+#include "EditorUbiTest.moc"
