@@ -1655,18 +1655,9 @@ void TEditorForma::TransformarSeleccion(TTransformacion Tipo, const TRPoint &Des
     N->Trasladar(Desplazamiento);
     Nuevos.push_back(std::move(N));
   }
-  if (Tipo != tSimetria) {
-    // Rotation and scaling replace the selected copies.
-    std::vector<TPunto *> Sel = GetSeleccion();
-    QuitarSeleccion();
-    for (TPunto *P : Sel) {
-      auto *Ref = static_cast<TRefCon *>(P);
-      TContorno *C = Ref->GetContorno();
-      Ref->Eliminar();
-      if (C && C->GetRefs()->Contador() == 0)
-        C->Eliminar();
-    }
-  }
+  // Rotation and scaling replace the selected copies.
+  if (Tipo != tSimetria)
+    EliminarRefsSeleccionadas();
   for (auto &N : Nuevos)
     FormaEditada->GetContornos()->Agregar(std::move(N));
   InvalidarRectSeleccion();
@@ -1749,6 +1740,19 @@ void TEditorForma::Estirar(const TRPoint &P) {
   InvalidarTodo();
 }
 
+void TEditorForma::EliminarRefsSeleccionadas() {
+  // A contour left without references goes with its last one.
+  std::vector<TPunto *> Sel = GetSeleccion();
+  QuitarSeleccion();
+  for (TPunto *P : Sel) {
+    auto *Ref = static_cast<TRefCon *>(P);
+    TContorno *C = Ref->GetContorno();
+    Ref->Eliminar();
+    if (C && C->GetRefs()->Contador() == 0)
+      C->Eliminar();
+  }
+}
+
 bool TEditorForma::PuedeEliminar() {
   if (PinzaActiva >= 0) {
     const TPinza &G = Pinzas[PinzaActiva];
@@ -1769,15 +1773,7 @@ void TEditorForma::Eliminar() {
     CrearPinzas();
     return;
   }
-  std::vector<TPunto *> Sel = GetSeleccion();
-  QuitarSeleccion();
-  for (TPunto *P : Sel) {
-    auto *Ref = static_cast<TRefCon *>(P);
-    TContorno *C = Ref->GetContorno();
-    Ref->Eliminar();
-    if (C && C->GetRefs()->Contador() == 0)
-      C->Eliminar();
-  }
+  EliminarRefsSeleccionadas();
   Pinzas.clear();
   InvalidarTodo();
 }

@@ -141,6 +141,7 @@ private:
   void TrasladarSeleccion(const TRPoint &Delta, bool Copiando);
   void TransformarSeleccion(TTransformacion Tipo, const TRPoint &Desplazamiento, double Valor);
   void Estirar(const TRPoint &P);
+  void EliminarRefsSeleccionadas();
   void CrearPinzas();
   void ArcoDePaso(ARPoint &Puntos) const;
   void IniciarCurva();
