@@ -13,6 +13,12 @@ TServiciosSinPantalla &SinPantalla() {
   static TServiciosSinPantalla S;
   return S;
 }
+
+// The headless services take their main thread from the thread that makes
+// them: made while the library loads, that is the process's main thread,
+// never a worker that happened to ask first (whose id a later thread may
+// reuse, and would then be taken for the main thread).
+const bool SinPantallaHecha = (SinPantalla(), true);
 } // namespace
 
 IServiciosHost &Host() { return HostActual ? *HostActual : SinPantalla(); }
