@@ -254,6 +254,8 @@ private:
   void LeerPropiedad(int32_t Prop, Variant &V);
   void EscribirPropiedad(int32_t Prop, Variant &V);
   void ComprobarCancelacion();
+  // Charges work that is not a node against the step bound.
+  void CargarPasos(int64_t Pasos);
   void ComprobarResultado(const Variant &V) const;
   void ComprobarPilaNativa();
   [[noreturn]] void ErrorEjecucion(const std::exception &E, const std::string &Mensaje);

@@ -45,6 +45,10 @@ void Repite(TTeskal &T, Variant &R) {
   int32_t N = T.ArgEntero();
   const uint8_t *Cuerpo = T.Posicion();
   R = Variant();
+  // An empty body does nothing however often it runs, and would spin
+  // without a node the step bound or a cancel could see.
+  if (T.Eof())
+    N = 0;
   for (int32_t I = 0; I < N; ++I) {
     T.IrA(Cuerpo);
     while (!T.Eof())

@@ -194,6 +194,11 @@ void TTeskal::ComprobarCancelacion() {
   }
 }
 
+void TTeskal::CargarPasos(int64_t Pasos) {
+  if (FLimitePasos > 0 && Pasos > 0 && (FPasos += Pasos) > FLimitePasos)
+    throw ETeskalStop(RSTeskalCancelada.Texto());
+}
+
 // --- Nodes ------------------------------------------------------------------------------------
 
 void TTeskal::Expresion(Variant &V) {
@@ -325,6 +330,10 @@ void TTeskal::FuncionUser(int32_t Indice, Variant &V) {
   const uint32_t Offset = D.Offset;
   int32_t Nueva = FTope;
   AsegurarPila(Nueva + Marco);
+  // Clearing the frame is work the node count does not see; a compiled
+  // program may declare frames of thousands of slots, so a bounded run is
+  // charged a step for every 8 of them (about what a node costs).
+  CargarPasos(Marco / 8);
   TRestaurarMarco Guarda{FTope, FBase, FCodigoPtr, FCodigoBase, FTope, FBase, FCodigoBase};
   // The frame is claimed before the arguments run, so calls made while
   // evaluating them build their frames above it.

@@ -128,12 +128,22 @@ TEST(scriptDerechos, BoundedRunsEndWithTheCancelError) {
       {"(WHILE T (CATCH (WHILE T 1)))", "Ejecución cancelada"}, // no handler goes on past the bound
       {"(DEFUN F () (F)) (F)", "Ejecución cancelada"},
   };
+  // A function's frame costs its clearing at every call: a hundred calls of a
+  // frame of 3000 slots are many more than a thousand nodes' work.
+  std::string Marco = "(DEFUN F (/";
+  for (int I = 0; I < 3000; ++I)
+    Marco += " L" + std::to_string(I);
+  Marco += ") 1) (REPITE 100 (F))";
   for (const TCaso &C : Casos) {
     TTeskal T;
     T.SetLimitePasos(1000);
     EXPECT_TRUE(Contiene(MensajeDe([&] { T.Run(C.Fuente, false); }), C.Error)) << C.Fuente;
     EXPECT_EQ(T.Run("(REPITE 100 1)(+ 3 4)", false).ComoInt(), 7) << "each run has the whole bound";
   }
+  TTeskal T;
+  T.SetLimitePasos(1000);
+  EXPECT_TRUE(Contiene(MensajeDe([&] { T.Run(Marco, false); }), "Ejecución cancelada"));
+  EXPECT_TRUE(T.Run("(REPITE 2000000000)", false).EsVacio()) << "an empty body is not run two billion times";
   TInterpretes I;
   for (auto [Nombre, T] : I.Restringidos())
     EXPECT_EQ(T->GetLimitePasos(), TTeskalCliente::MaxPasosCalculo) << Nombre;
