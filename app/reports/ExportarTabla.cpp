@@ -1,14 +1,21 @@
-// ExportarTabla.cpp - writing a report's table as text, CSV or HTML.
+// ExportarTabla.cpp - writing a report's table as text, CSV, HTML, XML or a
+// spreadsheet.
 #include "reports/ExportarTabla.h"
+
+#include "reports/LibroXLS.h"
 
 #include "model/GuardadoSeguro.h"
 #include "model/Recursos.h"
 #include "model/Reporte.h"
+#include "model/Rtl.h"
+#include "model/VixExcepciones.h"
 
 #include <QFileInfo>
 #include <QString>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -61,46 +68,105 @@ bool FormatoTablaDe(const std::string &Archivo, TFormatoTabla &Formato) {
     Formato = ftCSV;
   else if (Ext == "HTML" || Ext == "HTM")
     Formato = ftHTML;
+  else if (Ext == "XML")
+    Formato = ftXML;
+  else if (Ext == "XLS")
+    Formato = ftXLS;
   else
     return false;
   return true;
 }
 
-std::string TextoTabla(const TReporte &R, const std::string &Titulo, TFormatoTabla F) {
+namespace {
+
+// What every format writes: the visible columns' titles, one row per record,
+// and the summary area below them by the summaries' resolved places.
+struct TTablaExportada {
+  std::vector<std::string> Titulos;
+  std::vector<std::vector<std::string>> Filas, Resumen;
+};
+
+TTablaExportada Tabla(const TReporte &R) {
+  TTablaExportada T;
   std::vector<int32_t> Visibles;
   for (int32_t I = 0; I < R.GetContadorCampos(); ++I)
     if (R.GetCampo(I)->GetVisible())
       Visibles.push_back(I);
+  for (int32_t I : Visibles)
+    T.Titulos.push_back(R.GetCampo(I)->GetTitulo());
+  for (int32_t Fila = 1; Fila <= R.GetContadorReg(); ++Fila) {
+    T.Filas.emplace_back();
+    for (int32_t I : Visibles)
+      T.Filas.back().push_back(R.GetTablaF(Fila, I));
+  }
+  int32_t Filas = 0;
+  for (int32_t I = 0; I < R.GetContadorResumenes(); ++I)
+    if (R.GetResumen(I)->GetVisible())
+      Filas = std::max(Filas, R.GetResumen(I)->Fila + 1);
+  const size_t Columnas = std::max<size_t>(1, Visibles.size());
+  T.Resumen.assign(static_cast<size_t>(Filas), std::vector<std::string>(Columnas));
+  for (int32_t I = 0; I < R.GetContadorResumenes(); ++I) {
+    const TRepResumen *Res = R.GetResumen(I);
+    if (Res->GetVisible())
+      T.Resumen[size_t(Res->Fila)][std::min(Columnas - 1, size_t(std::max(0, Res->Columna)))] = Res->Valor.ComoTexto();
+  }
+  return T;
+}
+
+QString Q(const std::string &S) { return QString::fromStdString(S); }
+
+void FilaXML(QXmlStreamWriter &X, const char *Elemento, const std::vector<std::string> &Celdas) {
+  X.writeStartElement(Elemento);
+  for (const std::string &C : Celdas)
+    X.writeTextElement("celda", Q(C));
+  X.writeEndElement();
+}
+
+std::string DocumentoXML(const TTablaExportada &T, const std::string &Titulo) {
+  QByteArray B;
+  QXmlStreamWriter X(&B);
+  X.setAutoFormatting(true);
+  X.writeStartDocument();
+  X.writeStartElement("reporte");
+  X.writeAttribute("titulo", Q(Titulo));
+  X.writeStartElement("columnas");
+  for (const std::string &C : T.Titulos)
+    X.writeTextElement("columna", Q(C));
+  X.writeEndElement();
+  for (const auto &F : T.Filas)
+    FilaXML(X, "fila", F);
+  for (const auto &F : T.Resumen)
+    FilaXML(X, "resumen", F);
+  X.writeEndElement();
+  X.writeEndDocument();
+  return B.toStdString();
+}
+
+} // namespace
+
+std::string TextoTabla(const TReporte &R, const std::string &Titulo, TFormatoTabla F) {
+  const TTablaExportada T = Tabla(R);
+  if (F == ftXML)
+    return DocumentoXML(T, Titulo);
+  if (F == ftXLS) {
+    std::vector<std::vector<std::string>> Filas;
+    if (!T.Titulos.empty())
+      Filas.push_back(T.Titulos);
+    Filas.insert(Filas.end(), T.Filas.begin(), T.Filas.end());
+    Filas.insert(Filas.end(), T.Resumen.begin(), T.Resumen.end());
+    return LibroXLS(Filas, R.GetTitulo());
+  }
   std::string S;
   if (F == ftHTML)
     S = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Campo(Titulo, F) +
         "</title></head><body>\n<h1>" + Campo(Titulo, F) + "</h1>\n<table>\n";
   else if (F == ftTexto)
     S = Campo(Titulo, F) + "\r\n";
-  std::vector<std::string> Celdas;
-  for (int32_t I : Visibles)
-    Celdas.push_back(R.GetCampo(I)->GetTitulo());
-  if (!Celdas.empty())
-    S += Linea(Celdas, F, "th");
-  for (int32_t Fila = 1; Fila <= R.GetContadorReg(); ++Fila) {
-    Celdas.clear();
-    for (int32_t I : Visibles)
-      Celdas.push_back(R.GetTablaF(Fila, I));
-    S += Linea(Celdas, F);
-  }
-  // The summary area below the table, by the summaries' resolved places.
-  int32_t Filas = 0;
-  for (int32_t I = 0; I < R.GetContadorResumenes(); ++I)
-    if (R.GetResumen(I)->GetVisible())
-      Filas = std::max(Filas, R.GetResumen(I)->Fila + 1);
-  const size_t Columnas = std::max<size_t>(1, Visibles.size());
-  std::vector<std::vector<std::string>> Resumen(static_cast<size_t>(Filas), std::vector<std::string>(Columnas));
-  for (int32_t I = 0; I < R.GetContadorResumenes(); ++I) {
-    const TRepResumen *Res = R.GetResumen(I);
-    if (Res->GetVisible())
-      Resumen[size_t(Res->Fila)][std::min(Columnas - 1, size_t(std::max(0, Res->Columna)))] = Res->Valor.ComoTexto();
-  }
-  for (const auto &L : Resumen)
+  if (!T.Titulos.empty())
+    S += Linea(T.Titulos, F, "th");
+  for (const auto &L : T.Filas)
+    S += Linea(L, F);
+  for (const auto &L : T.Resumen)
     S += Linea(L, F);
   if (F == ftHTML)
     S += "</table>\n</body></html>\n";
@@ -108,5 +174,11 @@ std::string TextoTabla(const TReporte &R, const std::string &Titulo, TFormatoTab
 }
 
 void ExportarTabla(const TReporte &R, const std::string &Titulo, const std::string &Archivo, TFormatoTabla F) {
-  GuardarArchivoSeguro(Archivo, TextoTabla(R, Titulo, F), RSNoSeExportaReporte.Texto());
+  std::string Datos;
+  try {
+    Datos = TextoTabla(R, Titulo, F);
+  } catch (const std::length_error &E) {
+    throw EVix(Rtl::Fmt(RSNoSeExportaReporte.Texto(), Archivo) + ": " + E.what());
+  }
+  GuardarArchivoSeguro(Archivo, Datos, RSNoSeExportaReporte.Texto());
 }

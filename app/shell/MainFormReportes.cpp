@@ -62,7 +62,8 @@ void TMainForm::CrearAccionesReporte() {
   if (!ElegirReporteExportar)
     ElegirReporteExportar = [this](const QString &Propuesto) {
       return QFileDialog::getSaveFileName(this, tr("Exportar Reporte"), Propuesto + ".txt",
-                                          tr("Documento PDF (*.pdf);;Página Web (*.html);;Archivo CSV (*.csv);;"
+                                          tr("Hoja de cálculo de Excel (*.xls);;Página Web (*.html);;"
+                                             "Documento XML (*.xml);;Documento PDF (*.pdf);;Archivo CSV (*.csv);;"
                                              "Archivo de Texto (*.txt)"),
                                           nullptr);
     };

@@ -1,6 +1,7 @@
 // ComandosReporteTest.cpp - the report commands of the main window and the
 // report services that scripts reach, driven as a user and a script drive them.
 #include "LectorPDF.h"
+#include "LibrosPrueba.h"
 
 #include "shell/Arranque.h"
 #include "shell/ChildWin.h"
@@ -171,7 +172,8 @@ void ComandosReporteTest::exportCommandWritesTheShownReport() {
     const char *Contiene;
   } Casos[] = {{"lista.pdf", true, "P3"}, {"lista.csv", true, "Codigo\r\nP1\r\nP2\r\nP3\r\n"},
                {"lista.html", true, "<td>P2</td>"}, {"lista.txt", true, "taller - Codigos\r\n"},
-               {"lista.doc", false, nullptr}};
+               {"lista.xml", true, "taller - Codigos\nCodigo\nP1\nP2\nP3\n"},
+               {"lista.xls", true, "Codigos\nCodigo\nP1\nP2\nP3\n"}, {"lista.doc", false, nullptr}};
   for (const auto &K : Casos) {
     QString Propuesto;
     P.Principal().ElegirReporteExportar = [&](const QString &Nombre) {
@@ -186,6 +188,8 @@ void ComandosReporteTest::exportCommandWritesTheShownReport() {
     QString Texto;
     if (QString(K.Archivo).endsWith(".pdf")) {
       Texto = LectorPDF::TextoPagina(P.Ruta(K.Archivo), 1);
+    } else if (QString(K.Archivo).endsWith(".xml") || QString(K.Archivo).endsWith(".xls")) {
+      Texto = QString::fromUtf8(LibrosPrueba::Python({DRAVO_PRUEBAS_LIBROS "/leer_tabla.py", P.Ruta(K.Archivo)}));
     } else {
       QFile F(P.Ruta(K.Archivo));
       QVERIFY(F.open(QIODevice::ReadOnly));
