@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace Rtl {
 
@@ -239,10 +241,14 @@ bool TryStrToFloat(std::string_view S, double &X) {
   double V = 0;
   auto R = std::from_chars(T.data(), T.data() + T.size(), V);
   if (R.ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero; overflow is not a number the engine can hold.
-    if (std::fabs(V) < 1)
-      V = 0;
-    else
+    // from_chars leaves V as it was, so the classic stream tells the two
+    // apart: it fails on overflow, which is no number the engine can hold,
+    // and reads an underflow as the nearest tiny value or zero.
+    std::istringstream Lectura(T);
+    Lectura.imbue(std::locale::classic());
+    V = 0;
+    Lectura >> V;
+    if (Lectura.fail() || !std::isfinite(V) || std::fabs(V) >= 1)
       return false;
   } else if (R.ec != std::errc() || R.ptr != T.data() + T.size()) {
     return false;

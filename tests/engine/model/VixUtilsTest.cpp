@@ -48,6 +48,15 @@ TEST(VixUtils, TextToNumbers) {
   EXPECT_FALSE(TryStringToFloat("", D));
   EXPECT_TRUE(TryStringToFloat("1,5e2", D));
   EXPECT_EQ(D, 150);
+  // Beyond what a double holds is no number; below it is zero.
+  EXPECT_FALSE(TryStringToFloat("1e999", D));
+  EXPECT_FALSE(TryStringToFloat("-1e999", D));
+  EXPECT_EQ(StrToFloatOrZero("1e999"), 0);
+  EXPECT_THROW(StringToFloat("1e309"), Rtl::EConvertError);
+  EXPECT_TRUE(TryStringToFloat("1e-999", D));
+  EXPECT_EQ(D, 0);
+  EXPECT_TRUE(TryStringToFloat("1e308", D));
+  EXPECT_EQ(D, 1e308);
   EXPECT_EQ(StrToIntOrZero("12"), 12);
   EXPECT_EQ(StrToIntOrZero("3000000000"), 0) << "beyond 32 bits";
   EXPECT_EQ(StrToInt64OrZero("3000000000"), 3000000000);
