@@ -38,6 +38,12 @@ TForma *BuscarFormaPorSerie(TVix *V, const TForma *F) {
 
 // --- TPolo ------------------------------------------------------------------------------------
 
+TFormaDebil &TFormaDebil::operator=(TForma *F) {
+  Forma = F;
+  Ancla = F ? F->Ancla(F) : nullptr;
+  return *this;
+}
+
 TPolo::TPolo(TForma *AForma, double X, double Y, bool AReflexion, int32_t ARotacion)
     : TPunto(AForma ? AForma->GetVix() : nullptr, X, Y) {
   if (!AForma || !AForma->GetPieza())

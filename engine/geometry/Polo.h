@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geometry/Punto.h"
+#include "model/Variant.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,21 @@ class TForma;
 class TUbi;
 
 enum TTipoPolo : uint8_t { tpSimple, tpMatriz };
+
+// A pole's shape, named weakly: a pole that a script keeps outside every
+// placement outlives the piece it shows when the piece is deleted, and then
+// has no shape rather than a dangling one.
+class TFormaDebil {
+public:
+  TFormaDebil &operator=(TForma *F);
+  TForma *get() const { return Ancla && Ancla->Ptr.load(std::memory_order_acquire) ? Forma : nullptr; }
+  operator TForma *() const { return get(); }
+  TForma *operator->() const { return get(); }
+
+private:
+  TForma *Forma = nullptr;
+  std::shared_ptr<TAncla> Ancla;
+};
 
 class TPolo : public TPunto {
   DRAVO_CLASE(TPolo)
@@ -82,7 +98,7 @@ protected:
 
   int32_t Rotacion = 0;
   bool Reflexion = false;
-  TForma *Forma = nullptr;
+  TFormaDebil Forma;
   int32_t IDPuzle = 0;
   int32_t IDPiezaPendiente = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 EVariantTypeCastError::EVariantTypeCastError() : EVariantError("Tipo de dato incorrecto") {}
 EVariantInvalidOpError::EVariantInvalidOpError() : EVariantError("Operación no permitida") {}
@@ -22,6 +23,10 @@ EVariantBadIndexError::EVariantBadIndexError() : EVariantError("Índice fuera de
 // --- Weak naming ----------------------------------------------------------------------
 
 std::shared_ptr<TAncla> TAnclado::Ancla(void *Yo) {
+  // Values and poles may name one object from the main thread and a
+  // calculation's thread at once.
+  static std::mutex Cerrojo;
+  std::lock_guard<std::mutex> Guarda(Cerrojo);
   if (!FAncla) {
     FAncla = std::make_shared<TAncla>();
     FAncla->Ptr = Yo;

@@ -116,6 +116,11 @@ TEST_F(scriptGeometria, PolesPlaceTheShapeOfAPiece) {
       {"(POLO 0 0 90 F (FORMA))", Error("Acción no permitida para objeto TPolo", "POLO ")},
       {"(POLE 0 0 90 F (PIEZA))", Error("Tipo de dato incorrecto", "POLE ")},
   });
+  // A pole kept by the script outlives its piece: it then has no shape.
+  EXPECT_EQ(Correr("(SEA Q (POLO 0 0 90 F (LEE_FORMA (LEE_ITEM 1 (LEE_PIEZAS))))) (ELIMINA (LEE_ITEM 1 (LEE_PIEZAS))) "
+                   "(CONCAD (LEE_CONTADOR (LEE_PIEZAS)) \" \" (LEE_ROTACION Q) \" \" (SI (LEE_FORMA Q) \"con\" \"sin\") "
+                   "\" forma \" (LEE_X (TRASLADA (VECTOR 1 1) Q)))"),
+            "0 90 sin forma 1");
 }
 
 TEST_F(scriptGeometria, TransformsChangeGeometricItemsOnly) {
