@@ -273,6 +273,8 @@ void TChildWin::CrearPartes() {
     L->setWordWrap(true);
     L->setMargin(24);
     L->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The sheet's size is the drawing's: the notice takes what room there is.
+    L->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     return L;
   };
   auto Titulo = [](const char *Nombre) {
