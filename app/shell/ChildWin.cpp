@@ -63,8 +63,9 @@ const TCadenaRecurso RSAvisoPatrones{
     "RSAvisoPatrones", "Aquí se dibuja el patrón de corte actual.\n\nEscriba las piezas y los materiales y pulse "
                        "«Calcular patrones» (menú Solución, F4); cada patrón calculado se elige en la hoja Solución."};
 const TCadenaRecurso RSAvisoUbis{
-    "RSAvisoUbis", "Aquí se dibuja la ubicación de formas actual.\n\nCree una con «Ubicación...» del menú Edición, "
-                   "o elija una en la pestaña Ubicaciones del inspector."};
+    "RSAvisoUbis", "Aquí se dibuja la ubicación de formas actual.\n\nAgregue una con «Adicionar» del menú Edición "
+                   "(Ctrl+Ins) y llénela con «Ubicación...»; las que ya hay se eligen en la pestaña Ubicaciones del "
+                   "inspector."};
 const TCadenaRecurso RSAvisoReportes{
     "RSAvisoReportes", "Aquí se muestran los reportes del trabajo.\n\nCree uno con «Editar...» del menú Reporte o "
                        "abra uno guardado con «Abrir...»; «Patrones de Dravo», en el mismo menú, muestra los "

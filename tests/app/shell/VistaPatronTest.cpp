@@ -430,7 +430,7 @@ void VistaPatronTest::emptySheetsSayWhatTheyShowAndHowToGetThere() {
     QLabel *Aviso, *Titulo;
     const char *Como;
   } Casos[] = {{TChildWin::tbPatrones, W.lbAvisoPatrones, W.pnTituloPatrones, "«Calcular patrones»"},
-               {TChildWin::tbUbicaciones, W.lbAvisoUbis, W.pnTituloUbis, "«Ubicación...»"},
+               {TChildWin::tbUbicaciones, W.lbAvisoUbis, W.pnTituloUbis, "«Adicionar» del menú Edición"},
                {TChildWin::tbReportes, W.lbAvisoReportes, W.pnTituloReportes, "«Editar...» del menú Reporte"}};
   for (const TCaso &C : Casos) {
     W.MostrarHoja(C.Hoja);
@@ -439,13 +439,14 @@ void VistaPatronTest::emptySheetsSayWhatTheyShowAndHowToGetThere() {
     QVERIFY2(!C.Titulo->isVisible(), C.Como); // no empty caption strip
   }
   QVERIFY(!W.dtbReportes->isVisible()); // nor a tab bar without tabs
-  // Something to show: the notice gives way to it and its caption.
+  // Something to show: the notice gives way to it and its caption. The
+  // placement comes the way the notice tells.
   LlenarTrabajo(V);
   V.GetPatrones()->SetIDActual(1);
-  V.GetUbicacion()->SetLargoArea(1000);
-  V.GetUbicacion()->SetAnchoArea(500);
-  V.GetUbisVix()->Agregar();
-  V.GetUbisVix()->SetIDActual(1);
+  W.MostrarHoja(TChildWin::tbUbicaciones);
+  QVERIFY(W.PuedeAdicionar());
+  W.Adicionar();
+  QCOMPARE(V.GetUbisVix()->Contador(), 1);
   for (const TCaso &C : {Casos[0], Casos[1]}) {
     W.MostrarHoja(C.Hoja);
     QVERIFY2(!C.Aviso->isVisible(), C.Como);
