@@ -59,6 +59,17 @@
 #include <set>
 
 const TCadenaRecurso RSTotales{"RSTotales", "Totales"};
+const TCadenaRecurso RSAvisoPatrones{
+    "RSAvisoPatrones", "Aquí se dibuja el patrón de corte actual.\n\nEscriba las piezas y los materiales y pulse "
+                       "«Calcular patrones» (menú Solución, F4); cada patrón calculado se elige en la hoja Solución."};
+const TCadenaRecurso RSAvisoUbis{
+    "RSAvisoUbis", "Aquí se dibuja la ubicación de formas actual.\n\nAgregue una con «Adicionar» del menú Edición "
+                   "(Ctrl+Ins) y llénela con «Ubicación...»; las que ya hay se eligen en la pestaña Ubicaciones del "
+                   "inspector."};
+const TCadenaRecurso RSAvisoReportes{
+    "RSAvisoReportes", "Aquí se muestran los reportes del trabajo.\n\nCree uno con «Editar...» del menú Reporte o "
+                       "abra uno guardado con «Abrir...»; «Patrones de Dravo», en el mismo menú, muestra los "
+                       "patrones calculados."};
 const TCadenaRecurso RSPiezasPatron{"RSPiezasPatron", "Piezas/Patrón"};
 
 namespace {
@@ -232,6 +243,7 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   ActualizarPatrones();
   for (int32_t I = 1; I <= Documento.GetReportes()->Contador(); ++I)
     InsertarPestana(Documento.GetReportes()->GetItem(I));
+  ActualizarAvisos();
 }
 
 TChildWin::~TChildWin() {
@@ -254,6 +266,17 @@ void TChildWin::CrearPartes() {
     auto *I = new TMiInspector;
     I->setObjectName(Nombre);
     return I;
+  };
+  auto Aviso = [](const char *Nombre, const TCadenaRecurso &Texto) {
+    auto *L = new QLabel(QString::fromStdString(Texto.Texto()));
+    L->setObjectName(Nombre);
+    L->setAlignment(Qt::AlignCenter);
+    L->setWordWrap(true);
+    L->setMargin(24);
+    L->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The sheet's size is the drawing's: the notice takes what room there is.
+    L->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    return L;
   };
   auto Titulo = [](const char *Nombre) {
     auto *L = new QLabel;
@@ -292,6 +315,8 @@ void TChildWin::CrearPartes() {
   LG->setSpacing(0);
   LG->addWidget(pnTituloPatrones, 0, 0, 1, 2);
   LG->addWidget(pbPatron, 1, 0);
+  lbAvisoPatrones = Aviso("lbAvisoPatrones", RSAvisoPatrones);
+  (new QVBoxLayout(pbPatron))->addWidget(lbAvisoPatrones);
   LG->addWidget(sbv, 1, 1);
   LG->addWidget(sbh, 2, 0);
 
@@ -308,6 +333,8 @@ void TChildWin::CrearPartes() {
   LR->addWidget(pnTituloReportes);
   LR->addWidget(sgReporte, 1);
   LR->addWidget(QRPreview1, 1);
+  lbAvisoReportes = Aviso("lbAvisoReportes", RSAvisoReportes);
+  LR->addWidget(lbAvisoReportes, 1);
   LR->addWidget(dtbReportes);
 
   // Placements: the view of the current placement.
@@ -321,6 +348,8 @@ void TChildWin::CrearPartes() {
   LU->setSpacing(0);
   LU->addWidget(pnTituloUbis);
   LU->addWidget(pbUbi, 1);
+  lbAvisoUbis = Aviso("lbAvisoUbis", RSAvisoUbis);
+  (new QVBoxLayout(pbUbi))->addWidget(lbAvisoUbis);
 
   pcVistas->addTab(sgPiezas, tr("Piezas"));
   pcVistas->addTab(sgMateriales, tr("Materiales"));
@@ -466,6 +495,7 @@ void TChildWin::Desenlazar() {
     Ins->ComienzaEscritura = nullptr;
     Ins->FinalizaEscritura = nullptr;
     Ins->AlSeleccionarObj = nullptr;
+    Ins->AlActualizar = nullptr;
     Ins->SetContadorObjetos(0);
   }
   pbPatron->AlPintar = nullptr;
@@ -659,8 +689,14 @@ void TChildWin::EnlazarEventos(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
       Desc = Item->Referencia();
   };
   Ins->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) { Valor = LeerItem(Obj, P); };
-  if (Ins == InsPieza || Ins == InsMaterial)
+  if (Ins == InsPieza || Ins == InsMaterial) {
     Ins->AlLeerLista = [this](TPropiedad &P, std::vector<std::string> &V) { LeerListaItem(P, V); };
+    // The thumbnail draws what this inspector shows, so it follows its values.
+    Ins->AlActualizar = [this, Ins] {
+      if (pcInspector->currentIndex() == (Ins == InsPieza ? tbPieza : tbMaterial))
+        pbPreview->update();
+    };
+  }
   Ins->AlColorearProp = [this](TObjeto *Obj, TPropiedad &P, QColor &F, QColor &T) { ColorearItem(Obj, P, F, T); };
   Grid->AlLeerLista = [Ins](TCampo &Campo, std::vector<std::string> &V) {
     if (Ins->AlLeerLista)
@@ -1323,6 +1359,10 @@ void TChildWin::CambioActual(TObjeto *Holder) {
     CargarHojaReporte(Documento.GetReportes()->GetActual());
     return;
   }
+  // The thumbnail shows the current piece or material.
+  if ((Cole == Documento.GetPiezas() && pcInspector->currentIndex() == tbPieza) ||
+      (Cole == Documento.GetMateriales() && pcInspector->currentIndex() == tbMaterial))
+    pbPreview->update();
   TMiGrid *Grid = GridDe(Cole);
   TMiInspector *Ins = Grid ? Grid->InspectorAsociado : nullptr;
   if (!Ins)
@@ -1678,6 +1718,7 @@ void TChildWin::InsertarPestana(TReporte *Reporte) {
   dtbReportes->insertTab(std::min(I, dtbReportes->count()), QString());
   CambiandoReportes = false;
   TituloPestana(Reporte);
+  ActualizarAvisos();
 }
 
 void TChildWin::TituloPestana(TReporte *Reporte) {
@@ -1723,6 +1764,7 @@ void TChildWin::QuitarReporte(TReporte *Reporte) {
     sgReporte->SetContadorFilas(0);
     sgReporte->hide();
   }
+  ActualizarAvisos();
 }
 
 void TChildWin::CargarHojaReporte(TReporte *Reporte) {
@@ -1755,6 +1797,7 @@ void TChildWin::CargarHojaReporte(TReporte *Reporte) {
   sgReporte->SetCategorizar(Categorias);
   if (!Reporte) {
     pnTituloReportes->clear();
+    ActualizarAvisos();
     return;
   }
   sgReporte->SetContadorFilas(Reporte->GetContadorFila());
@@ -1764,6 +1807,19 @@ void TChildWin::CargarHojaReporte(TReporte *Reporte) {
   CambiandoReportes = false;
   pnTituloReportes->setText(QString::fromStdString(Reporte->GetTitulo()));
   sgReporte->show();
+  ActualizarAvisos();
+}
+
+void TChildWin::ActualizarAvisos() {
+  const bool Libre = !Calculando();
+  lbAvisoPatrones->setVisible(Libre && !PatronActual());
+  lbAvisoUbis->setVisible(Libre && !Documento.GetUbisVix()->GetActual());
+  const bool Preliminar = Impreso != nullptr;
+  lbAvisoReportes->setVisible(!ReporteMostrado && !Preliminar);
+  // A tab bar without tabs is only a stray strip.
+  dtbReportes->setVisible(!Preliminar && dtbReportes->count() > 0);
+  for (QLabel *T : {pnTituloPatrones, pnTituloUbis, pnTituloReportes})
+    T->setVisible(!T->text().isEmpty());
 }
 
 void TChildWin::AbrirReporte(const std::string &Archivo) {

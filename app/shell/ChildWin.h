@@ -100,6 +100,11 @@ public:
   QTreeWidget *twDravos = nullptr;
   QTabBar *dtbReportes = nullptr;
   QLabel *pnTituloPatrones = nullptr, *pnTituloUbis = nullptr, *pnTituloReportes = nullptr;
+  // What an empty sheet will show and how to get there, in place of its drawing.
+  QLabel *lbAvisoPatrones = nullptr, *lbAvisoUbis = nullptr, *lbAvisoReportes = nullptr;
+  // Shows each sheet's notice exactly while the sheet has nothing to show, and
+  // its caption strip only with a caption.
+  void ActualizarAvisos();
 
   // --- Job events ----------------------------------------------------------------------
   // The change observer, for the job's AlModificar.
@@ -398,6 +403,7 @@ private:
   void PintarPreview(QPainter &P);
   void PintarUbi(QPainter &P);
   void DibujarBanda(QPainter &P);
+  void ResaltarNodo(QPainter &P, TDravo *Nodo);
   void AjustarVistaCanvas();
   void AlCambiarTamanoPatron();
   void sbhScroll(int Posicion);

@@ -103,10 +103,35 @@ void TChildWin::PintarPatron(QPainter &P) {
   }
   D->CopyMode();
   D->Patron(Pat);
-  if (TDravo *Nodo = NodoDe(twDravos->currentItem()))
+  if (TDravo *Nodo = NodoDe(twDravos->currentItem())) {
+    ResaltarNodo(P, Nodo);
     D->EnmarcarDravo(Nodo, static_cast<TColor>(Globales().Entorno.GetColor(16)));
+  }
   if (BandaActiva)
     DibujarBanda(P);
+  // The thumbnail's view frame follows every zoom and scroll of this view.
+  if (!Documento.GetEsBarras() && pcInspector->currentIndex() == tbPatron)
+    pbPreview->update();
+}
+
+// The frame of the selected node alone is a hairline that is easy to miss on
+// a busy pattern: the node is also tinted, and ringed a little inside its border,
+// in the selection colour; the tint lets labels and lines show through.
+void TChildWin::ResaltarNodo(QPainter &P, TDravo *Nodo) {
+  const TRect R = Documento.GetDibujo()->GetDravoRect(Nodo);
+  QRect Q = QRect(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom)).normalized();
+  QColor C = pbPatron->palette().color(QPalette::Highlight);
+  P.save();
+  P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  QColor Tinte = C;
+  Tinte.setAlpha(80);
+  P.fillRect(Q, Tinte);
+  if (Q.width() > 8 && Q.height() > 8) {
+    P.setPen(QPen(C, 3));
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(Q.adjusted(3, 3, -3, -3));
+  }
+  P.restore();
 }
 
 void TChildWin::DibujarBanda(QPainter &P) {
@@ -489,6 +514,7 @@ void TChildWin::MostrarPatron(TPatron *Patron) {
   if (pcInspector->currentIndex() == tbPatron)
     pbPreview->update();
   pnTituloPatrones->setText(Patron ? QString::fromStdString(Patron->Referencia()) : QString());
+  ActualizarAvisos();
   AjustarBarras();
 }
 
@@ -542,6 +568,7 @@ void TChildWin::MostrarUbi(TUbiVix *Ubi) {
   } else {
     pnTituloUbis->clear();
   }
+  ActualizarAvisos();
 }
 
 // --- Picture export --------------------------------------------------------------------------

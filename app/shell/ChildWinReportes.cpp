@@ -84,6 +84,7 @@ void TChildWin::VistaPreliminar() {
   ZoomReporte(1);
   QRPreview1->raise();
   QRPreview1->setFocus();
+  ActualizarAvisos();
 }
 
 void TChildWin::CerrarVistaPreliminar() {
@@ -98,6 +99,7 @@ void TChildWin::CerrarVistaPreliminar() {
   } else {
     pnTituloReportes->setText(QString::fromStdString(RSReporte.Texto()));
   }
+  ActualizarAvisos();
 }
 
 void TChildWin::AlternarVistaPreliminar() {

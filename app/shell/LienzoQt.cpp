@@ -113,6 +113,14 @@ void TLienzoQt::EscribirTexto(const TRect &Recorte, int32_t X, int32_t Y, std::s
   int Base = Ancla.Vert == avAbajo ? Y - M.descent() : Y + M.ascent();
   P.save();
   P.setClipRect(QRect(QPoint(Recorte.Left, Recorte.Top), QPoint(Recorte.Right, Recorte.Bottom)), Qt::IntersectClip);
+  if (ConHalo && Modo == mpCopiar) {
+    // The letters drawn one pixel off in every direction in the halo colour.
+    P.setPen(HaloColor);
+    for (int DX = -1; DX <= 1; ++DX)
+      for (int DY = -1; DY <= 1; ++DY)
+        if (DX != 0 || DY != 0)
+          P.drawText(QPoint(X0 + DX, Base + DY), T);
+  }
   P.setPen(TextoColor);
   P.drawText(QPoint(X0, Base), T);
   P.restore();

@@ -29,6 +29,10 @@ public:
   void QuitarRecorte() override { P.setClipping(false); }
   void EscribirTexto(const TRect &Recorte, int32_t X, int32_t Y, std::string_view Texto) override;
   TPoint MedirTexto(std::string_view Texto) override;
+  void SetHalo(bool Activo, TColor C) override {
+    ConHalo = Activo;
+    HaloColor = Color(C);
+  }
 
   // 0x00BBGGRR of the engine as a QColor.
   static QColor Color(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
@@ -40,4 +44,6 @@ private:
   TAnclaTexto Ancla;
   TModoPluma Modo = mpCopiar;
   QColor TextoColor;
+  bool ConHalo = false;
+  QColor HaloColor;
 };

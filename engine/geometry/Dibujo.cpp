@@ -771,8 +771,13 @@ void TDibujo::Etiqueta(TEtiqueta *Eti, const AString &Lineas) {
     RectEtiquetas = Unir(RectEtiquetas, E);
     return;
   }
-  if (DibujarTodo || RectClipped(E, CanvasClip))
+  if (DibujarTodo || RectClipped(E, CanvasClip)) {
+    // Labels often lie across cut and piece lines: a band of the background
+    // round the letters keeps them readable.
+    Canvas->SetHalo(true, GetColor(clFondo));
     Texto(E, Lineas, AlineacionTexto(A));
+    Canvas->SetHalo(false, GetColor(clFondo));
+  }
 }
 
 void TDibujo::Encajar(TPatron *P) {

@@ -117,6 +117,12 @@ public:
   // Texto written at (X, Y) by the current anchor and font, shown only inside
   // Recorte.
   virtual void EscribirTexto(const TRect &Recorte, int32_t X, int32_t Y, std::string_view Texto) = 0;
+  // While Activo, written text is ringed by a thin band of Color first, so a
+  // line under it never runs through its letters. A canvas may ignore it.
+  virtual void SetHalo(bool Activo, TColor Color) {
+    (void)Activo;
+    (void)Color;
+  }
   // Width (X) and height (Y) in pixels of Texto in the current font.
   virtual TPoint MedirTexto(std::string_view Texto) = 0;
 };

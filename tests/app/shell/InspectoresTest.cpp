@@ -57,6 +57,7 @@ private slots:
     Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
   }
   void pieceOfALeafIsTypedOrChosen();
+  void barJobAreasReadInTheLengthUnit();
   void directionOfTheCurrentNode();
   void valueListsFollowTheJobKind();
   void computedRowsOfMaterialsAndNodes();
@@ -177,6 +178,27 @@ void InspectoresTest::resultsRowsAreTheFilteredPatterns() {
   QVERIFY(G->ConfirmarRango(G->Seleccion(), "4", Error));
   QCOMPARE(Tercero->GetRepeticion().ComoTexto(), std::string("4"));
   QVERIFY(V.GetPatron(1)->GetRepeticion().ComoTexto() != "4");
+}
+
+// A bar job keeps the area captions, but its "areas" are lengths of bar: in
+// metres, never square metres.
+void InspectoresTest::barJobAreasReadInTheLengthUnit() {
+  for (bool Barras : {false, true}) {
+    TVix V;
+    if (Barras)
+      V.GetTecnologia()->SetTipoDravo(tcBarras);
+    LlenarTrabajo(V);
+    V.GetPatron(1)->GetRaiz()->DistribuirPieza(1);
+    TChildWin W(V);
+    W.InsMaterial->SeleccionarRango(1, 1);
+    W.InsMaterial->Refrescar();
+    W.InsPatron->Refrescar();
+    for (auto [Ins, Nombre] : {std::pair{W.InsMaterial, "AreaTotal"}, {W.InsMaterial, "AreaSobra"},
+                               {W.InsPatron, "AreaSobra"}, {W.InsPatron, "AreaAprov"}}) {
+      QString Valor = QString::fromStdString(Fila(Ins, Nombre)->GetValor());
+      QVERIFY2(Valor.endsWith(Barras ? " m" : " m2"), qPrintable(Valor));
+    }
+  }
 }
 
 QTEST_MAIN(InspectoresTest)

@@ -15,6 +15,7 @@ private slots:
   void worldDrawingLandsOnThePixels();
   void coloursAreBlueGreenRed();
   void holesStayEmpty();
+  void haloKeepsALineOutOfTheLetters();
 };
 
 namespace {
@@ -97,6 +98,34 @@ void LienzoQtTest::holesStayEmpty() {
   });
   QVERIFY(Oscuro(C.Pixel(20, 50)));
   QVERIFY(!Oscuro(C.Pixel(50, 50))); // the inner ring is a hole
+}
+
+void LienzoQtTest::haloKeepsALineOutOfTheLetters() {
+  // A red line through the middle of a text; how much of it is left inside the text's span.
+  auto LineaRestante = [](bool Halo) {
+    QImage Imagen(200, 60, QImage::Format_RGB32);
+    Imagen.fill(Qt::white);
+    QPainter P(&Imagen);
+    TLienzoQt L(P);
+    L.SetPluma(TPluma{0x0000FF, 1});
+    L.MoverA(0, 30);
+    L.LineaA(200, 30);
+    L.SetFuente(TFuente{"DejaVu Sans", 20, {}, 0x000000});
+    L.SetHalo(Halo, 0xFFFFFF);
+    L.EscribirTexto(TRect{0, 0, 200, 60}, 20, 14, "HHHH");
+    int Ancho = L.MedirTexto("HHHH").X;
+    P.end();
+    int Rojo = 0;
+    for (int X = 20; X < 20 + Ancho; ++X)
+      Rojo += Imagen.pixel(X, 30) == qRgb(255, 0, 0);
+    return std::pair{Rojo, Ancho};
+  };
+  auto [SinHalo, Ancho] = LineaRestante(false);
+  auto [ConHalo, Ancho2] = LineaRestante(true);
+  QCOMPARE(Ancho, Ancho2);
+  QVERIFY2(SinHalo > Ancho / 2, qPrintable(QString::number(SinHalo)));
+  // Each letter and a pixel either side of its strokes clear the line.
+  QVERIFY2(ConHalo < SinHalo - 8, qPrintable(QString("%1 of %2").arg(ConHalo).arg(SinHalo)));
 }
 
 QTEST_MAIN(LienzoQtTest)

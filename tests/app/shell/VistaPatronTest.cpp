@@ -4,12 +4,14 @@
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
 #include "grid/Inspector.h"
+#include "grid/MiGrid.h"
 #include "shell/ServiciosQt.h"
 
 #include "geometry/Dibujo.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Patron.h"
+#include "model/Reporte.h"
 #include "model/Pieza.h"
 #include "model/Tecnologia.h"
 #include "model/UbiVix.h"
@@ -43,6 +45,17 @@ void LlenarTrabajo(TVix &V) {
 }
 
 QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
+
+// Counts the paints a widget receives, to tell whether a view was repainted
+// on its own, as the user sees it, rather than drawn on request.
+struct TPinturas : QObject {
+  int N = 0;
+  explicit TPinturas(QWidget *W) { W->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *E) override {
+    N += E->type() == QEvent::Paint;
+    return false;
+  }
+};
 
 } // namespace
 
@@ -83,6 +96,9 @@ private slots:
   void theViewIsSavedAsAPicture();
   void objectListsShowThumbnails();
   void thePlacementSheetDrawsTheCurrentPlacement();
+  void thumbnailFollowsTheCurrentItemAndTheZoom();
+  void selectedNodeIsPlainlyMarked();
+  void emptySheetsSayWhatTheyShowAndHowToGetThere();
 };
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
@@ -328,6 +344,117 @@ void VistaPatronTest::thePlacementSheetDrawsTheCurrentPlacement() {
   // The placement's area frame is drawn.
   QImage Dibujada = W.pbUbi->grab().toImage();
   QVERIFY(Dibujada != Vacia);
+}
+
+void VistaPatronTest::thumbnailFollowsTheCurrentItemAndTheZoom() {
+  TVix V;
+  LlenarTrabajo(V);
+  V.GetPiezas()->Agregar()->SetLargo(50);
+  V.GetPiezas()->GetItem(2)->SetAncho(400);
+  TChildWin W(V);
+  W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
+  W.AplicarInspectores();
+  W.AplicarMiniaturas();
+  Mostrar(W);
+  W.MostrarHoja(TChildWin::tbPiezas);
+  W.pcInspector->setCurrentIndex(TChildWin::tbPieza);
+  QTest::qWait(50);
+  TPinturas Pinturas(W.pbPreview);
+  // The user moves down the pieces grid: the thumbnail draws the second piece.
+  W.sgPiezas->Vista()->setFocus();
+  W.sgPiezas->SetRow(1);
+  QTest::keyClick(W.sgPiezas->Vista(), Qt::Key_Down);
+  QCOMPARE(V.GetPiezas()->GetIDActual(), 2);
+  QTRY_VERIFY(Pinturas.N > 0);
+  // So does a change of the current piece's size.
+  Pinturas.N = 0;
+  V.GetPiezas()->GetItem(2)->SetLargo(300);
+  QTRY_VERIFY(Pinturas.N > 0);
+
+  // The patterns sheet zoomed in with the wheel: the thumbnail frames the
+  // part shown, without anything else pressed.
+  V.GetPatrones()->SetIDActual(1);
+  W.MostrarHoja(TChildWin::tbPatrones);
+  W.pcInspector->setCurrentIndex(TChildWin::tbPatron);
+  QTest::qWait(50);
+  QVERIFY(!W.GetMarcoVistaMostrado());
+  QWidget *Vista = VistaDe(W);
+  const QPointF Centro(Vista->rect().center());
+  QEnterEvent Entrar(Centro, Centro, Vista->mapToGlobal(Centro));
+  QApplication::sendEvent(Vista, &Entrar);
+  Pinturas.N = 0;
+  for (int I = 0; I < 4; ++I) {
+    QWheelEvent Rueda(Centro, Vista->mapToGlobal(Centro), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Vista, &Rueda);
+  }
+  QVERIFY(V.GetDibujo()->GetRealView().Largo() < 1000);
+  QTRY_VERIFY(Pinturas.N > 0);
+  QVERIFY(W.GetMarcoVistaMostrado());
+}
+
+void VistaPatronTest::selectedNodeIsPlainlyMarked() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  TPatron *P = V.GetPatron(1);
+  P->GetDravos()->SetIDActual(0);
+  QImage Antes = VistaDe(W)->grab().toImage();
+  // The user clicks the empty right part of the sheet.
+  TDravo *Derecha = P->GetRaiz()->GetDer();
+  const TRect R = V.GetDibujo()->GetDravoRect(Derecha);
+  QPoint Dentro((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  QTest::mouseClick(VistaDe(W), Qt::LeftButton, {}, Dentro);
+  QCOMPARE(P->DravoActual(), Derecha);
+  QImage Despues = VistaDe(W)->grab().toImage();
+  // Most of the node changes its look, not only a hairline round it.
+  int Cambiados = 0, Total = 0;
+  for (int X = R.Left + 1; X < R.Right; ++X)
+    for (int Y = R.Top + 1; Y < R.Bottom; ++Y, ++Total)
+      Cambiados += Antes.pixel(X, Y) != Despues.pixel(X, Y);
+  QVERIFY2(Cambiados > Total / 2, qPrintable(QString("%1 of %2").arg(Cambiados).arg(Total)));
+  // Outside the node nothing changed but its frame.
+  QCOMPARE(Antes.pixel(2, 2), Despues.pixel(2, 2));
+}
+
+void VistaPatronTest::emptySheetsSayWhatTheyShowAndHowToGetThere() {
+  TVix V;
+  TChildWin W(V);
+  W.resize(900, 600);
+  W.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&W));
+  struct TCaso {
+    TChildWin::THoja Hoja;
+    QLabel *Aviso, *Titulo;
+    const char *Como;
+  } Casos[] = {{TChildWin::tbPatrones, W.lbAvisoPatrones, W.pnTituloPatrones, "«Calcular patrones»"},
+               {TChildWin::tbUbicaciones, W.lbAvisoUbis, W.pnTituloUbis, "«Adicionar» del menú Edición"},
+               {TChildWin::tbReportes, W.lbAvisoReportes, W.pnTituloReportes, "«Editar...» del menú Reporte"}};
+  for (const TCaso &C : Casos) {
+    W.MostrarHoja(C.Hoja);
+    QVERIFY2(C.Aviso->isVisible(), C.Como);
+    QVERIFY2(C.Aviso->text().contains(QString::fromUtf8(C.Como)), qPrintable(C.Aviso->text()));
+    QVERIFY2(!C.Titulo->isVisible(), C.Como); // no empty caption strip
+  }
+  QVERIFY(!W.dtbReportes->isVisible()); // nor a tab bar without tabs
+  // Something to show: the notice gives way to it and its caption. The
+  // placement comes the way the notice tells.
+  LlenarTrabajo(V);
+  V.GetPatrones()->SetIDActual(1);
+  W.MostrarHoja(TChildWin::tbUbicaciones);
+  QVERIFY(W.PuedeAdicionar());
+  W.Adicionar();
+  QCOMPARE(V.GetUbisVix()->Contador(), 1);
+  for (const TCaso &C : {Casos[0], Casos[1]}) {
+    W.MostrarHoja(C.Hoja);
+    QVERIFY2(!C.Aviso->isVisible(), C.Como);
+    QVERIFY2(C.Titulo->isVisible() && !C.Titulo->text().isEmpty(), C.Como);
+  }
+  V.GetReportes()->Agregar();
+  W.MostrarHoja(TChildWin::tbReportes);
+  QVERIFY(W.dtbReportes->isVisible());
 }
 
 QTEST_MAIN(VistaPatronTest)

@@ -63,6 +63,7 @@ public:
   void EscribirTexto(const TRect &R, int32_t X, int32_t Y, std::string_view T) override {
     Grabar({"EscribirTexto", {R.Left, R.Top, R.Right, R.Bottom, X, Y}, {}, std::string(T)});
   }
+  void SetHalo(bool Activo, TColor Color) override { Grabar({"SetHalo", {Activo, Color}}); }
   // In the 8-point font every character is 6 pixels wide and every line 10
   // high; smaller fonts measure less.
   TPoint MedirTexto(std::string_view T) override {
@@ -744,6 +745,22 @@ TEST(DibujoObjetos, LabelsWithoutSmartPlacementStayAtTheirAlignment) {
   G.Dib.Patron(G.T.P);
   ASSERT_EQ(G.Lienzo.De("EscribirTexto").size(), 2u);
   EXPECT_NE(G.T.Raiz()->GetDer()->RectEtiqueta, (TRect{87, 1, 99, 11})) << "smart labels move out of the way";
+}
+
+// A label lies across whatever lines its place holds: its letters are ringed
+// by the background colour, and only they (the outlines drawn later are not).
+TEST(DibujoObjetos, LabelTextIsRingedByTheBackground) {
+  TPatronGrabado G;
+  G.T.Arbol(G.T.Corte(ddVertical, 500, G.T.Resto(), G.T.Resto()));
+  G.SinEtiquetas();
+  G.T.Raiz()->GetIzq()->FijarFmtEtiqueta("XX");
+  G.Dib.Patron(G.T.P);
+  std::vector<std::string> Orden;
+  for (const TLlamada &L : G.Lienzo.Llamadas)
+    if (L.Op == "SetHalo" || L.Op == "EscribirTexto")
+      Orden.push_back(L.Op + (L.Op == "SetHalo" ? (L.Args[0] ? "+" : "-") : ""));
+  EXPECT_EQ(Orden, (std::vector<std::string>{"SetHalo+", "EscribirTexto", "SetHalo-"}));
+  EXPECT_EQ(G.Lienzo.De("SetHalo")[0]->Args[1], G.Dib.GetColor(clFondo));
 }
 
 // Outside a pattern's drawing there is no label tree: a smart label takes its
