@@ -245,6 +245,20 @@ bool TDravo::DoRellenar(ARelleno &Relleno) {
   return Lleno;
 }
 
+bool TPatron::Rellenar() { return Raiz->Rellenar(); }
+
+bool TVix::Rellenar() {
+  if (GetFormas()->Contador() == 0)
+    return false;
+  bool Lleno = false;
+  for (TPatron *P = PrimerPatron(); P; P = P->Proximo()) {
+    if (P->Rellenar())
+      Lleno = true;
+    GetPatrones()->SetActual(P);
+  }
+  return Lleno;
+}
+
 // --- Fitting ---------------------------------------------------------------------------------------
 
 bool TDravo::CanFitChildren() const {

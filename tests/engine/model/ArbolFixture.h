@@ -1,6 +1,10 @@
 // ArbolFixture.h - small jobs with one pattern, and cut trees built by hand, for the cut-tree tests.
 #pragma once
 
+#include "geometry/Contorno.h"
+#include "geometry/Forma.h"
+#include "geometry/RefCon.h"
+#include "geometry/Segmento.h"
 #include "model/Dravo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -45,6 +49,18 @@ struct TTrabajo {
     Q->SetLargo(L);
     Q->SetAncho(A);
     Q->SetCantidad(Cantidad);
+    return Q;
+  }
+
+  // A piece of L x A whose shape is that rectangle about the origin.
+  TPieza *PiezaConForma(double L, double A, int32_t Cantidad) {
+    TPieza *Q = Pieza(float(L), float(A), Cantidad);
+    Q->SetForma(std::make_unique<TForma>(&V));
+    auto C = std::make_unique<TContorno>(&V);
+    for (TRPoint Punto : {TRPoint{-L / 2, -A / 2}, TRPoint{L / 2, -A / 2}, TRPoint{L / 2, A / 2}, TRPoint{-L / 2, A / 2}})
+      C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Punto));
+    auto *K = static_cast<TContorno *>(Q->GetForma()->GetContornos()->Agregar(std::move(C)));
+    K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
     return Q;
   }
 

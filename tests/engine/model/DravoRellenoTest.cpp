@@ -18,18 +18,6 @@ using namespace arbol;
 
 namespace {
 
-// A piece of L x A whose shape is that rectangle about the origin.
-TPieza *PiezaConForma(TTrabajo &T, double L, double A, int32_t Cantidad) {
-  TPieza *Q = T.Pieza(float(L), float(A), Cantidad);
-  Q->SetForma(std::make_unique<TForma>(&T.V));
-  auto C = std::make_unique<TContorno>(&T.V);
-  for (TRPoint P : {TRPoint{-L / 2, -A / 2}, TRPoint{L / 2, -A / 2}, TRPoint{L / 2, A / 2}, TRPoint{-L / 2, A / 2}})
-    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&T.V, P));
-  auto *K = static_cast<TContorno *>(Q->GetForma()->GetContornos()->Agregar(std::move(C)));
-  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&T.V, 0.0, 0.0));
-  return Q;
-}
-
 void Colocar(TDravo *Hoja, TPieza *Q, double X, double Y) {
   Hoja->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(Q->GetForma(), X, Y, false, 0));
 }
@@ -74,7 +62,7 @@ void ExpectDentroSinSolapes(TDravo *Hoja) {
 
 TEST(DravoRelleno, FillingAPatternWithFreeRoomAddsTheMissingShapesAndUpdatesTheTotals) {
   TTrabajo T(0);
-  TPieza *Q = PiezaConForma(T, 10, 20, 12);
+  TPieza *Q = T.PiezaConForma(10, 20, 12);
   T.Arbol(T.Corte(ddVertical, 100, T.Ubi(), T.Resto()));
   Colocar(T.Raiz()->GetIzq(), Q, 5, 10);
   ASSERT_EQ(Faltan(Q), 11);
@@ -106,7 +94,7 @@ TEST(DravoRelleno, TheCandidatesShareTheMissingPiecesAmongTheRepetitions) {
   for (const TCaso &C : Casos) {
     SCOPED_TRACE(C.Nombre);
     TTrabajo T(0);
-    TPieza *Q = PiezaConForma(T, 10, 20, C.FaltanAntes + C.Repeticion);
+    TPieza *Q = T.PiezaConForma(10, 20, C.FaltanAntes + C.Repeticion);
     T.Arbol(T.Corte(ddVertical, 100, T.Ubi(), T.Resto()));
     T.P->FijarRepeticiones(C.Repeticion, C.Repeticion, 0, 0, 0);
     Colocar(T.Raiz()->GetIzq(), Q, 5, 10);
@@ -129,7 +117,7 @@ TEST(DravoRelleno, AJobWithoutShapesIsNotFilled) {
 
 TEST(DravoRelleno, DoRellenarSortsTheCandidatesAndConsumesTheirCounts) {
   TTrabajo T(0);
-  TPieza *Chica = PiezaConForma(T, 10, 10, 0), *Grande = PiezaConForma(T, 40, 40, 0);
+  TPieza *Chica = T.PiezaConForma(10, 10, 0), *Grande = T.PiezaConForma(40, 40, 0);
   T.Arbol(T.Corte(ddVertical, 50, T.Ubi(), T.Resto()));
   Colocar(T.Raiz()->GetIzq(), Chica, 5, 5);
   // The leaf is 50 x 500 until the spare beside it is absorbed; the larger
@@ -151,7 +139,7 @@ TEST(DravoRelleno, DoRellenarSortsTheCandidatesAndConsumesTheirCounts) {
 
 TEST(DravoRelleno, ThePieceLimitOfThePatternKeepsNewPiecesOut) {
   TTrabajo T(0, [](TTecnologia &Tec) { Tec.SetPiezasPatron(2); });
-  TPieza *A = PiezaConForma(T, 10, 10, 50), *B = PiezaConForma(T, 10, 10, 50), *C = PiezaConForma(T, 10, 10, 50);
+  TPieza *A = T.PiezaConForma(10, 10, 50), *B = T.PiezaConForma(10, 10, 50), *C = T.PiezaConForma(10, 10, 50);
   T.Arbol(T.Corte(ddVertical, 100, T.Ubi(), T.Resto()));
   Colocar(T.Raiz()->GetIzq(), A, 5, 5);
   Colocar(T.Raiz()->GetIzq(), B, 15, 5);
@@ -167,8 +155,8 @@ TEST(DravoRelleno, ThePieceLimitOfThePatternKeepsNewPiecesOut) {
 
 TEST(DravoRelleno, AShapeWhoseMarginExceedsTheLeafsIsNeverPlacedThere) {
   TTrabajo T(0);
-  TPieza *Q = PiezaConForma(T, 10, 10, 50);
-  TPieza *Ancha = PiezaConForma(T, 10, 10, 50);
+  TPieza *Q = T.PiezaConForma(10, 10, 50);
+  TPieza *Ancha = T.PiezaConForma(10, 10, 50);
   Ancha->SetMargen(3);
   T.Arbol(T.Corte(ddVertical, 100, T.Ubi(2), T.Resto()));
   Colocar(T.Raiz()->GetIzq(), Q, 5, 5);
@@ -179,7 +167,7 @@ TEST(DravoRelleno, AShapeWhoseMarginExceedsTheLeafsIsNeverPlacedThere) {
 
 TEST(DravoRelleno, AnEmptyPlacementStartsFromOneCopyAtTheCorner) {
   TTrabajo T(0);
-  TPieza *Q = PiezaConForma(T, 10, 20, 6);
+  TPieza *Q = T.PiezaConForma(10, 20, 6);
   T.Arbol(T.Corte(ddVertical, 100, T.Ubi(), T.Resto()));
   EXPECT_TRUE(T.P->GetRaiz()->Rellenar());
   EXPECT_EQ(T.P->GetMulPieza(Q->GetID()), 6);
@@ -190,7 +178,7 @@ TEST(DravoRelleno, AnEmptyPlacementStartsFromOneCopyAtTheCorner) {
 TEST(DravoRelleno, ACancelKeepsTheBracketBalancedAndTheLeavesFilledBefore) {
   TTrabajo T(0);
   // More squares are missing than the first leaf holds.
-  TPieza *Q = PiezaConForma(T, 50, 50, 40);
+  TPieza *Q = T.PiezaConForma(50, 50, 40);
   // Two placements apart, untidied, so that they stay two.
   T.V.GetSalida()->SetOpcion(osAjustarDravos, false);
   T.Arbol(T.Corte(ddVertical, 100, T.Ubi(), T.Corte(ddVertical, 100, T.Bloque(T.Pieza(100, 500), 1, 1, 100, 500),
@@ -233,8 +221,8 @@ TEST(DravoRelleno, FittingSlidesTheShapesIntoTheFreeCornerAndJoinsTheLeaves) {
   TTrabajo T(0);
   // An L of two rectangles in the first leaf leaves a free corner at its
   // top right; the second leaf's small square fits there.
-  TPieza *Base = PiezaConForma(T, 60, 20, 10), *Poste = PiezaConForma(T, 20, 80, 10),
-         *Cubo = PiezaConForma(T, 30, 30, 10);
+  TPieza *Base = T.PiezaConForma(60, 20, 10), *Poste = T.PiezaConForma(20, 80, 10),
+         *Cubo = T.PiezaConForma(30, 30, 10);
   T.Arbol(T.Corte(ddVertical, 60, T.Ubi(), T.Ubi()));
   Colocar(T.Raiz()->GetIzq(), Base, 30, 10);
   Colocar(T.Raiz()->GetIzq(), Poste, 10, 60);
@@ -253,7 +241,7 @@ TEST(DravoRelleno, FittingSlidesTheShapesIntoTheFreeCornerAndJoinsTheLeaves) {
 
 TEST(DravoRelleno, WithoutRoomToSlideTheLeavesJoinAtThePlainOffset) {
   TTrabajo T(0);
-  TPieza *Q = PiezaConForma(T, 50, 500, 10);
+  TPieza *Q = T.PiezaConForma(50, 500, 10);
   T.Arbol(T.Corte(ddVertical, 50, T.Ubi(), T.Ubi()));
   Colocar(T.Raiz()->GetIzq(), Q, 25, 250);
   Colocar(T.Raiz()->GetDer(), Q, 25, 250);
@@ -265,7 +253,7 @@ TEST(DravoRelleno, WithoutRoomToSlideTheLeavesJoinAtThePlainOffset) {
 
 TEST(DravoRelleno, TheTidyingFitsPlacementsWhenAsked) {
   TTrabajo T(0);
-  TPieza *Q = PiezaConForma(T, 20, 20, 10);
+  TPieza *Q = T.PiezaConForma(20, 20, 10);
   T.V.GetSalida()->SetOpcion(osEncajarUbicaciones, true);
   T.Arbol(T.Corte(ddVertical, 500, T.Ubi(), T.Ubi()));
   Colocar(T.Raiz()->GetIzq(), Q, 10, 10);
@@ -274,4 +262,20 @@ TEST(DravoRelleno, TheTidyingFitsPlacementsWhenAsked) {
   TUbiDravo *U = HojasUbi(T.Raiz()).front()->GetUbi();
   EXPECT_EQ(U->GetTotalFormas(), 2);
   EXPECT_LT(U->GetRect().X2, 100) << "the second square came next to the first, not 500 further";
+}
+
+TEST(DravoRelleno, TheJobFillsEveryVisiblePatternAndTheViewsFollow) {
+  TTrabajo T(0);
+  // A sheet holds eight squares; the first pattern has one, the second none.
+  TPieza *Q = T.PiezaConForma(250, 250, 12);
+  TPatron *Segundo = T.V.GetPatrones()->Agregar(std::make_unique<TPatron>(&T.V, T.M));
+  for (TPatron *P : {T.P, Segundo})
+    P->GetRaiz()->DoSetUbi(std::make_unique<TUbiDravo>(&T.V));
+  Colocar(T.Raiz(), Q, 125, 125);
+  T.V.ActualizarTotales();
+  EXPECT_TRUE(T.V.Rellenar());
+  EXPECT_EQ(T.P->GetMulPieza(Q->GetID()), 8);
+  EXPECT_EQ(Segundo->GetMulPieza(Q->GetID()), 4) << "the rest went to the next pattern";
+  EXPECT_EQ(T.V.GetPatrones()->GetActual(), Segundo);
+  EXPECT_EQ(Faltan(Q), 0);
 }
