@@ -1,6 +1,7 @@
 // ComandosRellenoTest.cpp - the filling commands of the main window: the
 // current node or every pattern filled with the missing shapes under the
-// status-bar progress, and a key press that cancels any of its stages.
+// status-bar progress, a key press that cancels any of its stages; and the
+// fitting of two placements.
 #include "shell/Arranque.h"
 #include "shell/ChildWin.h"
 #include "shell/MDIChild.h"
@@ -21,6 +22,7 @@ class ComandosRellenoTest : public QObject {
 private slots:
   void fillCommandFillsTheCurrentNodeUnderTheProgress();
   void fillPatternsIsCancelledByAKeyInAnyStage();
+  void fitCommandJoinsThePlacementsOfTheCurrentCut();
 
 private:
   struct TPrograma {
@@ -111,6 +113,22 @@ void ComandosRellenoTest::fillPatternsIsCancelledByAKeyInAnyStage() {
   QCOMPARE(T.Patron()->GetMulPieza(T.Q->GetID()), Antes);
   QVERIFY(!T.M->GetStatusBar()->EnProgreso());
   QVERIFY(T.Activa("ASRellenar"));
+}
+
+void ComandosRellenoTest::fitCommandJoinsThePlacementsOfTheCurrentCut() {
+  TPrograma T(0);
+  TDravo *Raiz = T.Patron()->GetRaiz();
+  QVERIFY2(!T.Activa("AAEncajar"), "a placement beside a remnant");
+  Raiz->GetDer()->DoSetUbi(std::make_unique<TUbiDravo>(&T.H->Vix()));
+  // Above the first square's row: it slides back over the first leaf.
+  Raiz->GetDer()->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(T.Q->GetForma(), 25.0, 100.0, false, 0));
+  T.Patron()->InvalidarCaches();
+  QVERIFY(T.Activa("AAEncajar"));
+  T.M->Accion("AAEncajar")->trigger();
+  QVERIFY2(T.Mensajes.empty(), T.Mensajes.empty() ? "" : T.Mensajes.front().c_str());
+  QVERIFY(Raiz->GetEsUbi());
+  QCOMPARE(Raiz->GetUbi()->GetTotalFormas(), 2);
+  QVERIFY2(Raiz->GetUbi()->GetRect().X2 < 60, "the second square slid over the first leaf");
 }
 
 QTEST_MAIN(ComandosRellenoTest)
