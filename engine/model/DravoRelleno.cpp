@@ -62,6 +62,12 @@ std::vector<TPolo *> PolosDe(const TUbi &U) {
   return L;
 }
 
+// The engine needs every pole's shape; a pole without one is left alone,
+// and so is its placement.
+bool TodosConForma(const std::vector<TPolo *> &Polos) {
+  return std::all_of(Polos.begin(), Polos.end(), [](const TPolo *P) { return P->GetForma() != nullptr; });
+}
+
 // A placement without shapes gives the fill phase nothing to grow from: one
 // copy of the first candidate that fits the area starts it, at the corner.
 // Its index, or -1 when none fits.
@@ -90,10 +96,13 @@ bool RellenarUbi(TDravo &L, const APRelleno &Orden, const MotorUbi::TCallBackPro
   Desc.LargoArea = Vix->InternalDim(L.GetLargo() - 2.0 * L.GetMargenNodo());
   Desc.AnchoArea = Vix->InternalDim(L.GetAncho() - 2.0 * L.GetMargenNodo());
 
+  const std::vector<TPolo *> Colocados = PolosDe(*P);
+  if (!TodosConForma(Colocados))
+    return false;
   TListaFormas Formas;
   for (const TRelleno *R : Orden)
     Formas.push_back(R->Pieza->GetForma());
-  CrearPolosCalc(Formas, *P->GetPolos(), Desc.Fijas);
+  CrearPolosCalc(Formas, Colocados, Desc.Fijas);
   MotorUbi::AFigura Figs;
   TLimpiarHods Limpiar{Figs};
   CrearFigsCalc(Formas, Figs, 1);
@@ -203,7 +212,6 @@ bool TDravo::DoRellenar(ARelleno &Relleno) {
   size_t Utiles = Orden.size();
   for (TRelleno *R : Orden) {
     if (!R->Pieza || !R->Pieza->GetForma() || R->Cantidad <= 0) {
-      R->Cantidad = std::max(R->Cantidad, 0);
       --Utiles;
       continue;
     }
@@ -274,7 +282,7 @@ void TDravo::DoFitChildren() {
     return;
   TDravo *C1 = Izq.get(), *C2 = Der.get();
   const std::vector<TPolo *> Fijos = PolosDe(*C1->Ubi), Moviles = PolosDe(*C2->Ubi);
-  if (Moviles.empty()) {
+  if (Moviles.empty() || !TodosConForma(Fijos) || !TodosConForma(Moviles)) {
     DoJointChildren();
     return;
   }
