@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,8 @@ public:
 };
 
 struct TCarpeta {
-  fs::path Ruta = fs::path(::testing::TempDir()) / ("etiquetas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  fs::path Ruta = fs::path(::testing::TempDir()) / ("etiquetas-" + std::to_string(::getpid()) + "-" +
+                                                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   TCarpeta() {
     fs::remove_all(Ruta);
     fs::create_directories(Ruta);

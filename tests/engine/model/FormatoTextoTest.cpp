@@ -17,6 +17,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,7 +27,8 @@ struct FixtureTexto : ::testing::Test {
   fs::path Carpeta;
   void SetUp() override {
     Carpeta = fs::temp_directory_path() /
-              ("dravo-texto-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("dravo-texto-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(Carpeta);
     fs::create_directories(Carpeta);
   }
