@@ -1364,7 +1364,7 @@ void TMainForm::EditarForma() {
     C->CerrarEditor = nullptr;
     ActualizarAcciones();
   };
-  E->AlOpciones = [this] { OpcionesTrabajo(); };
+  E->AlOpciones = [this] { OpcionesDesdeEditor(); };
   E->AlInspeccionarForma = [C](TForma *F) { C->InspeccionarForma(F); };
   E->AlInspeccionarContornos = [C](const std::vector<TContorno *> &L) { C->InspeccionarContornos(L); };
   C->AntesEscribirForma = [E] {
@@ -1443,7 +1443,7 @@ void TMainForm::EditarUbi() {
     E->AlPintarVista = nullptr;
     ActualizarAcciones();
   };
-  E->AlOpciones = [this] { OpcionesTrabajo(); };
+  E->AlOpciones = [this] { OpcionesDesdeEditor(); };
   E->FormasSeleccionadas = [C] { return C->FormasInspeccionadas(); };
   // The row length of dropped shapes counts every shape the inspector lists.
   E->FormasMostradas = [C] { return C->FormasListadas(); };

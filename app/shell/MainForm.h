@@ -210,6 +210,8 @@ public:
   TDlgEtiqueta *DlgEtiqueta = nullptr;
   // The options dialog for the active job (the options command).
   void OpcionesTrabajo();
+  // The same from a graphic editor: the job keeps its kind of cut meanwhile.
+  void OpcionesDesdeEditor();
   // A docked editor's main menu takes the place of the frame's "Edición",
   // "Ver" and "Herramientas" menus, and the tool bars hide, until SepararMenu.
   void FusionarMenu(const std::vector<QAction *> &Menu);

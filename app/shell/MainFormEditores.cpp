@@ -1,6 +1,7 @@
 // MainFormEditores.cpp - the frame while a graphic editor is docked: the
 // editor's main menu stands in the menu bar and the tool bars step aside.
 #include "shell/MainForm.h"
+#include "opciones/DlgOpciones.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,4 +38,15 @@ void TMainForm::SepararMenu() {
   for (size_t I = 0; I < Barras.size(); ++I)
     if (Barras[I])
       Barras[I]->setVisible(Todas && AccionesBarras[I]->isChecked());
+}
+
+void TMainForm::OpcionesDesdeEditor() {
+  // Sheets turned into bars would leave the edited shape or placement
+  // without a meaning: the choice waits until the edit ends.
+  struct TReactivar {
+    QWidget *W;
+    ~TReactivar() { W->setEnabled(true); }
+  } Reactivar{DlgOpciones->rgTipoDravo};
+  Reactivar.W->setEnabled(false);
+  OpcionesTrabajo();
 }

@@ -3,6 +3,7 @@
 // remnant of a pattern, and closing it gives the sheets back.
 #include "editores/DibScreen.h"
 #include "editores/EditorUbi.h"
+#include "opciones/DlgOpciones.h"
 #include "shell/CajaPintura.h"
 #include "grid/Inspector.h"
 #include "shell/Arranque.h"
@@ -258,6 +259,18 @@ void ComandoUbiTest::theEditorsMenuStandsInTheFramesMenuBar() {
     QVERIFY2(Seleccionar.contains(Ed->Accion(N)), N);
   QVERIFY(Menu[0]->menu()->actions().contains(Ed->Accion("AESoltarForma")));
   QVERIFY(Menu[3]->menu()->actions().contains(Ed->Accion("AMCalcular")));
+  // The editor's options command opens the job's options; the kind of cut
+  // cannot change under the edit.
+  bool Abierto = false, TipoFijo = false;
+  E.Principal().MostrarModal = [&](QDialog &D) {
+    Abierto = &D == static_cast<QDialog *>(E.Principal().DlgOpciones);
+    TipoFijo = !E.Principal().DlgOpciones->rgTipoDravo->isEnabled();
+    return false;
+  };
+  Ed->ActualizarAcciones();
+  Ed->Accion("AMOpciones")->trigger();
+  QVERIFY(Abierto && TipoFijo);
+  QVERIFY(E.Principal().DlgOpciones->rgTipoDravo->isEnabled());
   // Closing from the menu bar gives the frame its menus and tool bars back.
   Menu.back()->trigger();
   QVERIFY(!Ed->Editando());
