@@ -5,6 +5,7 @@
 #include "editores/EditorUbi.h"
 #include "opciones/DlgOpciones.h"
 #include "shell/CajaPintura.h"
+#include "shell/CmdCombo.h"
 #include "grid/Inspector.h"
 #include "shell/Arranque.h"
 #include "shell/ChildWin.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -202,6 +204,19 @@ void ComandoUbiTest::theInspectorsFollowTheEditorsSelection() {
   QVERIFY(X && Puzle);
   C->InsUbi->RefrescarValores();
   QCOMPARE(X->GetValor(), V.Formato(X->GetIDUsuario() & ~mpPolo, A->GetProp(X->GetIDUsuario() & ~mpPolo), true));
+  // Moved, the pole is no longer selected: the rows show the current pole, the one just moved.
+  V.GetDiseno()->EstiloManual = 0; // EXACTA would take it against the other pole
+  Ed->ActualizarAcciones();
+  Ed->Accion("AEMover")->trigger();
+  for (const char *Punto : {"30,30", "35,30"}) {
+    Ed->Entrada()->lineEdit()->setText(Punto);
+    QTest::keyClick(Ed->Entrada()->lineEdit(), Qt::Key_Return);
+  }
+  QVERIFY(!A->GetSeleccionado());
+  C->InsUbi->Refrescar();
+  QCOMPARE(X->GetValor(), std::string("35"));
+  QTest::mouseClick(Ed->Lienzo(), Qt::LeftButton, {}, Canvas(Ed, {36, 31}));
+  QVERIFY(A->GetSeleccionado());
 
   // Both poles: both shapes; a row shows a value only where they agree.
   Ed->ActualizarAcciones();
