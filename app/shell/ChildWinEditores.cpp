@@ -60,6 +60,25 @@ void FilasDe(TMiInspector *Ins, TObjeto &Muestra) {
   Ins->FinalizarActualizacion();
 }
 
+// The inspector lists the distinct objects given, in first-seen order, all selected.
+template <typename T> void Listar(TMiInspector *Ins, const std::vector<T *> &Objetos, const char *Clase) {
+  std::vector<T *> Distintos;
+  for (T *O : Objetos)
+    if (O && std::find(Distintos.begin(), Distintos.end(), O) == Distintos.end())
+      Distintos.push_back(O);
+  if (Distintos.empty()) {
+    Ins->SetContadorObjetos(0);
+    return;
+  }
+  FilasDe(Ins, *Distintos.front());
+  const auto N = static_cast<int32_t>(Distintos.size());
+  Ins->SetContadorObjetos(N);
+  for (int32_t I = 0; I < N; ++I)
+    Ins->SetObjeto(I + 1, Distintos[static_cast<size_t>(I)], Clase);
+  Ins->SeleccionarRango(1, N);
+  Ins->RefrescarValores();
+}
+
 } // namespace
 
 void TChildWin::EnlazarInspectoresForma() {
@@ -142,21 +161,8 @@ void TChildWin::InspeccionarForma(TForma *Forma) {
 }
 
 void TChildWin::InspeccionarContornos(const std::vector<TContorno *> &Contornos) {
-  std::vector<TContorno *> Distintos;
-  for (TContorno *C : Contornos)
-    if (C && std::find(Distintos.begin(), Distintos.end(), C) == Distintos.end())
-      Distintos.push_back(C);
-  if (Distintos.empty()) {
-    InsCon->SetContadorObjetos(0);
-    return;
-  }
   TLoteCambios Lote(&Documento);
-  FilasDe(InsCon, *Distintos.front());
-  InsCon->SetContadorObjetos(static_cast<int32_t>(Distintos.size()));
-  for (size_t I = 0; I < Distintos.size(); ++I)
-    InsCon->SetObjeto(static_cast<int32_t>(I) + 1, Distintos[I], "TContorno");
-  InsCon->SeleccionarRango(1, static_cast<int32_t>(Distintos.size()));
-  InsCon->RefrescarValores();
+  Listar(InsCon, Contornos, "TContorno");
 }
 
 void TChildWin::InspeccionarFormasVix() {
@@ -164,16 +170,7 @@ void TChildWin::InspeccionarFormasVix() {
   for (int32_t I = 1; I <= Documento.GetPiezas()->Contador(); ++I)
     if (TForma *F = Documento.GetPieza(I)->GetForma())
       Formas.push_back(F);
-  if (Formas.empty()) {
-    InsForma->SetContadorObjetos(0);
-    return;
-  }
-  FilasDe(InsForma, *Formas.front());
-  InsForma->SetContadorObjetos(static_cast<int32_t>(Formas.size()));
-  for (size_t I = 0; I < Formas.size(); ++I)
-    InsForma->SetObjeto(static_cast<int32_t>(I) + 1, Formas[I], "TForma");
-  InsForma->SeleccionarRango(1, static_cast<int32_t>(Formas.size()));
-  InsForma->RefrescarValores();
+  Listar(InsForma, Formas, "TForma");
 }
 
 int32_t TChildWin::FormasListadas() const { return InsForma->GetContadorObjetos(); }
@@ -309,20 +306,13 @@ void TChildWin::InspeccionarUbi(TUbi *Ubi) {
 }
 
 void TChildWin::InspeccionarFormasPolos(const std::vector<TPolo *> &Polos) {
-  std::vector<TForma *> Distintas;
+  std::vector<TForma *> Formas;
   for (TPolo *P : Polos)
-    if (P && P->GetForma() && std::find(Distintas.begin(), Distintas.end(), P->GetForma()) == Distintas.end())
-      Distintas.push_back(P->GetForma());
-  TLoteCambios Lote(&Documento);
-  if (Distintas.empty())
-    InsForma->SetContadorObjetos(0);
-  else {
-    FilasDe(InsForma, *Distintas.front());
-    InsForma->SetContadorObjetos(static_cast<int32_t>(Distintas.size()));
-    for (size_t I = 0; I < Distintas.size(); ++I)
-      InsForma->SetObjeto(static_cast<int32_t>(I) + 1, Distintas[I], "TForma");
-    InsForma->SeleccionarRango(1, static_cast<int32_t>(Distintas.size()));
-    InsForma->RefrescarValores();
+    if (P)
+      Formas.push_back(P->GetForma());
+  {
+    TLoteCambios Lote(&Documento);
+    Listar(InsForma, Formas, "TForma");
   }
   InsUbi->Actualizar(0);
   pbPreview->update();
