@@ -22,6 +22,10 @@ void TMainForm::FusionarMenu(const std::vector<QAction *> &Menu) {
     if (M)
       M->menuAction()->setVisible(false);
   menuBar()->insertActions(Antes, QList<QAction *>(Menu.begin(), Menu.end()));
+  // With their menus and bars out of sight, the frame's commands keep their
+  // keys through the frame itself.
+  for (auto &[Nombre, A] : Acciones)
+    addAction(A);
   MenuFusionado = Menu;
 }
 
@@ -31,6 +35,8 @@ void TMainForm::SepararMenu() {
   for (QAction *A : MenuFusionado)
     menuBar()->removeAction(A);
   MenuFusionado.clear();
+  for (auto &[Nombre, A] : Acciones)
+    removeAction(A);
   for (QMenu *M : {MenuEdicion, MenuVer, MPHerr})
     if (M)
       M->menuAction()->setVisible(true);

@@ -4,6 +4,7 @@
 #include "editores/DibScreen.h"
 #include "editores/EditorUbi.h"
 #include "opciones/DlgOpciones.h"
+#include "console/ConsolaTeskal.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 #include "grid/Inspector.h"
@@ -267,6 +268,13 @@ void ComandoUbiTest::theEditorsMenuStandsInTheFramesMenuBar() {
   QVERIFY(!Durante.contains(QString::fromUtf8("&Edición")));
   QVERIFY(!Durante.contains("&Ver"));
   QVERIFY(E.Principal().Barra(0)->isHidden());
+  // The frame's commands keep their keys, those the editor takes excepted.
+  E.Principal().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&E.Principal()));
+  E.Principal().ActualizarAcciones();
+  QTest::keyClick(&E.Principal(), Qt::Key_F3);
+  QVERIFY(E.Principal().Consola->isVisible());
+  E.Principal().Consola->hide();
   // The editor's own commands in its menus.
   const std::vector<QAction *> Menu = Ed->MenuPrincipal();
   const QList<QAction *> Seleccionar = Menu[1]->menu()->actions();
