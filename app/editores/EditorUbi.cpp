@@ -400,7 +400,8 @@ void TEditorUbi::Transformar() {
   const TRPoint C = CentroGiro();
   const TTrMat M = Giro();
   const double A = Angulo * M_PI / 180;
-  ApilarDeshacer(Ubi);
+  if (!Interrumpido) // the finished move already took the undo step of both
+    ApilarDeshacer(Ubi);
   {
     TLoteCambios Lote(VixEditado);
     const TRPoint Offset = C - PuntoBase * M;

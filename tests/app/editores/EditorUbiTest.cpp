@@ -419,6 +419,13 @@ void EditorUbiTest::rotatingWhileMovingTurnsAtThePointReachedAndMovesOn() {
   QCOMPARE(P->GetRotacion(), 90);
   QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
   QVERIFY(!B.Ed.HaySeleccion());
+  // Two undo steps: the last move, then the move with its turn.
+  B.Ordenar("AEUndo");
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 40) <= Pixel && B.Polo(1)->GetRotacion() == 90);
+  B.Ordenar("AEUndo");
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 20) < 0.01 && B.Polo(1)->GetRotacion() == 0);
+  B.Ed.ActualizarAcciones();
+  QVERIFY(!B.Ed.Accion("AEUndo")->isEnabled());
 }
 
 void EditorUbiTest::currentShapeAndCurrentPoleAreSelected() {
