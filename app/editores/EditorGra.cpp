@@ -126,6 +126,30 @@ TEditorGra::TEditorGra(QWidget *Padre) : QWidget(Padre) {
   NuevaAccion("AVEncuadre", tr("Encuadre"), {}, [this] { SetEstado(esEncuadre); }, tbrZoom);
   NuevaAccion("AMCerrar", tr("Cerrar"), {}, [this] { Cerrar(); }, tbrEditar);
 
+  NuevaAccion("AMOpciones", tr("Opciones..."), QKeySequence(Qt::Key_F2), [this] {
+    if (AlOpciones)
+      AlOpciones();
+  });
+  NuevaAccion("AFCen", tr("CEN"), QKeySequence(Qt::CTRL | Qt::Key_7), [this] {
+    VixEditado->GetDiseno()->CentroBase = !VixEditado->GetDiseno()->CentroBase;
+  })->setCheckable(true);
+
+  const auto Menu = [this](const QString &Titulo, std::initializer_list<const char *> Nombres) {
+    auto *M = new QMenu(Titulo, this);
+    for (const char *N : Nombres)
+      *N == '-' ? (void)M->addSeparator() : (void)M->addAction(Accion(N));
+    return M;
+  };
+  MenuEditar = Menu(tr("&Editar"), {"AECancelar", "AEUndo", "AERedo", "-", "AECut", "AECopy", "AEPaste", "-", "AEMover",
+                                     "AECopiar", "AERotar", "AEReflejar", "AEMatrizRect", "AEDescomponer", "AEEliminar"});
+  MenuSeleccionar = Menu(tr("&Seleccionar"), {"ASRect", "ASLinea", "ASTodo", "ASInverso"});
+  MenuVista = Menu(tr("&Vista"), {"AVZoom", "AVZoomPrev", "AVZoomIn", "AVZoomOut", "AVZoomAll", "AVZoomToFit",
+                                   "AVEncuadre"});
+  MenuHerramientas = Menu(tr("&Herramientas"), {"AMOpciones"});
+  MenuOpciones = MenuHerramientas->addMenu(tr("&Formato"));
+  MenuOpciones->addAction(Accion("AFCen"));
+  MenuHerramientas->addSeparator();
+
   PMZoom = new QMenu(this);
   for (const char *N : {"AECancelar", "AVZoomAll", "AVZoomToFit", "AVZoom", "AVZoomPrev", "AVZoomIn", "AVZoomOut",
                         "AVEncuadre"})
@@ -160,6 +184,11 @@ QAction *TEditorGra::NuevaAccion(const QString &Nombre, const QString &Titulo, c
   return A;
 }
 
+std::vector<QAction *> TEditorGra::MenuPrincipal() const {
+  return {MenuEditar->menuAction(), MenuSeleccionar->menuAction(), MenuVista->menuAction(),
+          MenuHerramientas->menuAction(), Accion("AMCerrar")};
+}
+
 QAction *TEditorGra::Accion(const QString &Nombre) const {
   auto It = Acciones.find(Nombre);
   return It == Acciones.end() ? nullptr : It->second;
@@ -189,6 +218,8 @@ bool TEditorGra::AccionHabilitada(const QString &N) {
     return PuedeZoom(1.5);
   if (N == "AVZoomToFit")
     return HayObjetos();
+  if (N == "AFCen")
+    Accion(N)->setChecked(VixEditado && VixEditado->GetDiseno()->CentroBase);
   return true;
 }
 

@@ -124,6 +124,11 @@ public:
 
   // Docking into the job window, set by the main window.
   std::function<void(TEditorGra *)> AlAcoplar, AlDesacoplar;
+  // The main window's options command ("Opciones...").
+  std::function<void()> AlOpciones;
+  // The editor's main menu as it joins the main window's menu bar while
+  // docked: "Editar", "Seleccionar", "Vista", "Herramientas" and "Cerrar".
+  std::vector<QAction *> MenuPrincipal() const;
 
 protected:
   // --- What the derived editor supplies ------------------------------------------------------
@@ -191,6 +196,9 @@ protected:
   QToolBar *tbrZoom = nullptr, *tbrEditar = nullptr;
   class QHBoxLayout *FilaBarras = nullptr; // the tool bars' row
   QMenu *PMZoom = nullptr, *PMSeleccionar = nullptr;
+  QMenu *MenuEditar = nullptr, *MenuSeleccionar = nullptr, *MenuVista = nullptr, *MenuHerramientas = nullptr;
+  // The drawing aids' toggles, under "Herramientas".
+  QMenu *MenuOpciones = nullptr;
 
 private:
   void PintarLienzo(QPainter &P);

@@ -19,6 +19,8 @@
 #include "model/Vixorio.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -90,6 +92,41 @@ TEditorUbi::TEditorUbi(QWidget *Padre) : TEditorGra(Padre) {
   NuevaAccion("AERecortar", tr("Recortar"), {}, [this] { RecortarPolos(); });
   NuevaAccion("AECrearPuzle", tr("Crear puzle"), {}, [this] { CrearPuzle(); });
   NuevaAccion("ASPuzles", tr("Puzles"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B), [this] { SeleccionarPuzles(); });
+  NuevaAccion("ASForma", tr("Forma actual"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { SeleccionarFormas(); });
+  NuevaAccion("ASPolo", tr("Polo actual"), QKeySequence(Qt::CTRL | Qt::Key_B), [this] { SeleccionarPoloActual(); });
+  for (auto [Nombre, Ayuda] :
+       {std::pair{"AFExacta", "Garantiza la sangría y el no solapamiento de las figuras al mover o copiar"},
+        std::pair{"AFDentro", "Garantiza las figuras dentro del área de ubicación al mover o copiar"},
+        std::pair{"AFPuzle", "Habilita el cálculo del puzle"}, std::pair{"AFRepe", "Habilita el cálculo de la repetición"},
+        std::pair{"AFRelle", "Habilita el cálculo del relleno"},
+        std::pair{"AESoltarForma", "Crea polos de ubicación para las formas seleccionadas en el inspector"},
+        std::pair{"AERecortar", "Elimina los polos fuera del área de ubicación"},
+        std::pair{"ASForma", "Selecciona la forma actual del inspector"},
+        std::pair{"ASPolo", "Selecciona el polo actual"},
+        std::pair{"ASPuzles", "Selecciona los puzles contenidos en el patrón de ubicación"},
+        std::pair{"AECrearPuzle", "Asigna un nuevo ID de puzle a los polos seleccionados"}})
+    Accion(Nombre)->setStatusTip(Q(Ayuda));
+
+  PMUbi = new QMenu(this);
+  for (const char *N : {"AECancelar", "-", "AECopy", "AECut", "AEPaste", "-", "AVZoom", "AVEncuadre", "-", "AEMover",
+                        "AECopiar", "AERotar", "AEReflejar", "AEMatrizRect", "AEEliminar", "-", "AESoltarForma",
+                        "AERecortar", "AEDescomponer", "AECrearPuzle", "-", "AMOpciones", "AMCalcular"})
+    if (*N == '-')
+      PMUbi->addSeparator();
+    else if (QAction *A = Accion(N))
+      PMUbi->addAction(A);
+  // The main menu: what this editor adds to the base's menus.
+  MenuEditar->addSeparator();
+  for (const char *N : {"AESoltarForma", "AERecortar", "AECrearPuzle"})
+    MenuEditar->addAction(Accion(N));
+  for (QMenu *M : {MenuSeleccionar, PMSeleccionar}) {
+    M->addSeparator();
+    for (const char *N : {"ASForma", "ASPolo", "ASPuzles"})
+      M->addAction(Accion(N));
+  }
+  for (const char *N : {"AFExacta", "AFDentro", "AFPuzle", "AFRepe", "AFRelle"})
+    MenuOpciones->addAction(Accion(N));
+  MenuHerramientas->addAction(Accion("AMCalcular"));
 }
 
 TEditorUbi::~TEditorUbi() {
@@ -113,6 +150,10 @@ void TEditorUbi::Editar(TUbi *AUbi) {
       Previa(Obj);
   };
   TEditorGra::Editar(std::make_unique<TDibUbi>(V), V);
+  EstadoInterrumpido = 0;
+  Desplazamiento = ORIGEN;
+  if (AlInspeccionarUbi)
+    AlInspeccionarUbi(AUbi);
 }
 
 bool TEditorUbi::ObjetoVivo() const { return Ubi && AnclaUbi && AnclaUbi->Ptr.load() != nullptr; }
@@ -152,6 +193,10 @@ bool TEditorUbi::AccionHabilitada(const QString &N) {
     return Estado == esInactivo && HayObjetos();
   if (N == "AECrearPuzle")
     return HaySeleccion() && !Calculando;
+  if (N == "ASPolo")
+    return TEditorGra::AccionHabilitada("ASRect") && Ubi && Ubi->GetPolos()->GetActual();
+  if (N == "ASForma" || N == "ASPuzles")
+    return TEditorGra::AccionHabilitada("ASRect");
   return TEditorGra::AccionHabilitada(N);
 }
 
@@ -174,7 +219,19 @@ void TEditorUbi::SetMensaje(const QString &Texto) { cbInput->SetEtiqueta(Texto);
 
 void TEditorUbi::MostrarPaso(uint8_t &Codigo) {
   switch (Codigo) {
-  case esMover: case esCopiar: case esRotar: case esReflejar: SetMensaje(tr("Punto base")); break;
+  case esMover: case esCopiar: case esRotar: case esReflejar:
+    if (Estado == esMover2 || Estado == esCopiar2 || Estado == esRotar2 || Estado == esReflejar2) {
+      // Pressed in a second step: the new command starts at its second
+      // step about the point already given; a turn keeps the move pending.
+      ++Codigo;
+      if (Codigo == esRotar2 || Codigo == esReflejar2) {
+        Desplazamiento = PuntoReal - PuntoBase;
+        if (Estado == esMover2 || Estado == esCopiar2)
+          EstadoInterrumpido = Estado;
+      }
+    } else
+      SetMensaje(tr("Punto base"));
+    break;
   case esMatrizRect: case esBaseUbi: SetMensaje(tr("Area de ubicación")); break;
   case esPegar:
     if (TVix *P = GetVixPegado(); P->GetUbisVix()->Contador() > 0)
@@ -183,7 +240,8 @@ void TEditorUbi::MostrarPaso(uint8_t &Codigo) {
     break;
   case esInactivo:
     // Finishing or cancelling a move or copy leaves nothing selected.
-    if (Estado == esMover2 || Estado == esCopiar2)
+    if ((Estado == esMover2 || Estado == esCopiar2) && EstadoInterrumpido != esMover2 &&
+        EstadoInterrumpido != esCopiar2)
       QuitarSeleccion();
     break;
   default: break;
@@ -217,9 +275,15 @@ void TEditorUbi::DibujarGomaPaso() {
       V->GetUbisVix()->GetItem(1)->Dibujar(D, PuntoReal - PuntoBase, TTrMat{});
     break;
   case esRotar2: case esReflejar2: {
-    D.Linea(PuntoBase.X, PuntoBase.Y, PuntoReal.X, PuntoReal.Y);
-    const TRPoint V = PuntoReal - PuntoBase;
+    // The selection turns (or mirrors) about the point reached as the mouse goes round it.
+    const TRPoint C = CentroGiro();
+    const TRPoint V = PuntoReal - C;
     Angulo = AnguloManual(std::atan2(V.Y, V.X));
+    D.Linea(C.X, C.Y, PuntoReal.X, PuntoReal.Y);
+    const TTrMat M = Giro();
+    const TRPoint Offset = C - PuntoBase * M;
+    for (TPolo *P : PolosSeleccionados())
+      D.Polo(P, Offset, M);
     SetMensaje(tr("Angulo") + " " + QString::number(Angulo));
     break;
   }
@@ -296,26 +360,72 @@ int32_t TEditorUbi::AnguloManual(double Radianes) const {
   return G;
 }
 
-// The selected poles turned (or mirrored) about the base point.
+TTrMat TEditorUbi::Giro() const {
+  return TTrMat::Create(Estado == esReflejar2 ? tSimetria : tRotacion, Angulo * M_PI / 180);
+}
+
+// The selected poles turned (or mirrored) about the point reached. A turn
+// that interrupted a move or copy first finishes it there, then the move
+// goes on from that point.
 void TEditorUbi::Transformar() {
-  const TRPoint V = PuntoReal - PuntoBase;
-  Angulo = AnguloManual(std::atan2(V.Y, V.X));
+  {
+    const TRPoint V = PuntoReal - CentroGiro();
+    Angulo = AnguloManual(std::atan2(V.Y, V.X));
+  }
+  const uint8_t Paso = Estado;
+  const uint8_t Interrumpido = EstadoInterrumpido;
+  if (Interrumpido) {
+    TEstilosManual &Estilos = VixEditado->GetDiseno()->EstiloManual;
+    const TEstilosManual Antes = Estilos;
+    // The pending move lands exactly where the turn was asked for.
+    Estilos = 0;
+    try {
+      Estado = Interrumpido;
+      PuntoReal = CentroGiro();
+      MoverOCopiar();
+    } catch (...) {
+      Estilos = Antes;
+      Estado = Paso;
+      throw;
+    }
+    Estilos = Antes;
+    Estado = Paso;
+    PuntoBase = PuntoReal;
+    Desplazamiento = ORIGEN;
+    const TPoint C = GetDib()->CanvasPoint(PuntoReal);
+    PuntoCanvas = C;
+    if (Lienzo()->isVisible())
+      QCursor::setPos(Lienzo()->mapToGlobal(QPoint(C.X, C.Y)));
+  }
+  const TRPoint C = CentroGiro();
+  const TTrMat M = Giro();
   const double A = Angulo * M_PI / 180;
-  ApilarDeshacer(Ubi);
+  if (!Interrumpido) // the finished move already took the undo step of both
+    ApilarDeshacer(Ubi);
   {
     TLoteCambios Lote(VixEditado);
-    const bool Rotar = Estado == esRotar2;
-    const TRPoint Vuelta = Rotar ? (PuntoBase < A) : (PuntoBase > A);
+    const TRPoint Offset = C - PuntoBase * M;
     for (TPolo *P : PolosSeleccionados()) {
-      if (Rotar)
+      if (Paso == esRotar2)
         P->Rotar(A);
       else
         P->Reflejar(A);
-      P->Trasladar(PuntoBase - Vuelta);
+      P->Trasladar(Offset);
     }
   }
   InvalidarRectSeleccion();
-  SetEstado(esInactivo);
+  if (Interrumpido) {
+    EstadoInterrumpido = 0;
+    Desplazamiento = ORIGEN;
+    Estado = esMover2;
+    SetMensaje(tr("Punto"));
+  } else
+    SetEstado(esInactivo);
+}
+
+void TEditorUbi::CancelarComando() {
+  EstadoInterrumpido = 0;
+  Desplazamiento = ORIGEN;
 }
 
 void TEditorUbi::TrasladarSeleccion(const TRPoint &D) {
@@ -368,8 +478,27 @@ void TEditorUbi::MoverOCopiar() {
 // --- Selection -------------------------------------------------------------------------------------------
 
 void TEditorUbi::AlSeleccionarPunto(TPunto *Punto) {
-  if (dynamic_cast<TPolo *>(Punto))
-    TEditorGra::AlSeleccionarPunto(Punto);
+  if (!dynamic_cast<TPolo *>(Punto))
+    return;
+  TEditorGra::AlSeleccionarPunto(Punto);
+  // Nothing selected any more: the job's shapes wait to be dropped again.
+  if (!HaySeleccion() && AlInspeccionarTodas)
+    AlInspeccionarTodas();
+}
+
+void TEditorUbi::AlCambiarSeleccion() {
+  const std::vector<TPolo *> Sel = PolosSeleccionados();
+  if (AlInspeccionarPolos && !Sel.empty())
+    AlInspeccionarPolos(Sel);
+  if (Sel.size() == 1 && Ubi)
+    Ubi->GetPolos()->SetIDActual(Sel.front()->GetID());
+  TEditorGra::AlCambiarSeleccion();
+}
+
+QMenu *TEditorUbi::AsignarMenuContextual() {
+  if (QMenu *M = TEditorGra::AsignarMenuContextual())
+    return M;
+  return PMUbi;
 }
 
 void TEditorUbi::Clic() {
@@ -407,11 +536,33 @@ void TEditorUbi::SeleccionarPuzles() {
   InvalidarTodo();
 }
 
+void TEditorUbi::SeleccionarFormas() {
+  const std::vector<TForma *> Formas = FormasSeleccionadas ? FormasSeleccionadas() : std::vector<TForma *>{};
+  TLoteCambios Lote(VixEditado);
+  for (int32_t I = 1; I <= Ubi->GetPolos()->Contador(); ++I)
+    if (std::find(Formas.begin(), Formas.end(), Ubi->GetPolo(I)->GetForma()) != Formas.end())
+      Ubi->GetPolo(I)->SetSeleccionado(true);
+  AlCambiarSeleccion();
+  InvalidarTodo();
+}
+
+void TEditorUbi::SeleccionarPoloActual() {
+  TPolo *P = Ubi ? static_cast<TPolo *>(Ubi->GetPolos()->GetActual()) : nullptr;
+  if (!P)
+    return;
+  TLoteCambios Lote(VixEditado);
+  P->SetSeleccionado(true);
+  AlCambiarSeleccion();
+  InvalidarTodo();
+}
+
 void TEditorUbi::DibujarSeleccionables() { GetDib()->Ubicacion(Ubi); }
 
 void TEditorUbi::Pintar(QPainter &) {
   GetDib()->CopyMode();
   GetDib()->Ubicacion(Ubi);
+  if (AlPintarVista)
+    AlPintarVista();
 }
 
 // --- Commands ----------------------------------------------------------------------------------------------

@@ -34,10 +34,23 @@ public:
   void RecortarPolos();
   void CrearPuzle();
   void SeleccionarPuzles();
+  // Every pole of the shapes the job window's shape inspector has selected.
+  void SeleccionarFormas();
+  // The pole collection's current pole.
+  void SeleccionarPoloActual();
 
   // The shapes the job window's shape inspector has selected, and how many it shows.
   std::function<std::vector<TForma *>()> FormasSeleccionadas;
   std::function<int32_t()> FormasMostradas;
+  // The job window's inspectors follow the edit: the placement when it
+  // starts, the distinct shapes of the selected poles, and every shape of
+  // the job (all selected) when nothing is selected any more.
+  std::function<void(TUbi *)> AlInspeccionarUbi;
+  std::function<void(const std::vector<TPolo *> &)> AlInspeccionarPolos;
+  std::function<void()> AlInspeccionarTodas;
+  // After every paint: the job window's preview frames the view anew.
+  std::function<void()> AlPintarVista;
+  std::vector<TPolo *> PolosSeleccionados() const;
 
   void AlSeleccionarPunto(TPunto *Punto) override;
 
@@ -67,21 +80,31 @@ protected:
   void Pegar(const TRPoint &Delta) override;
   bool AccionHabilitada(const QString &Nombre) override;
   void Clic() override;
+  void AlCambiarSeleccion() override;
+  void CancelarComando() override;
+  QMenu *AsignarMenuContextual() override;
 
   void dragEnterEvent(class QDragEnterEvent *E) override;
   void dropEvent(class QDropEvent *E) override;
 
 private:
-  std::vector<TPolo *> PolosSeleccionados() const;
   void TrasladarSeleccion(const TRPoint &D);
   void MoverOCopiar();
   void Estilo(int Bit);
   // Degrees 0..359, cut down to the job's manual rotation step.
   int32_t AnguloManual(double Radianes) const;
   void Transformar();
+  // The turn (or mirror) of the current step, and the point it acts about.
+  TTrMat Giro() const;
+  TRPoint CentroGiro() const { return PuntoBase + Desplazamiento; }
 
   TUbi *Ubi = nullptr;
   int32_t Angulo = 0;
+  // A rotation or reflection started while moving or copying: the move so
+  // far waits in Desplazamiento and the interrupted step in EstadoInterrumpido.
+  TRPoint Desplazamiento{};
+  uint8_t EstadoInterrumpido = 0;
+  class QMenu *PMUbi = nullptr;
   std::shared_ptr<struct TAncla> AnclaUbi;
   std::function<void(TObjeto *)> SeleccionPrevia;
 };

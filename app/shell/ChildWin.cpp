@@ -3,6 +3,7 @@
 #include "shell/ChildWin.h"
 
 #include "geometry/Polo.h"
+#include "geometry/Ubi.h"
 
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
@@ -1262,6 +1263,11 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
       AlCambiarEstado();
     return;
   }
+  // The placement inspector reads the edited poles: any change of them, or
+  // of the current one, makes its values stale.
+  if (InsUbi->GetContadorObjetos() > 0 && (dynamic_cast<TPolo *>(Obj) || dynamic_cast<TPolos *>(Obj) ||
+                                           dynamic_cast<TUbi *>(Obj) || dynamic_cast<TItemActual *>(Obj)))
+    InsUbi->Actualizar(0);
   if (dynamic_cast<TItemActual *>(Obj)) {
     CambioActual(Obj);
     return;

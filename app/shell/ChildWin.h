@@ -55,6 +55,8 @@ class TPilaDeshacer;
 class TPropiedad;
 class TReporte;
 class TUbiVix;
+class TUbi;
+class TPolo;
 class TVix;
 class Variant;
 class QColor;
@@ -334,6 +336,19 @@ public:
   // job, all selected; the shapes of its selected range, in its order.
   void InspeccionarFormasVix();
   std::vector<TForma *> FormasInspeccionadas() const;
+  // How many shapes the shape inspector lists, selected or not.
+  int32_t FormasListadas() const;
+  // For the placement editor: the placement inspector shows the edited
+  // placement alone, its pole rows over the editor's selected poles; the
+  // shape inspector the distinct shapes of the selected poles, or every
+  // shape of the job again when nothing is selected.
+  void InspeccionarUbi(TUbi *Ubi);
+  void InspeccionarFormasPolos(const std::vector<TPolo *> &Polos);
+  void InspeccionarTodasFormas();
+  std::function<std::vector<TPolo *>()> PolosEditados;
+  std::function<TUbi *()> UbiEditada;
+  // The placement editor painted: the one-placement preview frames its view again.
+  void VistaEditorCambiada();
   // Before an inspector writes to the edited shape: the editor cancels its
   // command and records an undo step.
   std::function<void()> AntesEscribirForma;
@@ -376,6 +391,9 @@ private:
   QWidget *Acoplado = nullptr;
   int32_t PestanaAntesEditor = -1;
   void EnlazarInspectoresForma();
+  void EnlazarInspectorUbi();
+  // The edited placement's selected poles (none between edits).
+  std::vector<TPolo *> PolosSeleccionados() const { return PolosEditados ? PolosEditados() : std::vector<TPolo *>{}; }
   // The item sheets' grids, in sheet order.
   std::array<TMiGrid *, 4> Grids() const { return {sgPiezas, sgMateriales, sgCintas, sgGrupos}; }
   std::vector<TMiInspector *> Inspectores() const;
@@ -414,7 +432,16 @@ private:
   void pbPatronWheel(QWheelEvent *E);
   void pbPreviewMouseDown(QMouseEvent *E);
   void pbPreviewMouseMove(QMouseEvent *E);
-  void MostrarMarcoVista(QPainter &P, const TRRect &Area);
+  // The frame of what a view shows (by default the pattern view).
+  void MostrarMarcoVista(QPainter &P, const TRRect &Area, const TDibujo *Vista = nullptr);
+  // The preview of the pages the editors bring: the edited placement, the first selected shape.
+  void PintarPreviewEditor(QPainter &P);
+  // A drag of the selected shapes toward the placement editor of this job.
+  bool DatosArrastreForma(QMimeData &Datos, const QByteArray &Dueno) const;
+  // The placement editor docked here, whose view the one-placement preview frames.
+  class TEditorUbi *EditorDelPreview() const;
+  // The frame dragged from A to B: the editor's view follows in its own scale.
+  void ArrastrarMarcoEditor(const QPoint &A, const QPoint &B);
   // The current pattern, none while a calculation may change the patterns.
   TPatron *PatronActual() const;
   TRect RectNodo(TDravo *Nodo) const;

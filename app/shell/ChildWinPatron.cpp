@@ -178,14 +178,15 @@ void TChildWin::PintarPreview(QPainter &P) {
     }
     break;
   default:
+    PintarPreviewEditor(P);
     break;
   }
 }
 
 // The part of the material that the pattern view shows, framed in the
 // thumbnail when the view does not show it all.
-void TChildWin::MostrarMarcoVista(QPainter &P, const TRRect &Area) {
-  const TRRect V = Documento.GetDibujo()->GetRealView();
+void TChildWin::MostrarMarcoVista(QPainter &P, const TRRect &Area, const TDibujo *Vista) {
+  const TRRect V = (Vista ? Vista : Documento.GetDibujo())->GetRealView();
   if (V.X1 <= Area.X1 && V.Y1 <= Area.Y1 && V.X2 >= Area.X2 && V.Y2 >= Area.Y2)
     return;
   TDibujo *D = DibujoPreview.get();
@@ -215,7 +216,7 @@ QMimeData *TChildWin::DatosArrastre() const {
     M->setData(MimePieza, Dueno + ":" + QByteArray::number(Documento.GetPiezas()->GetIDActual()));
   else if (pcInspector->currentIndex() == tbMaterial && Documento.GetMateriales()->GetActual())
     M->setData(MimeMaterial, Dueno + ":" + QByteArray::number(Documento.GetMateriales()->GetIDActual()));
-  else {
+  else if (!DatosArrastreForma(*M, Dueno)) {
     delete M;
     return nullptr;
   }
@@ -249,13 +250,20 @@ void TChildWin::Soltar(const QMimeData *M) {
 
 void TChildWin::pbPreviewMouseDown(QMouseEvent *E) {
   PuntoPreview = E->position().toPoint();
-  ArrastrandoMarco = pcInspector->currentIndex() == tbPatron && MarcoVistaMostrado && Hoja == tbPatrones;
+  ArrastrandoMarco = MarcoVistaMostrado && ((pcInspector->currentIndex() == tbPatron && Hoja == tbPatrones) ||
+                                            (pcInspector->currentIndex() == tbUbi && EditorDelPreview()));
 }
 
 void TChildWin::pbPreviewMouseMove(QMouseEvent *E) {
   if (!(E->buttons() & Qt::LeftButton))
     return;
   QPoint P = E->position().toPoint();
+  if (ArrastrandoMarco && pcInspector->currentIndex() == tbUbi) {
+    ArrastrarMarcoEditor(PuntoPreview, P);
+    PuntoPreview = P;
+    pbPreview->update();
+    return;
+  }
   if (ArrastrandoMarco) {
     // The frame moves with the mouse; the pattern view scrolls the same
     // distance in its own scale.

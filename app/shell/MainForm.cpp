@@ -552,18 +552,8 @@ void TMainForm::CrearAcciones() {
 
   // Tools.
   // The options of the active job; on OK every job window takes the program's settings.
-  connect(NuevaAccion("AHOpciones", tr("&Opciones..."), QKeySequence("F2")), &QAction::triggered, this, [this] {
-    Proteger([this] {
-      if (!Actual || !DlgOpciones->Ejecutar(Actual->Vix(), MostrarModal))
-        return;
-      TCursorEspera Espera;
-      if (DlgOpciones->EntornoCambiado())
-        RestaurarVentana();
-      for (TMDIChild *H : Hijas)
-        if (TChildWin *C = H->Cuerpo())
-          C->AplicarEntorno();
-    });
-  });
+  connect(NuevaAccion("AHOpciones", tr("&Opciones..."), QKeySequence("F2")), &QAction::triggered, this,
+          [this] { Proteger([this] { OpcionesTrabajo(); }); });
   Vincular(NuevaAccion("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3")),
            &TMainForm::AHConsolaTeskal);
   Vincular(NuevaAccion("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5")), &TMainForm::AHRunTeskal);
@@ -803,14 +793,14 @@ void TMainForm::CrearMenus() {
   Archivo->addSeparator();
   Archivo->addAction(Accion("AFSalir"));
 
-  QMenu *Edicion = menuBar()->addMenu(tr("&Edición"));
+  QMenu *Edicion = MenuEdicion = menuBar()->addMenu(tr("&Edición"));
   Agregar(Edicion, {"AEInsertar", "AEAdicionar", "AEEliminar", "-", "AECortar", "AECopiar", "AEPegar", "-"});
   QMenu *Orden = Edicion->addMenu(tr("&Ordenar"));
   Agregar(Orden, {"AEOrdenAsc", "AEOrdenDes"});
   Agregar(Edicion, {"AESubir", "AEBajar", "-", "AEPrimero", "AEAnterior", "AESiguiente", "AEUltimo", "-",
                     "AEMultiplicar", "AEForma", "AEUbi"});
 
-  QMenu *Ver = menuBar()->addMenu(tr("&Ver"));
+  QMenu *Ver = MenuVer = menuBar()->addMenu(tr("&Ver"));
   Agregar(Ver, {"AVPiezas", "AVMateriales", "AVCintas", "AVGrupos", "AVSolucion", "AVPatrones", "AVReportes",
                 "AVUbis", "-"});
   QMenu *Insp = Ver->addMenu(tr("&Inspectores"));
@@ -1364,13 +1354,18 @@ void TMainForm::EditarForma() {
   }
   TEditorForma *E = GetEditorForma();
   TChildWin *C = Actual->Cuerpo();
-  E->AlAcoplar = [C](TEditorGra *Ed) { C->AcoplarEditor(Ed); };
+  E->AlAcoplar = [this, C](TEditorGra *Ed) {
+    C->AcoplarEditor(Ed);
+    FusionarMenu(Ed->MenuPrincipal());
+  };
   E->AlDesacoplar = [this, C](TEditorGra *Ed) {
     C->DesacoplarEditor(Ed);
+    SepararMenu();
     C->AntesEscribirForma = nullptr;
     C->CerrarEditor = nullptr;
     ActualizarAcciones();
   };
+  E->AlOpciones = [this] { OpcionesDesdeEditor(); };
   E->AlInspeccionarForma = [C](TForma *F) { C->InspeccionarForma(F); };
   E->AlInspeccionarContornos = [C](const std::vector<TContorno *> &L) { C->InspeccionarContornos(L); };
   C->AntesEscribirForma = [E] {
@@ -1430,19 +1425,43 @@ void TMainForm::EditarUbi() {
   if (!U)
     return;
   TEditorUbi *E = GetEditorUbi();
-  E->AlAcoplar = [C](TEditorGra *Ed) { C->AcoplarEditor(Ed); };
+  E->AlAcoplar = [this, C](TEditorGra *Ed) {
+    C->AcoplarEditor(Ed);
+    FusionarMenu(Ed->MenuPrincipal());
+  };
   E->AlDesacoplar = [this, C, E](TEditorGra *Ed) {
     C->DesacoplarEditor(Ed);
+    SepararMenu();
     C->CerrarEditor = nullptr;
+    C->AntesEscribirForma = nullptr;
+    C->PolosEditados = nullptr;
+    C->UbiEditada = nullptr;
     E->FormasSeleccionadas = nullptr;
     E->FormasMostradas = nullptr;
+    E->AlInspeccionarUbi = nullptr;
+    E->AlInspeccionarPolos = nullptr;
+    E->AlInspeccionarTodas = nullptr;
+    E->AlPintarVista = nullptr;
     ActualizarAcciones();
   };
+  E->AlOpciones = [this] { OpcionesDesdeEditor(); };
   E->FormasSeleccionadas = [C] { return C->FormasInspeccionadas(); };
-  E->FormasMostradas = [C] { return static_cast<int32_t>(C->FormasInspeccionadas().size()); };
+  // The row length of dropped shapes counts every shape the inspector lists.
+  E->FormasMostradas = [C] { return C->FormasListadas(); };
+  E->AlInspeccionarUbi = [C](TUbi *Ubi) { C->InspeccionarUbi(Ubi); };
+  E->AlInspeccionarPolos = [C](const std::vector<TPolo *> &L) { C->InspeccionarFormasPolos(L); };
+  E->AlInspeccionarTodas = [C] { C->InspeccionarTodasFormas(); };
+  E->AlPintarVista = [C] { C->VistaEditorCambiada(); };
+  C->PolosEditados = [E] { return E->PolosSeleccionados(); };
+  C->UbiEditada = [E] { return E->GetUbi(); };
+  C->AntesEscribirForma = [E] {
+    if (E->GetEstado() != TEditorGra::esInactivo)
+      E->Cancelar();
+    if (E->GetUbi())
+      E->ApilarDeshacer(E->GetUbi());
+  };
   C->CerrarEditor = [E] { E->Cerrar(); };
   E->Editar(U);
-  C->InspeccionarFormasVix();
   ActualizarAcciones();
 }
 
@@ -1534,6 +1553,17 @@ void TMainForm::MostrarProgreso(char Estado, int CuentaPos, const QString &Msg, 
 }
 
 // --- Start-up file ------------------------------------------------------------------------
+
+void TMainForm::OpcionesTrabajo() {
+  if (!Actual || !DlgOpciones->Ejecutar(Actual->Vix(), MostrarModal))
+    return;
+  TCursorEspera Espera;
+  if (DlgOpciones->EntornoCambiado())
+    RestaurarVentana();
+  for (TMDIChild *H : Hijas)
+    if (TChildWin *C = H->Cuerpo())
+      C->AplicarEntorno();
+}
 
 void TMainForm::EjecutarInicio() {
   QString Nombre = Argumentos.isEmpty() ? QString() : Argumentos.first();

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <vector>
 
 class QMdiArea;
 class TAplDravo;
@@ -209,6 +210,15 @@ public:
   TEditorUbi *GetEditorUbi();
   TDlgOpciones *DlgOpciones = nullptr;
   TDlgEtiqueta *DlgEtiqueta = nullptr;
+  // The options dialog for the active job (the options command).
+  void OpcionesTrabajo();
+  // The same from a graphic editor: the job keeps its kind of cut meanwhile.
+  void OpcionesDesdeEditor();
+  // A docked editor's main menu takes the place of the frame's "Edición",
+  // "Ver" and "Herramientas" menus, and the tool bars hide, until SepararMenu.
+  void FusionarMenu(const std::vector<QAction *> &Menu);
+  void SepararMenu();
+  const std::vector<QAction *> &GetMenuFusionado() const { return MenuFusionado; }
 
 private:
   std::vector<TMDIChild *> Hijas;
@@ -228,6 +238,8 @@ private:
   // The sixteen sheet and inspector views, then the inspectors' panel, its side and the thumbnails.
   std::array<QAction *, 19> AccionesVistas{};
   QMenu *PMRecentVix = nullptr, *PMRecentTeskal = nullptr, *PMRecentRep = nullptr, *MPHerr = nullptr;
+  QMenu *MenuEdicion = nullptr, *MenuVer = nullptr;
+  std::vector<QAction *> MenuFusionado;
 };
 
 // The source that runs a script file by the language's include form. The name

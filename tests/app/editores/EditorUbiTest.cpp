@@ -173,6 +173,10 @@ private slots:
   void puzzleOfTheSelectionAndItsSelection();
   void undoAndRedoOfAMove();
   void copiedPolesPasteAtTheInsertionPoint();
+  void theTurnedOutlineFollowsTheMouse_data();
+  void theTurnedOutlineFollowsTheMouse();
+  void rotatingWhileMovingTurnsAtThePointReachedAndMovesOn();
+  void currentShapeAndCurrentPoleAreSelected();
 };
 
 void EditorUbiTest::droppedShapeLandsAtTheNearestFreePosition() {
@@ -352,6 +356,107 @@ void EditorUbiTest::copiedPolesPasteAtTheInsertionPoint() {
   QCOMPARE(B.Polo(4)->GetForma(), B.Formas[1]);
   QVERIFY(std::abs(B.Polo(3)->GetVec().Y - 70) < 0.01);
   QCOMPARE(B.V.GetPiezas()->Contador(), 2);
+}
+
+void EditorUbiTest::theTurnedOutlineFollowsTheMouse_data() {
+  QTest::addColumn<QString>("Accion");
+  QTest::addColumn<QPointF>("Raton");
+  QTest::addColumn<bool>("Alto");
+  QTest::addColumn<int>("Angulo");
+  // The shape is 20 wide and 10 high about (50, 50); the mouse sets the
+  // angle, cut down to the manual step of 45 degrees.
+  QTest::newRow("rotate 103") << "AERotar" << QPointF(49.3, 53) << true << 90;
+  QTest::newRow("rotate 6") << "AERotar" << QPointF(53, 50.3) << false << 0;
+  QTest::newRow("reflect about 50") << "AEReflejar" << QPointF(52, 52.4) << true << 45;
+  QTest::newRow("reflect about 6") << "AEReflejar" << QPointF(53, 50.3) << false << 0;
+}
+
+void EditorUbiTest::theTurnedOutlineFollowsTheMouse() {
+  QFETCH(QString, Accion);
+  QFETCH(QPointF, Raton);
+  QFETCH(bool, Alto);
+  QFETCH(int, Angulo);
+  TBanco B(1, 0);
+  B.V.GetUbicacion()->SetRotManual(45);
+  B.Poner(50, 50)->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  B.Ordenar(Accion.toUtf8().constData());
+  B.Teclear({"50,50"});
+  QTest::mouseMove(B.Ed.Lienzo(), B.Canvas({Raton.x(), Raton.y()}));
+  B.Ed.Lienzo()->repaint();
+  // The rubber band is the selection's outline as the step would leave it.
+  const TRect G = B.Ed.GetDib()->GetRectGoma();
+  const double E = B.Ed.GetDib()->GetEscalaX();
+  QVERIFY(G.Right > G.Left && G.Bottom > G.Top);
+  const int W = G.Right - G.Left, H = G.Bottom - G.Top;
+  QCOMPARE(H > W, Alto);
+  // The long side: the shape's 20 units and its pen.
+  QVERIFY(std::abs(std::max(W, H) - 20 * E) < 3 * E);
+  QVERIFY(B.Ed.Entrada()->Etiqueta().startsWith(QString("Angulo %1").arg(Angulo)));
+}
+
+void EditorUbiTest::rotatingWhileMovingTurnsAtThePointReachedAndMovesOn() {
+  TBanco B(1, 0);
+  B.V.GetUbicacion()->SetRotManual(0);
+  TPolo *P = B.Poner(20, 20);
+  P->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  B.Ordenar("AEMover");
+  B.Teclear({"20,20"});
+  QTest::mouseMove(B.Ed.Lienzo(), B.Canvas({40, 20})); // the move reached (40, 20)
+  B.Ordenar("AERotar");
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorUbi::esRotar2));
+  B.Teclear({"40,30"}); // a quarter turn about the point reached
+  // Where the mouse was, to the pixel.
+  const double Pixel = 1 / B.Ed.GetDib()->GetEscalaX();
+  QVERIFY(std::abs(P->GetVec().X - 40) <= Pixel && std::abs(P->GetVec().Y - 20) <= Pixel);
+  QCOMPARE(P->GetRotacion(), 90);
+  // The move goes on from there, the pole still selected.
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorUbi::esMover2));
+  QVERIFY(P->GetSeleccionado());
+  B.Teclear({"60,50"});
+  QVERIFY(std::abs(P->GetVec().X - 60) < 0.01 && std::abs(P->GetVec().Y - 50) < 0.01);
+  QCOMPARE(P->GetRotacion(), 90);
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
+  QVERIFY(!B.Ed.HaySeleccion());
+  // Two undo steps: the last move, then the move with its turn.
+  B.Ordenar("AEUndo");
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 40) <= Pixel && B.Polo(1)->GetRotacion() == 90);
+  B.Ordenar("AEUndo");
+  QVERIFY(std::abs(B.Polo(1)->GetVec().X - 20) < 0.01 && B.Polo(1)->GetRotacion() == 0);
+  B.Ed.ActualizarAcciones();
+  QVERIFY(!B.Ed.Accion("AEUndo")->isEnabled());
+}
+
+void EditorUbiTest::currentShapeAndCurrentPoleAreSelected() {
+  TBanco B(2, 0);
+  B.Poner(20, 20);
+  TPolo *A = B.Poner(50, 20, 1);
+  TPolo *C = B.Poner(50, 50, 1);
+  std::vector<std::vector<TPolo *>> Inspeccionados;
+  B.Ed.AlInspeccionarPolos = [&](const std::vector<TPolo *> &L) { Inspeccionados.push_back(L); };
+  // "Forma actual": every pole of the shapes selected in the inspector.
+  B.Ed.FormasSeleccionadas = [&B] { return std::vector<TForma *>{B.Formas[1]}; };
+  B.Ordenar("ASForma");
+  QCOMPARE(B.Ed.GetSeleccion().size(), size_t(2));
+  QVERIFY(A->GetSeleccionado() && C->GetSeleccionado() && !B.Polo(1)->GetSeleccionado());
+  QVERIFY(!Inspeccionados.empty());
+  QCOMPARE(Inspeccionados.back().size(), size_t(2));
+  B.Ed.QuitarSeleccion();
+  // "Polo actual": the pole collection's current one; a single selected
+  // pole becomes the current one.
+  B.U->GetPolos()->SetIDActual(1);
+  B.Ordenar("ASPolo");
+  QCOMPARE(B.Ed.GetSeleccion().size(), size_t(1));
+  QVERIFY(B.Polo(1)->GetSeleccionado());
+  B.Ed.QuitarSeleccion();
+  B.Ed.ZoomTodo();
+  B.Pulsar({50, 50});
+  QCOMPARE(B.U->GetPolos()->GetIDActual(), 3);
+  B.Ed.QuitarSeleccion();
+  B.U->GetPolos()->SetIDActual(0);
+  B.Ed.ActualizarAcciones();
+  QVERIFY(!B.Ed.Accion("ASPolo")->isEnabled());
 }
 
 QTEST_MAIN(EditorUbiTest)
