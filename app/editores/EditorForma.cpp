@@ -119,6 +119,23 @@ bool EsPrimerPaso(uint8_t E) {
 // The point of a contour seen through a reference.
 TRPoint VistoPor(const TRefCon *Ref, const TRPoint &P) { return (P < Ref->GetAnguloObj(0)) + Ref->GetPunto(0); }
 
+// Copies of the segments of Origen, from Primero round to the one before
+// it, appended to Destino with their points moved by F (a turn and a shift,
+// so arcs keep their included angle), then solved.
+void CopiarSegmentos(TVix *V, TSegmentos *Origen, int32_t Primero, TSegmentos *Destino,
+                     const std::function<TRPoint(const TRPoint &)> &F) {
+  const int32_t N = Origen->Contador();
+  for (int32_t I = 0; I < N; ++I) {
+    TSegmento *S = Origen->GetItem((Primero - 1 + I) % N + 1);
+    if (auto *A = dynamic_cast<TArco *>(S))
+      Destino->Agregar(std::make_unique<TArco>(V, F(S->GetVec()), A->GetAngInc()));
+    else
+      Destino->Agregar(std::make_unique<TLinea>(V, F(S->GetVec())));
+  }
+  for (int32_t I = 1; I <= Destino->Contador(); ++I)
+    Destino->GetItem(I)->Resolver();
+}
+
 } // namespace
 
 // --- Construction -----------------------------------------------------------------------------------
@@ -1888,18 +1905,8 @@ void TEditorForma::Romper() {
   // goes on from its vertex.
   ContornoEnCurso = std::make_unique<TContorno>(VixEditado);
   ContornoEnCurso->SetTipoTopol(Original->GetTipoTopol() == ttCable ? ttExterior : Original->GetTipoTopol());
-  TSegmentos *Origen = Original->GetSegmentos(), *Destino = ContornoEnCurso->GetSegmentos();
-  const int32_t N = Origen->Contador(), K = G.Segmento->GetID();
-  for (int32_t I = 1; I <= N; ++I) {
-    TSegmento *S = Origen->GetItem((K + I - 1) % N + 1);
-    const TRPoint P = VistoPor(G.Ref, S->GetVec());
-    if (auto *A = dynamic_cast<TArco *>(S))
-      Destino->Agregar(std::make_unique<TArco>(VixEditado, P, A->GetAngInc()));
-    else
-      Destino->Agregar(std::make_unique<TLinea>(VixEditado, P));
-  }
-  for (int32_t I = 1; I <= Destino->Contador(); ++I)
-    Destino->GetItem(I)->Resolver();
+  CopiarSegmentos(VixEditado, Original->GetSegmentos(), G.Segmento->GetID() % Original->GetSegmentos()->Contador() + 1,
+                  ContornoEnCurso->GetSegmentos(), [Ref = G.Ref](const TRPoint &P) { return VistoPor(Ref, P); });
   UltimoPunto = VistoPor(G.Ref, G.Segmento->GetVec());
   DibForma()->RefOculta = G.Ref;
   SetEstado(esLinea);
@@ -1917,17 +1924,8 @@ void TEditorForma::ReemplazarRoto(std::unique_ptr<TContorno> C) {
   TSegmentos *Destino = Original->GetSegmentos();
   while (Destino->Contador() > 0)
     Destino->Eliminar(Destino->Contador());
-  TSegmentos *Origen = C->GetSegmentos();
-  for (int32_t I = 1; I <= Origen->Contador(); ++I) {
-    TSegmento *S = Origen->GetItem(I);
-    const TRPoint P = (S->GetVec() - Ref->GetPunto(0)) < -Ref->GetAnguloObj(0);
-    if (auto *A = dynamic_cast<TArco *>(S))
-      Destino->Agregar(std::make_unique<TArco>(VixEditado, P, A->GetAngInc()));
-    else
-      Destino->Agregar(std::make_unique<TLinea>(VixEditado, P));
-  }
-  for (int32_t I = 1; I <= Destino->Contador(); ++I)
-    Destino->GetItem(I)->Resolver();
+  CopiarSegmentos(VixEditado, C->GetSegmentos(), 1, Destino,
+                  [Ref](const TRPoint &P) { return (P - Ref->GetPunto(0)) < -Ref->GetAnguloObj(0); });
   Original->SetTipoTopol(C->GetTipoTopol());
   PinzaActiva = -1;
   InvalidarRectSeleccion();

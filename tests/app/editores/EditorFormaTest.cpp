@@ -524,7 +524,6 @@ void EditorFormaTest::moreFiguresAndTheSymmetricClose() {
   QVERIFY(std::fabs(Area(C) - 300) < 1e-3);
 }
 
-QTEST_MAIN(EditorFormaTest)
 void EditorFormaTest::scrollBarsFollowTheViewAndMoveIt() {
   TBanco B;
   B.Ordenar("ADRect");
@@ -727,4 +726,5 @@ void EditorFormaTest::leavingABrokenContourRestoresIt() {
   QVERIFY(Blancos(TRPoint{20, 5}) + Blancos(TRPoint{10, 10}) > 0);
 }
 
+QTEST_MAIN(EditorFormaTest)
 #include "EditorFormaTest.moc"
