@@ -306,6 +306,7 @@ void TEditorForma::Editar(TForma *AForma) {
   Pinzas.clear();
   PinzaActiva = PinzaBajoCursor = -1;
   RefPinzas = nullptr;
+  RejillaVisible = false;
   // Selection changes of the shape's contour copies reach the editor, and
   // whoever listened before still hears them.
   SeleccionPrevia = V->AlSeleccionar;
@@ -1252,7 +1253,8 @@ void TEditorForma::MostrarRejilla() {
       Estado == esEncuadre || Estado == esEncuadreDer)
     return;
   const TRPoint Paso = VixEditado->GetDiseno()->GetPasoRejilla();
-  if (std::min(Paso.X * GetDib()->GetEscalaX(), Paso.Y * GetDib()->GetEscalaY()) < 2.0) {
+  // Before the first paint the canvas has not its size yet: the scale says nothing.
+  if (!VistaInicial && std::min(Paso.X * GetDib()->GetEscalaX(), Paso.Y * GetDib()->GetEscalaY()) < 2.0) {
     // Lines closer than two pixels would only grey the canvas.
     VixEditado->GetDiseno()->EstiloCursor &= static_cast<TEstilosCursor>(~(1u << cRejilla));
     RejillaVisible = false;

@@ -34,7 +34,8 @@ struct TBanco {
   TVix V;
   TEditorForma Ed;
   std::vector<std::string> Errores;
-  TBanco() {
+  explicit TBanco(TEstilosCursor Estilo = 0) {
+    V.GetDiseno()->EstiloCursor = Estilo;
     TPieza *P = V.GetPiezas()->Agregar();
     P->SetForma(std::make_unique<TForma>(&V));
     Ed.resize(640, 480);
@@ -595,6 +596,13 @@ void EditorFormaTest::gridShowsAndATooDenseGridSwitchesOff() {
   QVERIFY(!B.Ed.RejillaMostrada());
   B.Ed.ActualizarAcciones();
   QVERIFY(!B.Ed.Accion("AFReji")->isChecked());
+
+  // Switched on before the edit, the grid shows as soon as the editor does.
+  Mensajes.clear();
+  TBanco Otro(1u << cRejilla);
+  Otro.Ed.ActualizarAcciones();
+  QVERIFY(Otro.Ed.RejillaMostrada());
+  QVERIFY(Mensajes.empty());
 }
 
 void EditorFormaTest::originIconAndTheExtentsFollowItsToggle() {
