@@ -74,6 +74,7 @@ const TCadenaRecurso RSRadioAngInicial{"RSEdRadioAngInicial", "Radio AngInicial"
 const TCadenaRecurso RSAnguloIncremental{"RSEdAnguloIncremental", "Angulo incremental"};
 const TCadenaRecurso RSRotarObjetos{"RSEdRotarObjetos", "¿Rotar objetos? [Sí, No]<S>"};
 const TCadenaRecurso RSCantidadObjetos{"RSEdCantidadObjetos", "Cantidad de objetos"};
+const TCadenaRecurso RSRejillaDensa{"RSEdRejillaDensa", "Rejilla muy densa"};
 const TCadenaRecurso RSHintEntrada{"RSEdHintEntrada",
                                    "Formato de Coordenada: x,y (ABS)  *x,y (REL) r<a (POL) *r<a (POL REL). Puede "
                                    "utilizar expresiones Teskal para los valores x y r a"};
@@ -117,6 +118,23 @@ bool EsPrimerPaso(uint8_t E) {
 
 // The point of a contour seen through a reference.
 TRPoint VistoPor(const TRefCon *Ref, const TRPoint &P) { return (P < Ref->GetAnguloObj(0)) + Ref->GetPunto(0); }
+
+// Copies of the segments of Origen, from Primero round to the one before
+// it, appended to Destino with their points moved by F (a turn and a shift,
+// so arcs keep their included angle), then solved.
+void CopiarSegmentos(TVix *V, TSegmentos *Origen, int32_t Primero, TSegmentos *Destino,
+                     const std::function<TRPoint(const TRPoint &)> &F) {
+  const int32_t N = Origen->Contador();
+  for (int32_t I = 0; I < N; ++I) {
+    TSegmento *S = Origen->GetItem((Primero - 1 + I) % N + 1);
+    if (auto *A = dynamic_cast<TArco *>(S))
+      Destino->Agregar(std::make_unique<TArco>(V, F(S->GetVec()), A->GetAngInc()));
+    else
+      Destino->Agregar(std::make_unique<TLinea>(V, F(S->GetVec())));
+  }
+  for (int32_t I = 1; I <= Destino->Contador(); ++I)
+    Destino->GetItem(I)->Resolver();
+}
 
 } // namespace
 
@@ -191,13 +209,37 @@ TEditorForma::TEditorForma(QWidget *Padre) : TEditorGra(Padre) {
     D->EstiloCoord = static_cast<TEstiloCoord>((D->EstiloCoord + 1) % 3);
     IrAPunto(PuntoReal, true);
   });
+  QAction *Rejilla = NuevaAccion("AFReji", tr("REJ"), QKeySequence(Qt::CTRL | Qt::Key_1), [this] {
+    OcultarRejilla();
+    VixEditado->GetDiseno()->EstiloCursor ^= static_cast<TEstilosCursor>(1u << cRejilla);
+    MostrarRejilla();
+    InvalidarTodo();
+  });
+  QAction *SCU = NuevaAccion("AFSCU", tr("SCU"), QKeySequence(Qt::CTRL | Qt::Key_6), [this] {
+    TDiseno *D = VixEditado->GetDiseno();
+    D->SCU = !D->SCU;
+    // The icon shown: everything, the origin too, comes into view.
+    if (D->SCU)
+      ZoomTodo();
+    InvalidarTodo();
+  });
+  NuevaAccion("AERomper", tr("Romper"), {}, [this] { Romper(); });
+  Rejilla->setCheckable(true);
+  SCU->setCheckable(true);
+  // The drawing aids' toggles on the status row.
+  tbFormato = new QToolBar(this);
+  tbFormato->setObjectName("tbFormato");
+  for (const char *N : {"AFReji", "AFForz", "AFOrto", "AFCoord", "AFSCU"})
+    tbFormato->addAction(Accion(N));
+  FilaEstado->insertWidget(1, tbFormato);
 
   PMDibujo = new QMenu(this);
   for (const char *N : {"ADContor", "ADCenRad", "AD2Puntos", "AD3Puntos", "ADRect", "ADElon", "ADRectRed", "-",
                         "AEPaste", "ASRect", "ASTodo", "AVZoomAll"})
     *N == '-' ? (void)PMDibujo->addSeparator() : (void)PMDibujo->addAction(Accion(N));
   PMEdicion = new QMenu(this);
-  for (const char *N : {"AECancelar", "AEMover", "AECopiar", "AERotar", "AEEscalar", "AEReflejar", "AEEstirar", "-",
+  for (const char *N : {"AECancelar", "AEMover", "AECopiar", "AERotar", "AEEscalar", "AEReflejar", "AEEstirar",
+                        "AERomper", "-",
                         "AECut", "AECopy", "AEEliminar"})
     *N == '-' ? (void)PMEdicion->addSeparator() : (void)PMEdicion->addAction(Accion(N));
   PMContorno = new QMenu(this);
@@ -222,7 +264,7 @@ bool TEditorForma::AccionHabilitada(const QString &N) {
     return Contorno && SegmentosDibujados() > 0;
   if (N == "AEEscalar" || N == "AEMatrizPol")
     return HaySeleccion();
-  if (N == "AEEstirar")
+  if (N == "AEEstirar" || N == "AERomper")
     return HaySeleccion() && PinzaActiva >= 0 && Pinzas[PinzaActiva].Tipo != tpCentro;
   if (N == "AERectificar" || N == "AEUnirCables")
     return Estado == esInactivo && HayObjetos();
@@ -232,6 +274,16 @@ bool TEditorForma::AccionHabilitada(const QString &N) {
     const TEstiloCursor E = N == "AFForz" ? cForzar : cOrto;
     if (QAction *A = Accion(N); A && VixEditado)
       A->setChecked(VixEditado->GetDiseno()->EstiloCursor & (1u << E));
+    return true;
+  }
+  if (N == "AFReji" || N == "AFSCU") {
+    if (QAction *A = Accion(N); A && VixEditado) {
+      const TDiseno *D = VixEditado->GetDiseno();
+      A->setChecked(N == "AFSCU" ? D->SCU : (D->EstiloCursor & (1u << cRejilla)) != 0);
+      // The grid follows its option.
+      if (N == "AFReji" && A->isChecked() != RejillaVisible)
+        A->isChecked() ? MostrarRejilla() : OcultarRejilla();
+    }
     return true;
   }
   if (N == "AFCoord") {
@@ -254,6 +306,7 @@ void TEditorForma::Editar(TForma *AForma) {
   Pinzas.clear();
   PinzaActiva = PinzaBajoCursor = -1;
   RefPinzas = nullptr;
+  RejillaVisible = false;
   // Selection changes of the shape's contour copies reach the editor, and
   // whoever listened before still hears them.
   SeleccionPrevia = V->AlSeleccionar;
@@ -297,6 +350,8 @@ TRRect TEditorForma::GetRectTodo() {
   R = TRRect::Create(R.X1, R.Y1, R.X2, R.Y2);
   if (FormaEditada && FormaEditada->GetContornos()->Contador() > 0)
     R = R | FormaEditada->GetRect();
+  if (VixEditado && VixEditado->GetDiseno()->SCU)
+    R = R | TRPoint{0, 0};
   return R;
 }
 
@@ -366,7 +421,10 @@ void TEditorForma::AgregarArco(double Ang) {
   for (int32_t I = 1; I <= S->Contador(); ++I)
     S->GetItem(I)->Resolver();
   std::unique_ptr<TContorno> C = std::move(ContornoEnCurso);
-  AgregarContorno(std::move(C), TRPoint{0, 0});
+  if (DibForma()->RefOculta)
+    ReemplazarRoto(std::move(C));
+  else
+    AgregarContorno(std::move(C), TRPoint{0, 0});
   CrearPinzas();
   SetEstado(esInactivo);
 }
@@ -375,6 +433,14 @@ void TEditorForma::TerminarContorno(bool Agregar) {
   if (!ContornoEnCurso)
     return;
   std::unique_ptr<TContorno> C = std::move(ContornoEnCurso);
+  // A contour broken open and left unfinished: the original comes back.
+  if (DibForma()->RefOculta) {
+    DibForma()->RefOculta = nullptr;
+    PinzaActiva = -1;
+    CrearPinzas();
+    InvalidarTodo();
+    return;
+  }
   // Its trailing segment closes it with a straight line to the first vertex.
   if (Agregar && C->GetSegmentos()->Contador() >= 2 && PinzaActiva < 0)
     AgregarContorno(std::move(C), TRPoint{0, 0});
@@ -1182,7 +1248,94 @@ void TEditorForma::Pintar(QPainter &P) {
   (void)P;
 }
 
+void TEditorForma::MostrarRejilla() {
+  if (!Editando() || !(VixEditado->GetDiseno()->EstiloCursor & (1u << cRejilla)) || Desplazando ||
+      Estado == esEncuadre || Estado == esEncuadreDer)
+    return;
+  const TRPoint Paso = VixEditado->GetDiseno()->GetPasoRejilla();
+  // Before the first paint the canvas has not its size yet: the scale says nothing.
+  if (!VistaInicial && std::min(Paso.X * GetDib()->GetEscalaX(), Paso.Y * GetDib()->GetEscalaY()) < 2.0) {
+    // Lines closer than two pixels would only grey the canvas.
+    VixEditado->GetDiseno()->EstiloCursor &= static_cast<TEstilosCursor>(~(1u << cRejilla));
+    RejillaVisible = false;
+    Host().MsgInfo(RSRejillaDensa.Texto());
+    return;
+  }
+  RejillaVisible = true;
+  InvalidarTodo();
+}
+
+void TEditorForma::OcultarRejilla() {
+  if (RejillaVisible)
+    InvalidarTodo();
+  RejillaVisible = false;
+}
+
+void TEditorForma::PintarRejilla(QPainter &P) {
+  const TRPoint Paso = VixEditado->GetDiseno()->GetPasoRejilla();
+  const double EX = GetDib()->GetEscalaX(), EY = GetDib()->GetEscalaY();
+  // A view zoomed out since the grid was shown draws no grey wash.
+  if (std::min(Paso.X * EX, Paso.Y * EY) < 2.0)
+    return;
+  const TRect C = GetDib()->GetCanvasClip();
+  const TRPoint A = GetDib()->RealPoint(TPoint{C.Left, C.Bottom}), B = GetDib()->RealPoint(TPoint{C.Right, C.Top});
+  // RGB(38, 45, 56) exclusive-or the black panel: the lines show in that colour.
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P.setPen(QPen(QColor(38, 45, 56), 1));
+  for (double X = std::ceil(std::min(A.X, B.X) / Paso.X) * Paso.X; X <= std::max(A.X, B.X); X += Paso.X) {
+    const int32_t I = GetDib()->XCanvas(X);
+    P.drawLine(I, C.Top, I, C.Bottom);
+  }
+  for (double Y = std::ceil(std::min(A.Y, B.Y) / Paso.Y) * Paso.Y; Y <= std::max(A.Y, B.Y); Y += Paso.Y) {
+    const int32_t J = GetDib()->YCanvas(Y);
+    P.drawLine(C.Left, J, C.Right, J);
+  }
+}
+
+bool TEditorForma::PosicionIconoSCU(QPoint &Esquina) const {
+  if (!Editando() || !VixEditado->GetDiseno()->SCU)
+    return false;
+  const TPoint O = GetDib()->CanvasPoint(TRPoint{0, 0});
+  // Its left edge 3 pixels left of the origin, its bottom 4 pixels below.
+  Esquina = QPoint(O.X - 3, O.Y + 4);
+  return true;
+}
+
+namespace {
+
+// The coordinate-origin icon: the two axes with their arrows and letters,
+// white on black, for drawing by exclusive-or.
+const QImage &ImgSCU() {
+  static const QImage Imagen = [] {
+    QImage I(26, 26, QImage::Format_RGB32);
+    I.fill(Qt::black);
+    QPainter P(&I);
+    P.setPen(QPen(Qt::white, 1));
+    P.drawLine(3, 21, 24, 21); // X
+    P.drawLine(3, 21, 3, 0);   // Y
+    P.drawLine(24, 21, 20, 19);
+    P.drawLine(24, 21, 20, 23);
+    P.drawLine(3, 0, 1, 4);
+    P.drawLine(3, 0, 5, 4);
+    P.drawLine(14, 13, 18, 18); // "X"
+    P.drawLine(18, 13, 14, 18);
+    P.drawLine(7, 2, 9, 5); // "Y"
+    P.drawLine(11, 2, 9, 5);
+    P.drawLine(9, 5, 9, 8);
+    return I;
+  }();
+  return Imagen;
+}
+
+} // namespace
+
 void TEditorForma::PintarIndicadores(QPainter &P) {
+  if (RejillaVisible)
+    PintarRejilla(P);
+  if (QPoint E; PosicionIconoSCU(E)) {
+    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    P.drawImage(QPoint(E.x(), E.y() - ImgSCU().height() + 1), ImgSCU());
+  }
   TEditorGra::PintarIndicadores(P);
   // Grips: 7 by 7 pixel boxes in cyan, the active one filled red, the one
   // under the cursor marked in magenta.
@@ -1737,6 +1890,47 @@ void TEditorForma::Estirar(const TRPoint &P) {
   PinzaActiva = -1;
   InvalidarRectSeleccion();
   CrearPinzas();
+  InvalidarTodo();
+}
+
+void TEditorForma::Romper() {
+  if (PinzaActiva < 0 || Pinzas[PinzaActiva].Tipo == tpCentro)
+    return;
+  const TPinza G = Pinzas[PinzaActiva];
+  TContorno *Original = G.Segmento->GetContorno();
+  if (!Original)
+    return;
+  SetEstado(esInactivo);
+  TerminarContorno(false);
+  // The segments from the one after the grip's round to the grip's own, in
+  // world coordinates: the grip's segment is the trailing one, so drawing
+  // goes on from its vertex.
+  ContornoEnCurso = std::make_unique<TContorno>(VixEditado);
+  ContornoEnCurso->SetTipoTopol(Original->GetTipoTopol() == ttCable ? ttExterior : Original->GetTipoTopol());
+  CopiarSegmentos(VixEditado, Original->GetSegmentos(), G.Segmento->GetID() % Original->GetSegmentos()->Contador() + 1,
+                  ContornoEnCurso->GetSegmentos(), [Ref = G.Ref](const TRPoint &P) { return VistoPor(Ref, P); });
+  UltimoPunto = VistoPor(G.Ref, G.Segmento->GetVec());
+  DibForma()->RefOculta = G.Ref;
+  SetEstado(esLinea);
+  IrAPunto(UltimoPunto, false);
+  InvalidarTodo();
+}
+
+void TEditorForma::ReemplazarRoto(std::unique_ptr<TContorno> C) {
+  TRefCon *Ref = DibForma()->RefOculta;
+  DibForma()->RefOculta = nullptr;
+  TContorno *Original = Ref->GetContorno();
+  TLoteCambios Lote(VixEditado);
+  ApilarDeshacer(FormaEditada);
+  // Back into the contour's own coordinates: every copy of it changes.
+  TSegmentos *Destino = Original->GetSegmentos();
+  while (Destino->Contador() > 0)
+    Destino->Eliminar(Destino->Contador());
+  CopiarSegmentos(VixEditado, C->GetSegmentos(), 1, Destino,
+                  [Ref](const TRPoint &P) { return (P - Ref->GetPunto(0)) < -Ref->GetAnguloObj(0); });
+  Original->SetTipoTopol(C->GetTipoTopol());
+  PinzaActiva = -1;
+  InvalidarRectSeleccion();
   InvalidarTodo();
 }
 

@@ -63,6 +63,11 @@ public:
   const std::vector<TPinza> &GetPinzas() const { return Pinzas; }
   int32_t GetPinzaActiva() const { return PinzaActiva; }
   QToolBar *BarraDibujar() const { return tbrDibujar; }
+  QToolBar *BarraFormato() const { return tbFormato; }
+  bool RejillaMostrada() const { return RejillaVisible; }
+  // The canvas point where the coordinate-origin icon is drawn (its lower
+  // left corner); none while the icon is off.
+  bool PosicionIconoSCU(QPoint &Esquina) const;
 
   // The command line: a point (x,y  *x,y  r<a  *r<a) or the step's values,
   // with Teskal groups in parentheses. Raises "Entrada incorrecta" and
@@ -105,6 +110,8 @@ protected:
   void Pintar(QPainter &P) override;
   void PintarIndicadores(QPainter &P) override;
   void CancelarComando() override;
+  void MostrarRejilla() override;
+  void OcultarRejilla() override;
   void Terminar() override;
   bool ObjetoVivo() const override;
   bool Descomponer() override;
@@ -142,6 +149,11 @@ private:
   void TransformarSeleccion(TTransformacion Tipo, const TRPoint &Desplazamiento, double Valor);
   void Estirar(const TRPoint &P);
   void EliminarRefsSeleccionadas();
+  // The active grip's contour opened at the grip: drawing goes on from its
+  // vertex, and completing the contour replaces the contour's segments.
+  void Romper();
+  void ReemplazarRoto(std::unique_ptr<TContorno> C);
+  void PintarRejilla(QPainter &P);
   void CrearPinzas();
   void ArcoDePaso(ARPoint &Puntos) const;
   void IniciarCurva();
@@ -165,6 +177,7 @@ private:
   TRefCon *RefPinzas = nullptr;
   std::string CodigoCurva, IntervaloCurva;
   std::function<void(TObjeto *)> SeleccionPrevia;
-  QToolBar *tbrDibujar = nullptr;
+  QToolBar *tbrDibujar = nullptr, *tbFormato = nullptr;
+  bool RejillaVisible = false;
   QMenu *PMDibujo = nullptr, *PMEdicion = nullptr, *PMContorno = nullptr;
 };

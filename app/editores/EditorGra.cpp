@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QGridLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -66,9 +68,36 @@ TEditorGra::TEditorGra(QWidget *Padre) : QWidget(Padre) {
   pbLienzo->setMinimumSize(100, 80);
   pbLienzo->setFocusPolicy(Qt::ClickFocus);
   pbLienzo->setContextMenuPolicy(Qt::CustomContextMenu);
-  Capa->addWidget(pbLienzo, 1);
+  sbH = new QScrollBar(Qt::Horizontal, this);
+  sbH->setObjectName("sbH");
+  sbV = new QScrollBar(Qt::Vertical, this);
+  sbV->setObjectName("sbV");
+  auto *Lienzo = new QGridLayout;
+  Lienzo->setContentsMargins(0, 0, 0, 0);
+  Lienzo->setSpacing(0);
+  Lienzo->addWidget(pbLienzo, 0, 0);
+  Lienzo->addWidget(sbV, 0, 1);
+  Lienzo->addWidget(sbH, 1, 0);
+  Capa->addLayout(Lienzo, 1);
+  for (QScrollBar *B : {sbH, sbV}) {
+    const bool Horizontal = B == sbH;
+    connect(B, &QScrollBar::valueChanged, this, [this, Horizontal](int V) { Desplazar(Horizontal, V); });
+    // While a bar is dragged the cursor, the rubber band and the grid are
+    // not drawn; they come back where the view ends up.
+    connect(B, &QScrollBar::sliderPressed, this, [this] {
+      Desplazando = true;
+      OcultarRejilla();
+      pbLienzo->update();
+    });
+    connect(B, &QScrollBar::sliderReleased, this, [this] {
+      Desplazando = false;
+      AjustarBarras();
+      MostrarRejilla();
+      pbLienzo->update();
+    });
+  }
 
-  auto *FilaEstado = new QHBoxLayout;
+  FilaEstado = new QHBoxLayout;
   stCoord = new QLabel(this);
   stCoord->setObjectName("stCoord");
   stCoord->setMinimumWidth(160);
@@ -456,10 +485,49 @@ void TEditorGra::SetVista(const TRRect &R, bool Apilar) {
     VistasPrevias.push_back(Dib->GetRealView());
   Dib->SetRealView(N);
   PuntoCanvas = Dib->CanvasPoint(PuntoReal);
+  AjustarBarras();
   if (EsVista(Estado))
     SetEstado(EstadoPrevio);
   pbLienzo->update();
   ActualizarAcciones();
+}
+
+void TEditorGra::AjustarBarras() {
+  // Dragging keeps the range it started with; it is set again at the end.
+  if (!Dib || Desplazando)
+    return;
+  const double EX = Dib->GetEscalaX(), EY = Dib->GetEscalaY();
+  if (EX <= 0 || EY <= 0)
+    return;
+  const TRRect V = Normalizado(Dib->GetRealView());
+  const TRRect R = Normalizado(GetRectObjetos()) | V;
+  // Pixels from the world origin; Y runs downwards on the canvas.
+  const auto Pixel = [](double W) {
+    return int(std::clamp(std::round(W), -1e9, 1e9));
+  };
+  const int PaginaX = std::max(1, Pixel(V.Largo() * EX)), PaginaY = std::max(1, Pixel(V.Ancho() * EY));
+  AjustandoBarras = true;
+  sbH->setRange(Pixel(R.X1 * EX), std::max(Pixel(R.X1 * EX), Pixel(R.X2 * EX) - PaginaX));
+  sbH->setPageStep(PaginaX);
+  sbH->setSingleStep(std::max(1, PaginaX / 20));
+  sbH->setValue(Pixel(V.X1 * EX));
+  sbV->setRange(Pixel(-R.Y2 * EY), std::max(Pixel(-R.Y2 * EY), Pixel(-R.Y1 * EY) - PaginaY));
+  sbV->setPageStep(PaginaY);
+  sbV->setSingleStep(std::max(1, PaginaY / 20));
+  sbV->setValue(Pixel(-V.Y2 * EY));
+  AjustandoBarras = false;
+}
+
+void TEditorGra::Desplazar(bool Horizontal, int Posicion) {
+  if (AjustandoBarras || !Editando())
+    return;
+  // The view's edge follows the bar; the scale stays.
+  const TRRect V = Normalizado(Dib->GetRealView());
+  const TRPoint D = Horizontal ? TRPoint{Posicion / Dib->GetEscalaX() - V.X1, 0}
+                               : TRPoint{0, -Posicion / Dib->GetEscalaY() - V.Y2};
+  if (D == TRPoint{0, 0})
+    return;
+  SetVista(V + D, false);
 }
 
 void TEditorGra::ZoomTodo() { SetVista(GetRectTodo(), true); }
@@ -624,7 +692,7 @@ void TEditorGra::PintarLienzo(QPainter &P) {
   Pintar(P);
   // The rubber band of the step, into the mask and onto the picture by exclusive-or.
   Dib->LimpiarGoma();
-  if (Estado != esInactivo && Estado != esEncuadre && Estado != esEncuadreDer) {
+  if (Estado != esInactivo && Estado != esEncuadre && Estado != esEncuadreDer && !Desplazando) {
     Dib->ComenzarGoma();
     TPluma Pluma = Dib->GetPluma();
     switch (Estado) {
@@ -672,7 +740,7 @@ void TEditorGra::PintarLienzo(QPainter &P) {
 void TEditorGra::PintarIndicadores(QPainter &P) {
   // The cross-hair, 20 pixels to each side, by exclusive-or.
   if (Estado == esSelRect2 || Estado == esSelLinea2 || Estado == esZoom2 || Estado == esEncuadre ||
-      Estado == esEncuadreDer)
+      Estado == esEncuadreDer || Desplazando)
     return;
   P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   P.setPen(QPen(Qt::white, 1));

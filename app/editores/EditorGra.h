@@ -25,6 +25,7 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class QPainter;
+class QScrollBar;
 class QToolBar;
 class QWheelEvent;
 class TCajaPintura;
@@ -88,6 +89,11 @@ public:
   void ZoomPrevio();
   void ZoomVentana(const TPoint &C1, const TPoint &C2);
   bool PuedeZoom(double Factor) const;
+  // The scroll bars over the union of the objects' extents and the view,
+  // in canvas pixels: page = the view, position = its left (top) edge.
+  void AjustarBarras();
+  QScrollBar *BarraH() const { return sbH; }
+  QScrollBar *BarraV() const { return sbV; }
 
   // --- Selection --------------------------------------------------------------------------
   bool HaySeleccion() const { return !Seleccion.empty(); }
@@ -195,6 +201,8 @@ protected:
   QLabel *stCoord = nullptr;
   QToolBar *tbrZoom = nullptr, *tbrEditar = nullptr;
   class QHBoxLayout *FilaBarras = nullptr; // the tool bars' row
+  class QHBoxLayout *FilaEstado = nullptr; // the status row
+  bool Desplazando = false;                // a scroll bar is being dragged
   QMenu *PMZoom = nullptr, *PMSeleccionar = nullptr;
   QMenu *MenuEditar = nullptr, *MenuSeleccionar = nullptr, *MenuVista = nullptr, *MenuHerramientas = nullptr;
   // The drawing aids' toggles, under "Herramientas".
@@ -208,6 +216,10 @@ private:
   void Soltar(QMouseEvent *E);
   void Rueda(QWheelEvent *E);
   void ConfigurarLienzo();
+  void Desplazar(bool Horizontal, int Posicion);
+
+  QScrollBar *sbH = nullptr, *sbV = nullptr;
+  bool AjustandoBarras = false;
 
   TCajaPintura *pbLienzo = nullptr;
   TRRect RectSeleccion{};

@@ -9,6 +9,10 @@
 // two must have the sum of their areas, and no edge of one may cross an
 // edge of the other nor a vertex lie inside it (exact integer tests); every
 // shape must lie inside the area.
+//
+// With --repeat each piece is instead repeated alone over a square of the
+// strip's width by the incremental repetition (oblique lattices too, unless
+// --axis-only), and the copies are checked alike.
 #include "nesting/Barrido.h"
 #include "nesting/BaseHods.h"
 #include "nesting/DescriptorUbi.h"
@@ -162,6 +166,10 @@ struct TOpciones {
   int32_t Hilos = 2;
   double Escala = 0; // 0: chosen per instance
   bool Detalle = false;
+  // Each piece alone repeated over a square of the strip's width, by the
+  // incremental strategy (axis matrices only with SoloEjes).
+  bool Repetir = false;
+  bool SoloEjes = false;
 };
 
 int64_t AreaContornos(const AContorno &C) {
@@ -226,6 +234,91 @@ struct TTotales {
   double Segundos = 0;
 };
 
+// The independent check of one result, on the figures as they were read:
+// the overlapping pairs and the shapes outside the area.
+int64_t Comprobar(const AFigura &Originales, const TDescriptorUbi &D, bool Detalle, size_t &Colocadas,
+                  int64_t &AreaColocada) {
+  AUbicacion Sueltas, Copia = D.Ubis;
+  DesglosarMatrices(Copia, Sueltas);
+  std::vector<THodografo> Formas;
+  std::vector<TRectangulo> Rects;
+  int64_t Solapes = 0;
+  AreaColocada = 0;
+  for (const TUbicacion &U : Sueltas) {
+    const TFigura &F = Originales[size_t(U.Figura - 1)];
+    Formas.push_back(Colocada(F, U));
+    Rects.push_back(Formas.back().GetRect());
+    AreaColocada += F.GetArea();
+    const TRectangulo &R = Rects.back();
+    if (R.X1 < 0 || R.Y1 < 0 || R.X2 > D.LargoArea || R.Y2 > D.AnchoArea) {
+      ++Solapes;
+      if (Detalle) std::fprintf(stderr, "outside %d,%d-%d,%d\n", R.X1, R.Y1, R.X2, R.Y2);
+    }
+  }
+  for (size_t A = 0; A < Formas.size(); ++A)
+    for (size_t B = A + 1; B < Formas.size(); ++B) {
+      const TRectangulo X = Rects[A] & Rects[B];
+      if (X.X1 >= X.X2 || X.Y1 >= X.Y2) continue;
+      // The kernel's union by the non-zero winding rule (the union a figure
+      // is made of), not the hodograph outline.
+      AContorno Ambos = Formas[A].Contornos, Union;
+      Ambos.insert(Ambos.end(), Formas[B].Contornos.begin(), Formas[B].Contornos.end());
+      UnirContornos(Ambos, Union, false);
+      const int64_t Falta =
+          AreaContornos(Formas[A].Contornos) + AreaContornos(Formas[B].Contornos) - AreaContornos(Union);
+      const bool Cruzan = SeCruzan(Formas[A], Formas[B]);
+      if (Falta > 0 || Cruzan) {
+        ++Solapes;
+        if (Detalle)
+          std::fprintf(stderr, "overlap %zu %zu area %lld fig %d rot %d / fig %d rot %d\n", A, B, (long long)Falta,
+                       Sueltas[A].Figura, Sueltas[A].Rotacion, Sueltas[B].Figura, Sueltas[B].Rotacion);
+      }
+    }
+  Colocadas = Sueltas.size();
+  return Solapes;
+}
+
+void RepetirPiezas(const TInstancia &I, const AFigura &Originales, double Escala, const TOpciones &O,
+                   TTotales &Totales) {
+  const int32_t Lado = int32_t(std::llround(I.Ancho * Escala));
+  size_t Colocadas = 0;
+  int64_t Solapes = 0, AreaColocada = 0;
+  double Segundos = 0;
+  for (size_t K = 0; K < Originales.size(); ++K) {
+    AFigura Figs{Originales[K]};
+    Figs[0].MulPuzle = 1;
+    TDescriptorUbi D;
+    D.Create();
+    D.Fases = fsPuzle | fsRepeticion;
+    D.Puzle = crUnionMin;
+    D.Repeticion = rpIncre | rpEmparejar | crRadioMin | (O.SoloEjes ? rpIncrRect : 0);
+    D.RotRepe = Figs[0].GetRotacion();
+    D.LargoArea = D.AnchoArea = Lado;
+    const auto Inicio = std::chrono::steady_clock::now();
+    try {
+      CalcularUbi(Figs, D, nullptr);
+    } catch (const EUbica &E) {
+      std::fprintf(stderr, "%s piece %zu: %s\n", I.Nombre.c_str(), K + 1, E.what());
+    }
+    Segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+    EliminarHods(Figs);
+    size_t N = 0;
+    int64_t A = 0;
+    Solapes += Comprobar(Originales, D, O.Detalle, N, A);
+    Colocadas += N;
+    AreaColocada += A;
+  }
+  std::string Nombre = I.Nombre;
+  std::replace(Nombre.begin(), Nombre.end(), ' ', '_');
+  const double Aprov = Lado > 0 ? 100.0 * double(AreaColocada) / (double(Lado) * Lado * double(Originales.size())) : 0;
+  std::printf("instance=%s pieces=%zu copies=%zu utilisation=%.2f overlaps=%lld seconds=%.2f\n", Nombre.c_str(),
+              Originales.size(), Colocadas, Aprov, (long long)Solapes, Segundos);
+  std::fflush(stdout);
+  Totales.Colocadas += int64_t(Colocadas);
+  Totales.Solapes += Solapes;
+  Totales.Segundos += Segundos;
+}
+
 void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   TInstancia I;
   std::string Error;
@@ -280,6 +373,8 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
     AreaPiezas += Figs.back().GetArea() * P.Cantidad;
   }
   const AFigura Originales = Figs;
+  Procesadores = O.Hilos;
+  if (O.Repetir) return RepetirPiezas(I, Originales, Escala, O, Totales);
   TDescriptorUbi D;
   D.Create();
   D.Fases = fsPuzle | fsOrdenarFormas;
@@ -288,7 +383,6 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   D.RotPuzle = 90;
   D.AnchoArea = int32_t(std::llround(I.Ancho * Escala));
   D.LargoArea = int32_t(std::min<double>(MaxInternalDim, std::ceil(std::max(Largo, I.Largo) * Escala) + 10));
-  Procesadores = O.Hilos;
   const auto Inicio = std::chrono::steady_clock::now();
   std::string Fallo;
   try {
@@ -299,51 +393,19 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
   EliminarHods(Figs);
 
-  // The independent check, on the figures as they were read.
-  AUbicacion Sueltas, Copia = D.Ubis;
-  DesglosarMatrices(Copia, Sueltas);
-  std::vector<THodografo> Formas;
-  std::vector<TRectangulo> Rects;
-  int64_t Solapes = 0, AreaColocada = 0;
-  for (const TUbicacion &U : Sueltas) {
-    const TFigura &F = Originales[size_t(U.Figura - 1)];
-    Formas.push_back(Colocada(F, U));
-    Rects.push_back(Formas.back().GetRect());
-    AreaColocada += F.GetArea();
-    const TRectangulo &R = Rects.back();
-    if (R.X1 < 0 || R.Y1 < 0 || R.X2 > D.LargoArea || R.Y2 > D.AnchoArea) {
-      ++Solapes;
-      if (O.Detalle) std::fprintf(stderr, "outside %d,%d-%d,%d\n", R.X1, R.Y1, R.X2, R.Y2);
-    }
-  }
-  for (size_t A = 0; A < Formas.size(); ++A)
-    for (size_t B = A + 1; B < Formas.size(); ++B) {
-      const TRectangulo X = Rects[A] & Rects[B];
-      if (X.X1 >= X.X2 || X.Y1 >= X.Y2) continue;
-      // The kernel's union by the non-zero winding rule (the union a figure
-      // is made of), not the hodograph outline.
-      AContorno Ambos = Formas[A].Contornos, Union;
-      Ambos.insert(Ambos.end(), Formas[B].Contornos.begin(), Formas[B].Contornos.end());
-      UnirContornos(Ambos, Union, false);
-      const int64_t Falta =
-          AreaContornos(Formas[A].Contornos) + AreaContornos(Formas[B].Contornos) - AreaContornos(Union);
-      const bool Cruzan = SeCruzan(Formas[A], Formas[B]);
-      if (Falta > 0 || Cruzan) {
-        if (O.Detalle)
-          std::fprintf(stderr, "overlap %zu %zu area %lld fig %d rot %d / fig %d rot %d\n", A, B, (long long)Falta,
-                       Sueltas[A].Figura, Sueltas[A].Rotacion, Sueltas[B].Figura, Sueltas[B].Rotacion);
-      }
-    }
+  size_t Colocadas = 0;
+  int64_t AreaColocada = 0;
+  const int64_t Solapes = Comprobar(Originales, D, O.Detalle, Colocadas, AreaColocada);
   const double LargoUsado = double(D.RectTotal.Largo()) / Escala;
   const double Aprov = LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(D.RectTotal.Largo()) * D.AnchoArea) : 0;
   std::string Nombre = I.Nombre;
   std::replace(Nombre.begin(), Nombre.end(), ' ', '_');
   std::printf("instance=%s placed=%zu asked=%lld length=%.3f utilisation=%.2f overlaps=%lld seconds=%.2f\n",
-              Nombre.c_str(), Sueltas.size(), (long long)Pedidas, LargoUsado, Aprov, (long long)Solapes, Segundos);
+              Nombre.c_str(), Colocadas, (long long)Pedidas, LargoUsado, Aprov, (long long)Solapes, Segundos);
   if (!Fallo.empty()) std::fprintf(stderr, "%s: %s\n", Nombre.c_str(), Fallo.c_str());
   std::fflush(stdout);
   (void)AreaPiezas;
-  Totales.Colocadas += int64_t(Sueltas.size());
+  Totales.Colocadas += int64_t(Colocadas);
   Totales.Pedidas += Pedidas;
   Totales.Solapes += Solapes;
   Totales.Segundos += Segundos;
@@ -361,13 +423,17 @@ int main(int argc, char **argv) {
       O.Escala = std::atof(argv[++K]);
     else if (std::strcmp(argv[K], "--detail") == 0)
       O.Detalle = true;
+    else if (std::strcmp(argv[K], "--repeat") == 0)
+      O.Repetir = true;
+    else if (std::strcmp(argv[K], "--axis-only") == 0)
+      O.SoloEjes = true;
     else if (std::strcmp(argv[K], "--threads") == 0 && K + 1 < argc)
       O.Hilos = std::max(1, std::atoi(argv[++K]));
     else
       Archivos.push_back(argv[K]);
   }
   if (Archivos.empty()) {
-    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--detail] ARCHIVO...\n");
+    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--detail] [--repeat [--axis-only]] ARCHIVO...\n");
     return 2;
   }
   TTotales T;

@@ -57,6 +57,11 @@ private:
   void ProbarRepeticion(const AUbicacion &Copias, const TRectangulo &R, int32_t PasoX, int32_t PasoY, int32_t Cols,
                         int32_t Rows);
   void ProbarMatriz(const AUbicacion &Copias, const TRectangulo &R, const THodografo &H);
+  // An oblique lattice of the unit Copias (rectangles set) with steps Incr1
+  // and Incr2, clipped to the area copy by copy.
+  void ProbarEnrejado(const AUbicacion &Copias, const TRectangulo &R, TCoordenada Incr1, TCoordenada Incr2);
+  void EnrejadoOblicuo(const AUbicacion &Unidad, const TRectangulo &R, TCoordenada Incr1, TCoordenada Incr2,
+                       AUbicacion &Lista, TRectangulo &Rect) const;
   void RepeticionTrivial();
   void RepeticionIncremental();
   void RepeticionVoraz();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace MotorUbi {
 
@@ -88,6 +89,101 @@ bool MejorMatriz(int32_t LargoArea, int32_t AnchoArea, const TRectangulo &R, con
 
 bool Cabe(const TRectangulo &R, int32_t LimLargo, int32_t LimAncho) {
   return R.Largo() <= LimLargo && R.Ancho() <= LimAncho;
+}
+
+double Longitud(TCoordenada P) { return std::hypot(double(P.X), double(P.Y)); }
+
+bool EnBorde(const TContorno &C, TCoordenada P) {
+  for (size_t I = 1; I < C.Puntos.size(); ++I) {
+    const TCoordenada A = C.Puntos[I - 1], B = C.Puntos[I];
+    const int64_t Cruz = int64_t(B.X - A.X) * (P.Y - A.Y) - int64_t(B.Y - A.Y) * (P.X - A.X);
+    if (Cruz == 0 && std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
+        P.Y <= std::max(A.Y, B.Y))
+      return true;
+  }
+  return C.Puntos.size() == 1 && C.Puntos[0] == P;
+}
+
+// A translation strictly inside the hodograph: there the copies overlap (or
+// come closer than their kerfs). Its edges, pockets, slits and points are
+// touching positions.
+bool Prohibida(const THodografo &H, TCoordenada P) {
+  int32_t Dentro = 0;
+  for (const TContorno &C : H.Contornos) {
+    if (!C.Hueco)
+      Dentro += C.EsPuntoInterior(P) ? 1 : 0;
+    else if (C.EsPuntoInterior(P) || EnBorde(C, P))
+      --Dentro;
+  }
+  return Dentro > 0;
+}
+
+// Calls F(I, J) for the lattice points I*A + J*B (not the origin) inside
+// Caja, until F returns false; false then, or when the lattice is flat or
+// holds more than Tope points there.
+template <class TFun>
+bool PuntosEnrejado(TCoordenada A, TCoordenada B, const TRectangulo &Caja, int64_t Tope, TFun &&F) {
+  const double Det = double(A.X) * B.Y - double(A.Y) * B.X;
+  if (Det == 0) return false;
+  double IMin = INFINITY, IMax = -INFINITY, JMin = INFINITY, JMax = -INFINITY;
+  for (const TCoordenada V : {TCoordenada{Caja.X1, Caja.Y1}, TCoordenada{Caja.X1, Caja.Y2},
+                              TCoordenada{Caja.X2, Caja.Y1}, TCoordenada{Caja.X2, Caja.Y2}}) {
+    const double I = (double(V.X) * B.Y - double(V.Y) * B.X) / Det, J = (double(A.X) * V.Y - double(A.Y) * V.X) / Det;
+    IMin = std::min(IMin, I);
+    IMax = std::max(IMax, I);
+    JMin = std::min(JMin, J);
+    JMax = std::max(JMax, J);
+  }
+  const int64_t I1 = int64_t(std::floor(IMin)), I2 = int64_t(std::ceil(IMax));
+  const int64_t J1 = int64_t(std::floor(JMin)), J2 = int64_t(std::ceil(JMax));
+  if ((I2 - I1 + 1) * (J2 - J1 + 1) > Tope) return false;
+  for (int64_t I = I1; I <= I2; ++I)
+    for (int64_t J = J1; J <= J2; ++J) {
+      if (I == 0 && J == 0) continue;
+      const int64_t X = I * A.X + J * B.X, Y = I * A.Y + J * B.Y;
+      if (X < Caja.X1 || X > Caja.X2 || Y < Caja.Y1 || Y > Caja.Y2) continue;
+      if (!F(int32_t(I), int32_t(J), TCoordenada{int32_t(X), int32_t(Y)})) return false;
+    }
+  return true;
+}
+
+// Beyond this many lattice points around one unit a lattice is not judged:
+// it would be a sliver that no regular arrangement improves.
+constexpr int64_t TopeVecinos = 20000;
+
+// The steps of a repetition unit in an oblique lattice, from its hodograph
+// around itself H and its rectangle R. Incr1 is the snuggest neighbour (the
+// rectangles overlapping most), Incr2 the nearest place of a second row
+// against a row of copies along Incr1. False when the lattice would let
+// two copies overlap: then the unit has no oblique candidate.
+struct TEnrejado {
+  TCoordenada Incr1, Incr2;
+  bool Valido = false;
+};
+
+TCoordenada PrimerIncremento(const THodografo &H, const TRectangulo &R, bool &Hallado) {
+  TDescMejorUbi Mejor = TDescMejorUbi::Create(INT32_MAX, INT32_MAX, crInterMax);
+  TCoordenada P;
+  Hallado = RectBest(H, R, R, P, Mejor) && !(P == TCoordenada{});
+  return P;
+}
+
+// A row of copies along Incr1, as far as the unit's reach: K copies to
+// either side, K * |Incr1| at least the diagonal of the unit's rectangle
+// (or of its hodograph when the kerfs reach further).
+int32_t CopiasFila(const THodografo &H, const TRectangulo &R, TCoordenada Incr1) {
+  const TRectangulo E = H.GetRect();
+  const double Diagonal = std::max(std::hypot(double(R.Largo()), double(R.Ancho())),
+                                   std::hypot(double(E.Largo()) / 2, double(E.Ancho()) / 2));
+  const double L = Longitud(Incr1);
+  int32_t K = 1;
+  while (double(K) * L < Diagonal) ++K;
+  return K;
+}
+
+bool EnrejadoLibre(const THodografo &H, TCoordenada Incr1, TCoordenada Incr2) {
+  return PuntosEnrejado(Incr1, Incr2, H.GetRect(), TopeVecinos,
+                        [&H](int32_t, int32_t, TCoordenada V) { return !Prohibida(H, V); });
 }
 
 } // namespace
@@ -177,6 +273,91 @@ void TCalculoUbi::ProbarMatriz(const AUbicacion &Copias, const TRectangulo &R, c
   ProbarRepeticion(Copias, R, PasoX, PasoY, Cols, Rows);
 }
 
+void TCalculoUbi::ProbarEnrejado(const AUbicacion &Copias, const TRectangulo &R, TCoordenada Incr1,
+                                 TCoordenada Incr2) {
+  // The unit against every neighbour its rectangle reaches, checked
+  // exactly; the lattice is the same around every copy, and a neighbour at
+  // -V is met as the one at V.
+  AUbicacion Unidad;
+  for (const TUbicacion &C : Copias) {
+    const AUbicacion Partes = ComponerUbis(Desc.UbisPuzle, C);
+    Unidad.insert(Unidad.end(), Partes.begin(), Partes.end());
+  }
+  const int32_t L = int32_t(R.Largo()), A = int32_t(R.Ancho());
+  const bool Libre = PuntosEnrejado(Incr1, Incr2, TRectangulo{-L, -A, L, A}, TopeVecinos,
+                                    [&](int32_t I, int32_t J, TCoordenada V) {
+                                      if (J < 0 || (J == 0 && I < 0)) return true;
+                                      TUbicacion Vecina;
+                                      Vecina.Pos = V;
+                                      return !SolapaAlguna(Figs, ComponerUbis(Unidad, Vecina), Unidad);
+                                    });
+  if (!Libre) return;
+  AUbicacion Lista;
+  TRectangulo Rect;
+  EnrejadoOblicuo(Copias, R, Incr1, Incr2, Lista, Rect);
+  ProbarRepeticion(Lista, Rect, 0, 0, 1, 1);
+}
+
+void TCalculoUbi::EnrejadoOblicuo(const AUbicacion &Unidad, const TRectangulo &R, TCoordenada Incr1,
+                                  TCoordenada Incr2, AUbicacion &Lista, TRectangulo &Rect) const {
+  Lista = Unidad;
+  Rect = R;
+  const double D = std::hypot(double(LimLargo), double(LimAncho));
+  const int64_t M1 = int64_t(std::nearbyint(D / Longitud(Incr1))), M2 = int64_t(std::nearbyint(D / Longitud(Incr2)));
+  // Each copy of the unit goes in on its own while the whole still fits.
+  const auto Poner = [&](int64_t X, int64_t Y) {
+    const TCoordenada T{int32_t(X), int32_t(Y)};
+    for (const TUbicacion &C : Unidad) {
+      const TRectangulo Movido = C.Rect + T, Union = Rect | Movido;
+      if (!Cabe(Union, LimLargo, LimAncho)) continue;
+      TUbicacion Nueva = C;
+      Nueva.Pos = C.Pos + T;
+      Nueva.Rect = Movido;
+      Lista.push_back(Nueva);
+      Rect = Union;
+    }
+  };
+  // No copy moved farther than this from the first one can fit: the rows
+  // are walked only over the interval of j where some might, which adds
+  // exactly what the whole walk would.
+  const double AX = double(LimLargo) + double(R.Largo()), AY = double(LimAncho) + double(R.Ancho());
+  const auto Tramo = [&](double BX, double BY, double WX, double WY, int64_t &Desde, int64_t &Hasta) {
+    double Lo = 1, Hi = double(M2 - 1);
+    for (const auto &[B, W, Lim] : {std::tuple{BX, WX, AX}, std::tuple{BY, WY, AY}}) {
+      if (W == 0) {
+        if (std::abs(B) > Lim) Hi = 0;
+        continue;
+      }
+      const double T1 = (-Lim - B) / W, T2 = (Lim - B) / W;
+      Lo = std::max(Lo, std::min(T1, T2));
+      Hi = std::min(Hi, std::max(T1, T2));
+    }
+    Desde = std::max<int64_t>(1, int64_t(std::floor(Lo)));
+    Hasta = std::min<int64_t>(M2 - 1, int64_t(std::ceil(Hi)));
+  };
+  for (const int64_t S : {1, -1})
+    for (int64_t I = 0; I < M1; ++I) {
+      const int64_t BX = I * S * Incr1.X, BY = I * S * Incr1.Y;
+      if (I > 0) {
+        if (std::abs(double(BX)) <= AX && std::abs(double(BY)) <= AY) Poner(BX, BY);
+      } else if (S < 0)
+        continue;
+      int64_t D1, H1, D2, H2;
+      Tramo(double(BX), double(BY), Incr2.X, Incr2.Y, D1, H1);
+      Tramo(double(BX), double(BY), -double(Incr2.X), -double(Incr2.Y), D2, H2);
+      for (int64_t J = std::min(D1, D2); J <= std::max(H1, H2); ++J) {
+        const bool Mas = D1 <= J && J <= H1, Menos = D2 <= J && J <= H2;
+        if (!Mas && !Menos) {
+          // The gap between the two intervals.
+          J = std::max(J, std::min(D1 > J ? D1 : INT64_MAX, D2 > J ? D2 : INT64_MAX) - 1);
+          continue;
+        }
+        if (Mas) Poner(BX + J * Incr2.X, BY + J * Incr2.Y);
+        if (Menos) Poner(BX - J * Incr2.X, BY - J * Incr2.Y);
+      }
+    }
+}
+
 // --- Strategies -----------------------------------------------------------------------------
 
 void TCalculoUbi::RepetirPuzle() {
@@ -212,16 +393,19 @@ void TCalculoUbi::RepeticionTrivial() {
 void TCalculoUbi::RepeticionIncremental() {
   const int32_t RotRepe = Desc.RotRepe;
   const bool Div90 = RotRepe != 0 && RotRepe <= 90 && mcd(RotRepe, 90) == RotRepe;
+  const bool Oblicuos = !(Desc.Repeticion & rpIncrRect);
   const TRectangulo R0 = RectsPuzle.GetRect(0, 0);
 
-  // Repetition units besides the single copy: the puzzle with a second copy
+  // Repetition units: the single copy, and the puzzle with a second copy
   // turned by 180 degrees at a pole of their hodograph, and (when every
   // figure may be mirrored) with a mirrored copy at 0 and 180 degrees.
   struct TUnidad {
     TUbicacion Segunda;
     THodografo Hod;
+    TRectangulo Rect; // at angle 0
+    TEnrejado Pasos;
   };
-  std::vector<TUnidad> Unidades;
+  std::vector<TUnidad> Unidades{{TUbicacion(), HodsRepe.En(0, 0), R0, {}}};
   if (Desc.Repeticion & rpEmparejar) {
     std::vector<TUbicacion> Segundas;
     const THodografo &H180 = HodsRepe.En(0, 180);
@@ -250,7 +434,41 @@ void TCalculoUbi::RepeticionIncremental() {
     Informe.Inicializar(int32_t(Trabajos.size()), TextoCalculandoHodografos);
     AHodografo Uniones;
     UnionParalela(Trabajos, &Informe, Uniones);
-    for (size_t I = 0; I < Segundas.size(); ++I) Unidades.push_back({Segundas[I], std::move(Uniones[I])});
+    for (size_t I = 0; I < Segundas.size(); ++I)
+      Unidades.push_back({Segundas[I], std::move(Uniones[I]),
+                          R0 | (RectsPuzle.GetRect(Segundas[I].Reflexion, Segundas[I].Rotacion) + Segundas[I].Pos),
+                          {}});
+  }
+
+  // The oblique steps of every unit: its snuggest neighbour, then a row of
+  // copies along that step and the nearest place of a second row.
+  if (Oblicuos) {
+    MHodografo Filas;
+    std::vector<size_t> ConFila;
+    std::vector<TRectangulo> RectsFila;
+    for (size_t U = 0; U < Unidades.size(); ++U) {
+      TUnidad &Un = Unidades[U];
+      bool Hallado;
+      Un.Pasos.Incr1 = PrimerIncremento(Un.Hod, Un.Rect, Hallado);
+      if (!Hallado) continue;
+      const int32_t K = CopiasFila(Un.Hod, Un.Rect, Un.Pasos.Incr1);
+      AHodografo Fila{Un.Hod};
+      for (int32_t I = 1; I <= K; ++I) {
+        Fila.push_back(Un.Hod + Un.Pasos.Incr1 * I);
+        Fila.push_back(Un.Hod - Un.Pasos.Incr1 * I);
+      }
+      Filas.push_back(std::move(Fila));
+      ConFila.push_back(U);
+      RectsFila.push_back(Un.Rect | (Un.Rect + Un.Pasos.Incr1 * (K + 1)));
+    }
+    AHodografo Uniones;
+    UnionParalela(Filas, nullptr, Uniones);
+    for (size_t F = 0; F < ConFila.size(); ++F) {
+      TUnidad &Un = Unidades[ConFila[F]];
+      TDescMejorUbi Mejor = TDescMejorUbi::Create(INT32_MAX, INT32_MAX, crRadioMin);
+      if (!RectBest(Uniones[F], RectsFila[F], RectsFila[F], Un.Pasos.Incr2, Mejor)) continue;
+      Un.Pasos.Valido = EnrejadoLibre(Un.Hod, Un.Pasos.Incr1, Un.Pasos.Incr2);
+    }
   }
 
   Informe.Inicializar(NumRotaciones180(RotRepe), TextoRepitiendo);
@@ -260,11 +478,19 @@ void TCalculoUbi::RepeticionIncremental() {
     TUbicacion Copia;
     Copia.Rotacion = A;
     const TRectangulo Ra = RectsPuzle.GetRect(0, A);
-    if (Ejes && Cabe(Ra, LimLargo, LimAncho)) ProbarMatriz({Copia}, Ra, HodsRepe.En(0, 0) < A);
+    Copia.Rect = Ra;
     for (const TUnidad &U : Unidades) {
-      TUbicacion Segunda = ComponerUbi(U.Segunda, Copia);
-      const TRectangulo Rp = Ra | (RectsPuzle.GetRect(Segunda.Reflexion, Segunda.Rotacion) + Segunda.Pos);
-      if (Ejes && Cabe(Rp, LimLargo, LimAncho)) ProbarMatriz({Copia, Segunda}, Rp, U.Hod < A);
+      AUbicacion Copias{Copia};
+      TRectangulo Rp = Ra;
+      if (&U != &Unidades[0]) {
+        TUbicacion Segunda = ComponerUbi(U.Segunda, Copia);
+        Segunda.Rect = RectsPuzle.GetRect(Segunda.Reflexion, Segunda.Rotacion) + Segunda.Pos;
+        Rp = Rp | Segunda.Rect;
+        Copias.push_back(Segunda);
+      }
+      if (!Cabe(Rp, LimLargo, LimAncho)) continue;
+      if (Ejes) ProbarMatriz(Copias, Rp, U.Hod < A);
+      if (U.Pasos.Valido) ProbarEnrejado(Copias, Rp, U.Pasos.Incr1 < A, U.Pasos.Incr2 < A);
     }
     Informe.EnCurso(0, 0);
   }

@@ -10,6 +10,7 @@
 #include "geometry/Forma.h"
 #include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
+#include "model/Diseno.h"
 #include "model/Inicio.h"
 #include "model/Pieza.h"
 #include "model/Vixorio.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,7 +34,8 @@ struct TBanco {
   TVix V;
   TEditorForma Ed;
   std::vector<std::string> Errores;
-  TBanco() {
+  explicit TBanco(TEstilosCursor Estilo = 0) {
+    V.GetDiseno()->EstiloCursor = Estilo;
     TPieza *P = V.GetPiezas()->Agregar();
     P->SetForma(std::make_unique<TForma>(&V));
     Ed.resize(640, 480);
@@ -66,6 +70,29 @@ struct TBanco {
 };
 
 double Area(TContorno *C) { return std::fabs(C->GetAreaMed()); }
+
+// Pixels of one colour in a rectangle of a picture.
+int Pixeles(const QImage &I, const QRect &R, QRgb Color) {
+  int N = 0;
+  for (int Y = std::max(0, R.top()); Y <= std::min(I.height() - 1, R.bottom()); ++Y)
+    for (int X = std::max(0, R.left()); X <= std::min(I.width() - 1, R.right()); ++X)
+      N += I.pixel(X, Y) == Color;
+  return N;
+}
+
+// The centre of a scroll bar's handle, where a user grabs it.
+QPoint Asa(QScrollBar *B) {
+  QStyleOptionSlider O;
+  O.initFrom(B);
+  O.orientation = B->orientation();
+  O.minimum = B->minimum();
+  O.maximum = B->maximum();
+  O.sliderPosition = B->sliderPosition();
+  O.sliderValue = B->value();
+  O.pageStep = B->pageStep();
+  O.singleStep = B->singleStep();
+  return B->style()->subControlRect(QStyle::CC_ScrollBar, &O, QStyle::SC_ScrollBarSlider, B).center();
+}
 
 } // namespace
 
@@ -104,6 +131,12 @@ private slots:
   void pictureOfASelectedShape();
   void rectangularAndPolarMatrices();
   void moreFiguresAndTheSymmetricClose();
+  void scrollBarsFollowTheViewAndMoveIt();
+  void gridShowsAndATooDenseGridSwitchesOff();
+  void originIconAndTheExtentsFollowItsToggle();
+  void breakingOpenAtAGripRedrawsThatSide();
+  void leavingABrokenContourRestoresIt_data();
+  void leavingABrokenContourRestoresIt();
 };
 
 void EditorFormaTest::rectangleByTypedCorners() {
@@ -490,6 +523,215 @@ void EditorFormaTest::moreFiguresAndTheSymmetricClose() {
   TContorno *C = B.Con(3);
   QCOMPARE(C->GetSegmentos()->Contador(), 6);
   QVERIFY(std::fabs(Area(C) - 300) < 1e-3);
+}
+
+void EditorFormaTest::scrollBarsFollowTheViewAndMoveIt() {
+  TBanco B;
+  B.Ordenar("ADRect");
+  B.Teclear({"0,0", "2000,300"});
+  B.Ordenar("AVZoomIn");
+  B.Ordenar("AVZoomIn");
+  QScrollBar *H = B.Ed.BarraH(), *V = B.Ed.BarraV();
+  TDibScreen *D = B.Ed.GetDib();
+  const auto Vista = [D] { return TRRect::Create(D->GetRealView().X1, D->GetRealView().Y1, D->GetRealView().X2, D->GetRealView().Y2); };
+  TRRect Antes = Vista();
+  // Page = the view, position = its left (top) edge, in pixels.
+  QCOMPARE(H->pageStep(), int(std::round(Antes.Largo() * D->GetEscalaX())));
+  QCOMPARE(H->value(), int(std::round(Antes.X1 * D->GetEscalaX())));
+  QCOMPARE(V->value(), int(std::round(-Antes.Y2 * D->GetEscalaY())));
+  // The range spans the shape and the view.
+  QCOMPARE(H->minimum(), 0);
+  QCOMPARE(H->maximum() + H->pageStep(), int(std::round(2000 * D->GetEscalaX())));
+  // A step to the right: the view follows the bar, the scale stays.
+  const double Escala = D->GetEscalaX();
+  H->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QVERIFY(std::fabs(Vista().X1 - (Antes.X1 + H->singleStep() / Escala)) < 1.0 / Escala);
+  QCOMPARE(D->GetEscalaX(), Escala);
+  // A step down moves the view towards lower Y.
+  Antes = Vista();
+  V->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QVERIFY(Vista().Y2 < Antes.Y2);
+
+  // Dragging the handle: the grid is hidden while the view follows the bar.
+  B.Ordenar("AFReji");
+  QVERIFY(B.Ed.RejillaMostrada());
+  Antes = Vista();
+  const QPoint Desde = Asa(H);
+  QTest::mousePress(H, Qt::LeftButton, {}, Desde);
+  QVERIFY(H->isSliderDown());
+  QVERIFY(!B.Ed.RejillaMostrada());
+  QTest::mouseMove(H, Desde - QPoint(40, 0));
+  QVERIFY(Vista().X1 < Antes.X1);
+  QTest::mouseRelease(H, Qt::LeftButton, {}, Desde - QPoint(40, 0));
+  QVERIFY(B.Ed.RejillaMostrada());
+  QCOMPARE(H->value(), int(std::round(Vista().X1 * D->GetEscalaX())));
+}
+
+void EditorFormaTest::gridShowsAndATooDenseGridSwitchesOff() {
+  TBanco B;
+  TDiseno *D = B.F()->GetVix()->GetDiseno();
+  const QColor Linea(38, 45, 56);
+  B.Ed.ActualizarAcciones();
+  QVERIFY(!B.Ed.Accion("AFReji")->isChecked());
+  QImage I = B.Ed.Lienzo()->grab().toImage();
+  QCOMPARE(Pixeles(I, I.rect(), Linea.rgb()), 0);
+  B.Ordenar("AFReji");
+  QVERIFY(B.Ed.Accion("AFReji")->isChecked());
+  QVERIFY(D->EstiloCursor & (1u << cRejilla));
+  // A line every 20 units across the design area (about 1000 units).
+  I = B.Ed.Lienzo()->grab().toImage();
+  QVERIFY(Pixeles(I, I.rect(), Linea.rgb()) > 10 * I.height());
+  B.Ordenar("AFReji");
+  I = B.Ed.Lienzo()->grab().toImage();
+  QCOMPARE(Pixeles(I, I.rect(), Linea.rgb()), 0);
+
+  // A step of 1 over a view of 10000 units: refused, and the option stays off.
+  D->SetPasoRejilla(TRPoint{1, 1});
+  D->Limites = TRRect{0, 0, 10000, 10000};
+  B.Ordenar("AVZoomAll");
+  B.Ordenar("AFReji");
+  QCOMPARE(Mensajes.size(), size_t(1));
+  QCOMPARE(QString::fromStdString(Mensajes.back()), QString("Rejilla muy densa"));
+  QVERIFY(!(D->EstiloCursor & (1u << cRejilla)));
+  QVERIFY(!B.Ed.RejillaMostrada());
+  B.Ed.ActualizarAcciones();
+  QVERIFY(!B.Ed.Accion("AFReji")->isChecked());
+
+  // Switched on before the edit, the grid shows as soon as the editor does.
+  Mensajes.clear();
+  TBanco Otro(1u << cRejilla);
+  Otro.Ed.ActualizarAcciones();
+  QVERIFY(Otro.Ed.RejillaMostrada());
+  QVERIFY(Mensajes.empty());
+}
+
+void EditorFormaTest::originIconAndTheExtentsFollowItsToggle() {
+  TBanco B;
+  TDiseno *D = B.F()->GetVix()->GetDiseno();
+  D->Limites = TRRect{500, 500, 1000, 800};
+  QVERIFY(D->SCU);
+  B.Ordenar("AVZoomAll");
+  // Everything comes into view, the origin too.
+  TRRect V = B.Ed.GetDib()->GetRealView();
+  QVERIFY(std::min(V.X1, V.X2) <= 0 && std::min(V.Y1, V.Y2) <= 0);
+  B.Pulsar(TRPoint{900, 700}); // the cross-hair away from the origin
+  QPoint E;
+  QVERIFY(B.Ed.PosicionIconoSCU(E));
+  const TPoint O = B.Ed.GetDib()->CanvasPoint(TRPoint{0, 0});
+  QCOMPARE(E, QPoint(O.X - 3, O.Y + 4));
+  const QRect Zona(E.x(), E.y() - 25, 26, 26);
+  QImage I = B.Ed.Lienzo()->grab().toImage();
+  QVERIFY(Pixeles(I, Zona, qRgb(255, 255, 255)) > 20);
+
+  B.Ordenar("AFSCU");
+  QVERIFY(!D->SCU);
+  QVERIFY(!B.Ed.PosicionIconoSCU(E));
+  I = B.Ed.Lienzo()->grab().toImage();
+  QCOMPARE(Pixeles(I, Zona, qRgb(255, 255, 255)), 0);
+  B.Ordenar("AVZoomAll");
+  V = B.Ed.GetDib()->GetRealView();
+  QVERIFY(std::min(V.X1, V.X2) > 100);
+  // Switched on again, the view takes in the origin at once.
+  B.Ordenar("AFSCU");
+  V = B.Ed.GetDib()->GetRealView();
+  QVERIFY(std::min(V.X1, V.X2) <= 0);
+}
+
+namespace {
+
+// A 20 x 10 rectangle placed twice, the first copy selected and one of its
+// vertex grips active; the side after that vertex is about to be redrawn.
+struct TRoto {
+  TBanco B;
+  TEditorForma::TPinza G{}, Siguiente{};
+  TRoto() {
+    B.F()->GetVix()->GetDiseno()->Limites = TRRect{-10, -40, 130, 20};
+    B.Ordenar("ADRect");
+    B.Teclear({"0,0", "20,10"});
+    B.Ordenar("ASTodo");
+    B.Ordenar("AECopiar");
+    B.Teclear({"0,0", "100,0"});
+    QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+    QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+    B.Pulsar(TRPoint{10, 0});
+    G = B.Ed.GetPinzas()[0];
+    Siguiente = B.Ed.GetPinzas()[1];
+    B.Pulsar(G.Punto);
+    B.Ordenar("AERomper");
+  }
+};
+
+} // namespace
+
+void EditorFormaTest::breakingOpenAtAGripRedrawsThatSide() {
+  TRoto R;
+  TBanco &B = R.B;
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esLinea));
+  // Drawing goes on from the grip's vertex; the contour's other sides are in place.
+  TContorno *EnCurso = B.Ed.GetContornoEnCurso();
+  QVERIFY(EnCurso);
+  QCOMPARE(EnCurso->GetSegmentos()->Contador(), 4);
+  QVERIFY(EnCurso->GetSeg(1)->GetVec() == R.Siguiente.Punto);
+  QVERIFY(B.Ed.OrigenRelativo() == R.G.Punto);
+  // A point 5 outside the middle of that side, then closing on the next vertex.
+  const TRPoint Medio = (R.G.Punto + R.Siguiente.Punto) / 2, Fuera = Medio - TRPoint{10, 5};
+  const TRPoint P = Medio + Fuera / Fuera.GetModulo() * 5;
+  B.Teclear(QString("%1,%2").arg(P.X).arg(P.Y));
+  B.Ordenar("ADCerrar");
+  QVERIFY(!B.Ed.GetContornoEnCurso());
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esInactivo));
+  // The contour itself changed, so both copies did; nothing was added.
+  QCOMPARE(B.F()->GetContornos()->Contador(), 1);
+  TContorno *C = B.Con(1);
+  QCOMPARE(C->GetRefs()->Contador(), 2);
+  QCOMPARE(C->GetSegmentos()->Contador(), 5);
+  const double Lado = (R.Siguiente.Punto - R.G.Punto).GetModulo();
+  QVERIFY2(std::fabs(Area(C) - (200 + Lado * 5 / 2)) < 1e-3, qPrintable(QString::number(Area(C))));
+  B.Ordenar("AEUndo");
+  QCOMPARE(B.Con(1)->GetSegmentos()->Contador(), 4);
+  QCOMPARE(Area(B.Con(1)), 200.0);
+}
+
+void EditorFormaTest::leavingABrokenContourRestoresIt_data() {
+  QTest::addColumn<QString>("Salida");
+  QTest::newRow("escape") << "";
+  QTest::newRow("another command") << "ADRect";
+  QTest::newRow("after a new vertex") << "*0,-5";
+}
+
+void EditorFormaTest::leavingABrokenContourRestoresIt() {
+  QFETCH(QString, Salida);
+  TRoto R;
+  TBanco &B = R.B;
+  QVERIFY(B.Ed.GetContornoEnCurso());
+  // While it is open the copy is not drawn, the other one is.
+  B.Ordenar("AVZoomAll");
+  const auto Blancos = [&B](const TRPoint &P) {
+    const QImage I = B.Ed.Lienzo()->grab().toImage();
+    const TPoint C = B.Ed.GetDib()->CanvasPoint(P);
+    return Pixeles(I, QRect(C.X - 2, C.Y - 2, 5, 5), qRgb(255, 255, 255));
+  };
+  // The cross-hair and the rubber band from the grip below the copies.
+  B.Ed.IrAPunto(TRPoint{60, -30}, false);
+  QVERIFY(Blancos(TRPoint{110, 10}) > 0);
+  QCOMPARE(Blancos(TRPoint{20, 5}) + Blancos(TRPoint{10, 10}), 0);
+  if (Salida.startsWith("*")) {
+    B.Teclear(Salida);
+    QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+  } else if (Salida.isEmpty())
+    QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+  else
+    B.Ordenar(qPrintable(Salida));
+  QVERIFY(!B.Ed.GetContornoEnCurso());
+  QCOMPARE(B.F()->GetContornos()->Contador(), 1);
+  QCOMPARE(B.Con(1)->GetSegmentos()->Contador(), 4);
+  QCOMPARE(Area(B.Con(1)), 200.0);
+  QCOMPARE(B.Ed.GetPinzaActiva(), -1);
+  // The copy is drawn again.
+  QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+  QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape);
+  B.Ed.IrAPunto(TRPoint{60, -30}, false);
+  QVERIFY(Blancos(TRPoint{20, 5}) + Blancos(TRPoint{10, 10}) > 0);
 }
 
 QTEST_MAIN(EditorFormaTest)

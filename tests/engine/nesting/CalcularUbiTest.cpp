@@ -279,6 +279,67 @@ TEST(Repeticion, ACallbackSeesEveryCandidate) {
   EXPECT_GT(Vistos, 1);
 }
 
+// Shapes whose best arrangement is a sheared lattice: a triangle packs at
+// two thirds in a lattice and a diamond fills the plane, both at half in
+// any axis matrix of one orientation.
+struct TCasoOblicuo {
+  const char *Nombre;
+  std::vector<ACoordenada> Contornos;
+  int32_t Sangria;
+  int32_t RotRepe;
+};
+
+class RepeticionOblicua : public ::testing::TestWithParam<TCasoOblicuo> {};
+
+int64_t CopiasRepetidas(AFigura &Figs, int32_t Repeticion, const TCasoOblicuo &C, TDescriptorUbi &D) {
+  D = Descriptor(400, 300, fsPuzle | fsRepeticion, 0);
+  D.Repeticion = Repeticion;
+  D.RotRepe = C.RotRepe;
+  CalcularUbi(Figs, D, nullptr);
+  return Colocados(D.Ubis);
+}
+
+TEST_P(RepeticionOblicua, AnObliqueLatticeBeatsTheAxisMatrixWithoutOverlaps) {
+  const TCasoOblicuo &C = GetParam();
+  AFigura Ejes = Figuras({{C.Contornos, 1, C.RotRepe, 0, true, false, 0, C.Sangria}});
+  AFigura Oblicuos = Ejes;
+  TDescriptorUbi DEjes, DOblicuos;
+  const int64_t SoloEjes = CopiasRepetidas(Ejes, rpIncre | rpIncrRect | crRadioMin, C, DEjes);
+  const int64_t ConOblicuos = CopiasRepetidas(Oblicuos, rpIncre | crRadioMin, C, DOblicuos);
+  EXPECT_GT(ConOblicuos, SoloEjes * 11 / 10);
+  ComprobarSinSolapes(Oblicuos, DOblicuos);
+  ComprobarSinSolapes(Ejes, DEjes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RepeticionOblicua,
+    ::testing::Values(TCasoOblicuo{"Triangle", {{{0, 0}, {0, 40}, {40, 0}, {0, 0}}}, 0, 0},
+                      TCasoOblicuo{"TriangleWithKerf", {{{0, 0}, {0, 40}, {40, 0}, {0, 0}}}, 2, 0},
+                      TCasoOblicuo{"TriangleTurned", {{{0, 0}, {0, 40}, {40, 0}, {0, 0}}}, 0, 90},
+                      TCasoOblicuo{"Diamond", {{{0, 20}, {20, 40}, {40, 20}, {20, 0}, {0, 20}}}, 0, 0}),
+    [](const ::testing::TestParamInfo<TCasoOblicuo> &I) { return std::string(I.param.Nombre); });
+
+TEST(Repeticion, ObliqueLatticesKeepTheKerfBetweenCopies) {
+  // Grown by their kerfs the copies may touch but never overlap.
+  const TCasoOblicuo C{"Triangle", {{{0, 0}, {0, 40}, {40, 0}, {0, 0}}}, 3, 0};
+  AFigura Figs = Figuras({{C.Contornos, 1, 0, 0, true, false, 0, C.Sangria}});
+  TDescriptorUbi D;
+  CopiasRepetidas(Figs, rpIncre | crRadioMin, C, D);
+  AUbicacion Sueltas, Copia = D.Ubis;
+  DesglosarMatrices(Copia, Sueltas);
+  ASSERT_GT(Sueltas.size(), 1u);
+  AHodografo Crecidas;
+  int64_t Suma = 0;
+  for (const TUbicacion &U : Sueltas) {
+    TContorno Borde(C.Contornos[0]);
+    Borde.Crecer(C.Sangria);
+    THodografo H = THodografo::Union({THodografo(Borde + U.Pos)}, 0);
+    Suma += Area(H);
+    Crecidas.push_back(H);
+  }
+  EXPECT_EQ(Area(THodografo::Union(Crecidas, int32_t(Crecidas.size()) - 1)), Suma);
+}
+
 // --- Filling -----------------------------------------------------------------------------
 
 TEST(Relleno, FillsTheRestAsOftenAsItFitsAndSmallerFiguresFollowALargeOneThatDoesNot) {
@@ -302,13 +363,14 @@ TEST(Relleno, FillCopiesStopAtTheirCount) {
 
 // --- Workers and cancel ------------------------------------------------------------------
 
-AUbicacion Calcular(int32_t Trabajadores, const TCallBackProgreso &Progreso = nullptr) {
+AUbicacion Calcular(int32_t Trabajadores, int32_t Repeticion = rpVoraz | crUnionMin,
+                     const TCallBackProgreso &Progreso = nullptr) {
   const int32_t Antes = Procesadores.load();
   Procesadores = Trabajadores;
   BaseHods.Limpiar();
   AFigura Figs = Figuras({{LTromino, 3, 90}, {Anillo, 1}, {Disco, 2}, {{Rect(0, 0, 30, 7)}, 4, 90}});
   TDescriptorUbi D = Descriptor(400, 300, fsPuzle | fsRepeticion | fsOrdenarFormas, 90);
-  D.Repeticion = rpVoraz | crUnionMin;
+  D.Repeticion = Repeticion;
   D.RotRepe = 90;
   try {
     CalcularUbi(Figs, D, Progreso);
@@ -332,6 +394,13 @@ bool Iguales(const AUbicacion &A, const AUbicacion &B) {
 
 TEST(CalcularUbi, TheSameJobGivesTheSamePlacementsWithOneAndEightWorkers) {
   const AUbicacion Uno = Calcular(1), Ocho = Calcular(8);
+  EXPECT_FALSE(Uno.empty());
+  EXPECT_TRUE(Iguales(Uno, Ocho));
+}
+
+TEST(CalcularUbi, ObliqueLatticesAreTheSameWithOneAndEightWorkers) {
+  const int32_t Incremental = rpIncre | rpEmparejar | crRadioMin;
+  const AUbicacion Uno = Calcular(1, Incremental), Ocho = Calcular(8, Incremental);
   EXPECT_FALSE(Uno.empty());
   EXPECT_TRUE(Iguales(Uno, Ocho));
 }
