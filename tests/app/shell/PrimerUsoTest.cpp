@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <deque>
@@ -141,6 +143,8 @@ private slots:
   void windowMenuListsTheOpenJobs();
   void pieceInspectorShowsItsCaptionsWhole();
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
+  void toolBarLayoutSurvivesARestart();
+  void toolButtonsShowIconsWithTheirCaptionAsTip();
 };
 
 void PrimerUsoTest::calculatedJobShowsItsResultsAndSoDoesItsReopening() {
@@ -342,6 +346,85 @@ void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
   // Each caption with the indentation of a row inside a category.
   for (const char *Nombre : {"Largo", "Cantidad", "Descripción"})
     QVERIFY2(Ins->fontMetrics().horizontalAdvance(QString::fromUtf8(Nombre)) + 30 <= Ancho, Nombre);
+}
+
+// The visible tool bars row by row, each row from left to right.
+QList<QStringList> FilasDeBarras(TMainForm &P) {
+  QMap<int, QMap<int, QString>> Filas;
+  for (int I = 0; I < 6; ++I)
+    if (P.Barra(I)->isVisible())
+      Filas[P.Barra(I)->y()][P.Barra(I)->x()] = P.Barra(I)->objectName();
+  QList<QStringList> L;
+  for (const auto &F : Filas)
+    L << QStringList(F.values());
+  return L;
+}
+
+void PrimerUsoTest::toolBarLayoutSurvivesARestart() {
+  QTemporaryDir Carpeta;
+  qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+  const QList<QStringList> Arreglo{{"tbrEstandard", "tbrUbi"}, {"tbrPatron", "tbrSolucion"}, {"tbrAjuste", "tbrReporte"}};
+  auto Abrir = [] {
+    auto A = std::make_unique<TArranque>(QStringList{});
+    A->Principal().resize(1100, 700);
+    A->Principal().show();
+    QCoreApplication::processEvents();
+    return A;
+  };
+  {
+    auto A = Abrir();
+    TMainForm &P = A->Principal();
+    // The user drags the bars into three rows of two.
+    for (int I = 0; I < 6; ++I)
+      P.removeToolBar(P.Barra(I));
+    for (int F = 0; F < Arreglo.size(); ++F) {
+      if (F > 0)
+        P.addToolBarBreak();
+      for (const QString &N : Arreglo[F]) {
+        QToolBar *B = P.findChild<QToolBar *>(N);
+        P.addToolBar(Qt::TopToolBarArea, B);
+        B->show();
+      }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(FilasDeBarras(P), Arreglo);
+    // One bar hidden by the user keeps its place for when it comes back.
+    P.Accion("AVTBAjuste")->trigger();
+    QVERIFY(!P.Barra(3)->isVisible());
+    P.Salir();
+
+  }
+  {
+    auto A = Abrir();
+    TMainForm &P = A->Principal();
+    QCOMPARE(FilasDeBarras(P), (QList<QStringList>{{"tbrEstandard", "tbrUbi"}, {"tbrPatron", "tbrSolucion"}, {"tbrReporte"}}));
+    P.Accion("AVTBAjuste")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(FilasDeBarras(P), Arreglo);
+    P.Salir();
+  }
+  auto A = Abrir();
+  QCOMPARE(FilasDeBarras(A->Principal()), Arreglo);
+  A->Principal().Salir();
+}
+
+void PrimerUsoTest::toolButtonsShowIconsWithTheirCaptionAsTip() {
+  TPrograma E;
+  for (int I = 0; I < 6; ++I)
+    for (QAction *A : E.Principal().Barra(I)->actions()) {
+      if (A->isSeparator())
+        continue;
+      QVERIFY2(!A->icon().isNull(), qPrintable(A->objectName()));
+      QVERIFY2(!A->icon().pixmap(24, 24).isNull(), qPrintable(A->objectName()));
+      QString Titulo = A->text().remove('&');
+      QVERIFY2(A->toolTip().startsWith(Titulo.left(Titulo.size() - (Titulo.endsWith("...") ? 3 : 0))),
+               qPrintable(A->toolTip()));
+      auto *Boton = qobject_cast<QToolButton *>(E.Principal().Barra(I)->widgetForAction(A));
+      QVERIFY(Boton);
+      QCOMPARE(Boton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+  // The standard commands come from the icon theme the system ships.
+  QVERIFY(QIcon::hasThemeIcon("document-open"));
 }
 
 QTEST_MAIN(PrimerUsoTest)
