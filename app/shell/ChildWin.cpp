@@ -620,6 +620,7 @@ void TChildWin::EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
   TCampo *Id = Grid->Campos.Agregar();
   Id->SetNombre(TTeskal::NombreProp(0));
   Id->SetAncho(50);
+  Grid->AnchoParaTitulo(*Id);
   Id->GuardarDefecto();
   std::string Categoria;
   for (int32_t I = 0; I < Ins->ContadorPropiedades(); ++I) {
@@ -640,6 +641,7 @@ void TChildWin::EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     C->SetNulos(P->GetNulos());
     C->SetVisible(!OcultoPorDefecto(P->GetIDUsuario()));
     C->SetEstilo(EstiloColumna(P->GetEstilo()));
+    Grid->AnchoParaTitulo(*C);
     C->GuardarDefecto();
   }
   Grid->Campos.FinalizarActualizacion();
@@ -859,6 +861,7 @@ void TChildWin::EnlazarResultados() {
     C->SetAncho(F.Ancho);
     C->SetEstilo(F.Estilo);
     C->SetNulos(F.Nulos);
+    sgResultados->AnchoParaTitulo(*C);
     C->GuardarDefecto();
   }
   sgResultados->Campos[0]->Tag = tbSolucion;
@@ -996,6 +999,7 @@ void TChildWin::EnlazarUbis() {
     C->SetAncho(D.Ancho);
     C->SetEstilo(D.Estilo);
     C->SetNulos(D.Codigo == 1);
+    sgUbis->AnchoParaTitulo(*C);
     C->GuardarDefecto();
   }
   sgUbis->Campos.FinalizarActualizacion();

@@ -21,6 +21,7 @@
 #include "model/Vixorio.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiArea>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -144,6 +146,7 @@ private slots:
   void pieceInspectorShowsItsCaptionsWhole();
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
   void toolBarLayoutSurvivesARestart();
+  void gridHeadersShowTheirCaptionsWholeAndKeepTheUsersWidths();
   void toolButtonsShowIconsWithTheirCaptionAsTip();
 };
 
@@ -346,6 +349,37 @@ void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
   // Each caption with the indentation of a row inside a category.
   for (const char *Nombre : {"Largo", "Cantidad", "Descripción"})
     QVERIFY2(Ins->fontMetrics().horizontalAdvance(QString::fromUtf8(Nombre)) + 30 <= Ancho, Nombre);
+}
+
+// The captions of Grid's visible columns that do not fit their column.
+QStringList TitulosCortados(TMiGrid *Grid) {
+  QHeaderView *H = Grid->Vista()->horizontalHeader();
+  int Margen = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H);
+  QStringList L;
+  for (int C = 0; C < H->count(); ++C) {
+    QString T = Grid->Vista()->model()->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (!H->isSectionHidden(C) && H->fontMetrics().horizontalAdvance(T) + Margen > H->sectionSize(C))
+      L << T;
+  }
+  return L;
+}
+
+void PrimerUsoTest::gridHeadersShowTheirCaptionsWholeAndKeepTheUsersWidths() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  TChildWin *W = H->Cuerpo();
+  for (TMiGrid *G : {W->sgPiezas, W->sgMateriales, W->sgResultados})
+    QVERIFY2(TitulosCortados(G).isEmpty(), qPrintable(TitulosCortados(G).join(", ")));
+  // The user narrows a column on purpose: the next job window keeps that width.
+  QHeaderView *Cab = W->sgPiezas->Vista()->horizontalHeader();
+  int Columna = -1;
+  for (int C = 0; C < Cab->count(); ++C)
+    if (W->sgPiezas->Vista()->model()->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString() == "Descripción")
+      Columna = C;
+  QVERIFY(Columna > 0);
+  Cab->resizeSection(Columna, 41);
+  TMDIChild *Otra = E.Principal().AbrirDocumento(QString());
+  QCOMPARE(Otra->Cuerpo()->sgPiezas->Vista()->horizontalHeader()->sectionSize(Columna), 41);
 }
 
 // The visible tool bars row by row, each row from left to right.
