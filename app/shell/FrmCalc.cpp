@@ -17,6 +17,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -162,6 +166,26 @@ void TFrmCalc::closeEvent(QCloseEvent *E) {
   if (EnBandeja)
     ShowInTaskBar(false);
   E->accept(); // hidden, kept for the next calculation
+  DevolverFoco();
+}
+
+void TFrmCalc::DevolverFoco() {
+  // Left alone, the window system gives the keys to whatever it likes (often
+  // another job window, or none): they go back to the job window the user
+  // was in when this window closed.
+  auto *Principal = qobject_cast<QMainWindow *>(VentanaPrincipal());
+  QMdiArea *Mdi = Principal ? Principal->findChild<QMdiArea *>() : nullptr;
+  if (!Mdi)
+    return;
+  QPointer<QMdiSubWindow> Activa = Mdi->activeSubWindow();
+  QPointer<QMdiArea> Area = Mdi;
+  QTimer::singleShot(0, Principal, [Principal, Area, Activa] {
+    if (!Principal->isVisible())
+      return;
+    Principal->activateWindow();
+    if (Area && Activa)
+      Area->setActiveSubWindow(Activa); // its own last focus comes back with it
+  });
 }
 
 void TFrmCalc::ShowInTaskBar(bool EnBarra) {

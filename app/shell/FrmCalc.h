@@ -68,6 +68,7 @@ protected:
 
 private:
   void btCancelarClick();
+  void DevolverFoco();
 
   QLabel *lbTiempo;
   QTimer Timer1;

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -146,6 +147,7 @@ private slots:
   void pieceInspectorShowsItsCaptionsWhole();
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
   void toolBarLayoutSurvivesARestart();
+  void closingAProgressWindowKeepsTheActiveJob();
   void gridHeadersShowTheirCaptionsWholeAndKeepTheUsersWidths();
   void toolButtonsShowIconsWithTheirCaptionAsTip();
 };
@@ -349,6 +351,45 @@ void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
   // Each caption with the indentation of a row inside a category.
   for (const char *Nombre : {"Largo", "Cantidad", "Descripción"})
     QVERIFY2(Ins->fontMetrics().horizontalAdvance(QString::fromUtf8(Nombre)) + 30 <= Ancho, Nombre);
+}
+
+void PrimerUsoTest::closingAProgressWindowKeepsTheActiveJob() {
+  TPrograma E;
+  QVERIFY(QTest::qWaitForWindowActive(&E.Principal()));
+  TMDIChild *A = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(A->Vix());
+  TMDIChild *B = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(B->Vix());
+  QMdiArea *Mdi = E.Principal().findChild<QMdiArea *>();
+  auto Activar = [&](TMDIChild *H) {
+    Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(H->parentWidget()));
+    QCoreApplication::processEvents();
+    QCOMPARE(E.Principal().VentanaActual(), H);
+  };
+  // Each job calculated; its progress window stays with "Cerrar".
+  for (TMDIChild *H : {A, B}) {
+    Activar(H);
+    Calcular(E, H);
+    QVERIFY(H->GetVentanaCalculo()->isVisible());
+  }
+  struct {
+    TMDIChild *Activa, *Cierra;
+  } Casos[] = {{A, B}, {B, A}};
+  for (const auto &C : Casos) {
+    Activar(C.Activa);
+    TFrmCalc *F = C.Cierra->GetVentanaCalculo();
+    F->show();
+    F->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(F->btCancelar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!F->isVisible());
+    // The program's window takes the keys back, in the job the user was in.
+    QCOMPARE(QApplication::activeWindow(), &E.Principal());
+    QCOMPARE(E.Principal().VentanaActual(), C.Activa);
+    QCOMPARE(Mdi->activeSubWindow(), C.Activa->parentWidget());
+    QVERIFY(QApplication::focusWidget() && C.Activa->isAncestorOf(QApplication::focusWidget()));
+  }
 }
 
 // The captions of Grid's visible columns that do not fit their column.
