@@ -20,6 +20,7 @@
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -148,6 +149,7 @@ private slots:
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
   void toolBarLayoutSurvivesARestart();
   void closingAProgressWindowKeepsTheActiveJob();
+  void qtsOwnDialogsSpeakTheInterfaceLanguage();
   void gridHeadersShowTheirCaptionsWholeAndKeepTheUsersWidths();
   void toolButtonsShowIconsWithTheirCaptionAsTip();
 };
@@ -390,6 +392,14 @@ void PrimerUsoTest::closingAProgressWindowKeepsTheActiveJob() {
     QCOMPARE(Mdi->activeSubWindow(), C.Activa->parentWidget());
     QVERIFY(QApplication::focusWidget() && C.Activa->isAncestorOf(QApplication::focusWidget()));
   }
+}
+
+void PrimerUsoTest::qtsOwnDialogsSpeakTheInterfaceLanguage() {
+  TPrograma E;
+  // The buttons Qt puts on questions and file dialogs.
+  QDialogButtonBox Botones(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+  QCOMPARE(Botones.button(QDialogButtonBox::Cancel)->text().remove('&'), QString("Cancelar"));
+  QCOMPARE(Botones.button(QDialogButtonBox::Yes)->text().remove('&'), QString("Sí"));
 }
 
 // The captions of Grid's visible columns that do not fit their column.
