@@ -42,6 +42,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -204,6 +205,23 @@ using namespace Opciones;
 
 // --- Frame -----------------------------------------------------------------------------------
 
+namespace {
+// A page that scrolls on a screen too small for it, and otherwise asks for
+// its whole size (Qt's scroll area would ask for a fixed fraction of it).
+class TPaginaDesplazable : public QScrollArea {
+public:
+  explicit TPaginaDesplazable(QWidget *Pagina) {
+    setWidget(Pagina);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+  }
+  QSize sizeHint() const override {
+    QSize T = widget()->sizeHint();
+    return T + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
+} // namespace
+
 TDlgOpciones::TDlgOpciones(QWidget *Padre) : QDialog(Padre) {
   setWindowTitle(tr("Opciones"));
   setObjectName("DlgOpciones");
@@ -227,7 +245,7 @@ TDlgOpciones::TDlgOpciones(QWidget *Padre) : QDialog(Padre) {
                                   CrearCalculo(), CrearUbicacion(), CrearDiseno(),    CrearEntorno(),
                                   CrearApariencia(), CrearCampos()};
   for (int I = 0; I < NumPaginas; ++I) {
-    pcOpciones->addTab(Paginas[I], Titulos[I]);
+    pcOpciones->addTab(new TPaginaDesplazable(Paginas[I]), Titulos[I]);
     new QTreeWidgetItem(twCategorias, QStringList{Titulos[I]});
   }
   // The list as wide as its longest page name in the font in use, with room

@@ -1276,7 +1276,7 @@ bool TMainForm::event(QEvent *E) {
   return QMainWindow::event(E);
 }
 
-void TMainForm::HelpAbout() { About->exec(); }
+void TMainForm::HelpAbout() { MostrarModal(*About); }
 
 void TMainForm::HelpReadme() { AbrirDocumentoAyuda(Q(ExePath) + "Readme.txt"); }
 

@@ -300,6 +300,19 @@ void PrimerUsoTest::everyTopLevelWindowLiesInsideTheScreen() {
   };
   E.Accion("AFNuevo");
   QVERIFY(Dentro);
+  // The other modal dialogs a user meets, each on its own road.
+  for (const char *Comando : {"AHOpciones", "HelpAbout1"}) {
+    Dentro = false;
+    E.Accion(Comando);
+    QVERIFY2(Dentro, Comando);
+  }
+  P.MostrarModal = Original;
+  // The modeless windows: the pattern filter and the console.
+  for (const char *Comando : {"ASFiltrar", "AHConsolaTeskal"}) {
+    E.Accion(Comando);
+    QCoreApplication::processEvents();
+    Comprobar(Comando);
+  }
 }
 
 void PrimerUsoTest::helpCommandsAreNeverSilent() {
