@@ -589,8 +589,17 @@ void OpcionesTest::pageListShowsEveryNameWhole() {
   TPrograma P;
   P.Principal().AbrirDocumento({});
   QStringList Cortados;
+  bool Capturada = qEnvironmentVariableIsEmpty("DRAVO_CAPTURA_OPCIONES");
   P.Revisar = [&](TDlgOpciones &D) {
+    D.adjustSize();
     D.show();
+    QCoreApplication::processEvents();
+    // The screenshot script keeps the dialog as it opens, on its technology page.
+    if (const QString Archivo = qEnvironmentVariable("DRAVO_CAPTURA_OPCIONES"); !Archivo.isEmpty()) {
+      D.twCategorias->setCurrentItem(D.twCategorias->topLevelItem(2));
+      QCoreApplication::processEvents();
+      Capturada = D.grab().save(Archivo);
+    }
     D.resize(D.minimumSizeHint()); // as small as the user can make it
     QCoreApplication::processEvents();
     QTreeWidget *L = D.twCategorias;
@@ -609,6 +618,7 @@ void OpcionesTest::pageListShowsEveryNameWhole() {
   P.Opciones();
   QVERIFY(P.Revisado);
   QVERIFY2(Cortados.isEmpty(), qPrintable(Cortados.join(", ")));
+  QVERIFY(Capturada);
 }
 
 QTEST_MAIN(OpcionesTest)
