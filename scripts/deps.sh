@@ -1,5 +1,5 @@
 # Sourced by the scripts: installs the Debian packages the build needs, when missing.
-DRAVO_PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev locales qt6-base-dev xvfb xauth fonts-dejavu-core python3-ezdxf libxlsxwriter-dev libzip-dev libpugixml-dev pkg-config python3-openpyxl poppler-utils python3-xlrd)
+DRAVO_PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev locales qt6-base-dev xvfb xauth fonts-dejavu-core python3-ezdxf libxlsxwriter-dev libzip-dev libpugixml-dev pkg-config python3-openpyxl poppler-utils python3-xlrd adwaita-icon-theme qt6-translations-l10n)
 
 dravo_install_deps() {
   local missing=()

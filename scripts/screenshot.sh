@@ -2,7 +2,8 @@
 # Takes screenshots of the main window with the sample job open, under a
 # virtual X server: build/screenshot.png (the pieces sheet) and
 # build/screenshot-patrones.png (the patterns sheet of the calculated job), and
-# build/screenshot-editor.png (the shape editor with a shape selected). Uses a throw-away
+# build/screenshot-editor.png (the shape editor with a shape selected), and
+# build/screenshot-opciones.png (the options dialog). Uses a throw-away
 # configuration folder so the user's settings stay untouched. Not for CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,3 +33,10 @@ XDG_CONFIG_HOME="$TMP/config" DRAVO_CAPTURA_EDITOR="$PWD/build/screenshot-editor
   timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/test_app_EditorFormaTest" pictureOfASelectedShape
 test -s build/screenshot-editor.png
 echo "Screenshot: $PWD/build/screenshot-editor.png"
+# The options dialog on its technology page, drawn by its own test.
+cmake --build "$BUILD" --parallel "$(nproc)" --target test_app_OpcionesTest
+rm -f build/screenshot-opciones.png
+XDG_CONFIG_HOME="$TMP/config" DRAVO_CAPTURA_OPCIONES="$PWD/build/screenshot-opciones.png" QT_QPA_PLATFORM=xcb \
+  timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/test_app_OpcionesTest" pageListShowsEveryNameWhole
+test -s build/screenshot-opciones.png
+echo "Screenshot: $PWD/build/screenshot-opciones.png"

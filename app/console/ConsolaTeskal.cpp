@@ -51,6 +51,8 @@ const TCadenaRecurso RSConsolaFiltroEjecutar{"RSConsolaFiltroEjecutar",
 const TCadenaRecurso RSConsolaNoEscribe{"RSConsolaNoEscribe", "No se puede escribir el archivo %s"};
 const TCadenaRecurso RSConsolaModificado{"RSConsolaModificado",
                                          "El programa %s\r\nha sido modificado ¿Desea Guardarlo?"};
+const TCadenaRecurso RSConsolaModificadoSinNombre{"RSConsolaModificadoSinNombre",
+                                                  "El programa sin nombre\r\nha sido modificado ¿Desea Guardarlo?"};
 
 namespace {
 
@@ -500,8 +502,11 @@ void TConsolaTeskal::CargarTexto(const QString &Texto, const QString &Archivo) {
 bool TConsolaTeskal::PreguntarGuardar() {
   if (Guardado || (FArchivo.isEmpty() && Tipo != 0))
     return true;
-  std::string Nombre = S(QFileInfo(FArchivo).fileName());
-  int R = Host().MsgConfirmar(Rtl::Fmt(RSConsolaModificado.Texto(), Nombre), mrYes, true);
+  // A text never saved has no name to show: the question says so.
+  std::string Pregunta = FArchivo.isEmpty()
+                             ? RSConsolaModificadoSinNombre.Texto()
+                             : Rtl::Fmt(RSConsolaModificado.Texto(), S(QFileInfo(FArchivo).fileName()));
+  int R = Host().MsgConfirmar(Pregunta, mrYes, true);
   if (R == mrCancel)
     return false;
   if (R == mrNo)

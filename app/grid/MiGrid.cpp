@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -364,6 +365,14 @@ TMiGrid::~TMiGrid() {
   delete VistaTabla;
   delete Cabecera;
   delete Modelo;
+}
+
+void TMiGrid::AnchoParaTitulo(TCampo &Campo) const {
+  QHeaderView *H = VistaTabla->horizontalHeader();
+  int Margen = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H) + 8;
+  int32_t Ancho = QFontMetrics(H->font()).horizontalAdvance(QString::fromStdString(Campo.GetNombre())) + Margen;
+  if (Ancho > Campo.GetAncho())
+    Campo.SetAncho(Ancho);
 }
 
 void TMiGrid::ColumnasCambiadas() {

@@ -110,6 +110,10 @@ public:
   void CerrarEdicion();
   // Selected cells to the clipboard as tab-separated rows.
   void CopiarSeleccion();
+  // Widens Campo's design width to hold its caption in the header's font:
+  // design widths were meant for a much smaller font. Call before the
+  // design is kept (GuardarDefecto), so a width the user stores still wins.
+  void AnchoParaTitulo(TCampo &Campo) const;
 
   TVistaGrid *Vista() const { return VistaTabla; }
   TMiInplaceEdit *Editor() const { return Delegado; }

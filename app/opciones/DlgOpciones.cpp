@@ -42,9 +42,12 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -202,6 +205,23 @@ using namespace Opciones;
 
 // --- Frame -----------------------------------------------------------------------------------
 
+namespace {
+// A page that scrolls on a screen too small for it, and otherwise asks for
+// its whole size (Qt's scroll area would ask for a fixed fraction of it).
+class TPaginaDesplazable : public QScrollArea {
+public:
+  explicit TPaginaDesplazable(QWidget *Pagina) {
+    setWidget(Pagina);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+  }
+  QSize sizeHint() const override {
+    QSize T = widget()->sizeHint();
+    return T + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
+} // namespace
+
 TDlgOpciones::TDlgOpciones(QWidget *Padre) : QDialog(Padre) {
   setWindowTitle(tr("Opciones"));
   setObjectName("DlgOpciones");
@@ -216,7 +236,6 @@ TDlgOpciones::TDlgOpciones(QWidget *Padre) : QDialog(Padre) {
   twCategorias = new QTreeWidget;
   twCategorias->setHeaderHidden(true);
   twCategorias->setRootIsDecorated(false);
-  twCategorias->setMaximumWidth(160);
   pcOpciones = new QTabWidget;
   pcOpciones->tabBar()->hide();
   const QString Titulos[NumPaginas] = {tr("Vixorio"),  tr("Unidades"), tr("Tecnología"), tr("Salida"),
@@ -226,9 +245,21 @@ TDlgOpciones::TDlgOpciones(QWidget *Padre) : QDialog(Padre) {
                                   CrearCalculo(), CrearUbicacion(), CrearDiseno(),    CrearEntorno(),
                                   CrearApariencia(), CrearCampos()};
   for (int I = 0; I < NumPaginas; ++I) {
-    pcOpciones->addTab(Paginas[I], Titulos[I]);
+    pcOpciones->addTab(new TPaginaDesplazable(Paginas[I]), Titulos[I]);
     new QTreeWidgetItem(twCategorias, QStringList{Titulos[I]});
   }
+  // The list as wide as its longest page name in the font in use, with room
+  // for the item's margins, the frame and a scroll bar should it need one.
+  int Ancho = 0;
+  for (const QString &T : Titulos)
+    Ancho = std::max(Ancho, twCategorias->fontMetrics().horizontalAdvance(T));
+  QStyle *Estilo = twCategorias->style();
+  Ancho += 2 * (Estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, twCategorias) + 1) +
+           2 * twCategorias->frameWidth() + Estilo->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, twCategorias) + 8;
+  twCategorias->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  twCategorias->header()->setMinimumSectionSize(1);
+  twCategorias->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  twCategorias->setFixedWidth(Ancho);
   twCategorias->setCurrentItem(twCategorias->topLevelItem(0));
   connect(twCategorias, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *Item) {
     if (Item)

@@ -15,7 +15,40 @@
 #include "model/VixTypes.h"
 #include "script/Teskal.h"
 
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+// Qt's own dialogs and buttons in the interface language: the program's
+// texts are Spanish, or a language module's; Qt's are English unless its
+// translations (Debian's qt6-translations-l10n) are loaded.
+void CargarTraduccionesQt(uint32_t LCID) {
+  static QTranslator *Cargada = nullptr;
+  const char *Codigo = "es";
+  switch (LCID) {
+  case 1033: Codigo = nullptr; break; // Qt's own language
+  case 1036: Codigo = "fr"; break;
+  case 1031: Codigo = "de"; break;
+  case 1040: Codigo = "it"; break;
+  case 1049: Codigo = "ru"; break;
+  default: break;
+  }
+  if (Cargada) {
+    QCoreApplication::removeTranslator(Cargada);
+    delete Cargada;
+    Cargada = nullptr;
+  }
+  if (!Codigo)
+    return;
+  auto T = std::make_unique<QTranslator>();
+  if (T->load(QString("qt_") + Codigo, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(T.get()))
+    Cargada = T.release();
+}
+} // namespace
 
 TAplicacionQt::TAplicacionQt(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -30,6 +63,7 @@ TArranque::TArranque(const QStringList &Argumentos) {
   HintGrids();
   CargarHtmlHelp();
   IniciarGlobales();
+  CargarTraduccionesQt(Globales().IdiomaInterfaz);
   // The name only, no display name: the desktop would add it to every title
   // that already carries it ("Dravo 7 - [muestra] — Dravo 7").
   QApplication::setApplicationName("Dravo 7");

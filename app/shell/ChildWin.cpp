@@ -651,6 +651,7 @@ void TChildWin::EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
   TCampo *Id = Grid->Campos.Agregar();
   Id->SetNombre(TTeskal::NombreProp(0));
   Id->SetAncho(50);
+  Grid->AnchoParaTitulo(*Id);
   Id->GuardarDefecto();
   std::string Categoria;
   for (int32_t I = 0; I < Ins->ContadorPropiedades(); ++I) {
@@ -671,6 +672,7 @@ void TChildWin::EnlazarGrid(TMiInspector *Ins, TMiGrid *Grid, TCole *Cole) {
     C->SetNulos(P->GetNulos());
     C->SetVisible(!OcultoPorDefecto(P->GetIDUsuario()));
     C->SetEstilo(EstiloColumna(P->GetEstilo()));
+    Grid->AnchoParaTitulo(*C);
     C->GuardarDefecto();
   }
   Grid->Campos.FinalizarActualizacion();
@@ -896,6 +898,7 @@ void TChildWin::EnlazarResultados() {
     C->SetAncho(F.Ancho);
     C->SetEstilo(F.Estilo);
     C->SetNulos(F.Nulos);
+    sgResultados->AnchoParaTitulo(*C);
     C->GuardarDefecto();
   }
   sgResultados->Campos[0]->Tag = tbSolucion;
@@ -1033,6 +1036,7 @@ void TChildWin::EnlazarUbis() {
     C->SetAncho(D.Ancho);
     C->SetEstilo(D.Estilo);
     C->SetNulos(D.Codigo == 1);
+    sgUbis->AnchoParaTitulo(*C);
     C->GuardarDefecto();
   }
   sgUbis->Campos.FinalizarActualizacion();

@@ -17,9 +17,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -40,6 +45,12 @@ QWidget *VentanaPrincipal() {
 }
 // Columns of the phase line.
 enum { colFase, colArea, colAprov, colVariantes, colProceso };
+
+// An empty bar: Qt shows a range of 0..0 as busy, not as empty.
+void VaciarBarra(QProgressBar *Barra) {
+  Barra->setRange(0, 100);
+  Barra->setValue(0);
+}
 } // namespace
 
 TFrmCalc::TFrmCalc(TVix *V, QWidget *Padre) : QDialog(Padre, Qt::Tool), Vix(V) {
@@ -106,7 +117,7 @@ void TFrmCalc::InitForm(TMotorCalc *M) {
   Horas = Minutos = Segundos = 0;
   SetTaskBarHint(QApplication::applicationDisplayName() + ": " + (Vix ? Q(Vix->GetNombre()) : QString()));
   Timer1.start();
-  pbProgreso->setValue(0);
+  VaciarBarra(pbProgreso);
 }
 
 void TFrmCalc::Mostrar(bool EnSegundo) {
@@ -155,6 +166,26 @@ void TFrmCalc::closeEvent(QCloseEvent *E) {
   if (EnBandeja)
     ShowInTaskBar(false);
   E->accept(); // hidden, kept for the next calculation
+  DevolverFoco();
+}
+
+void TFrmCalc::DevolverFoco() {
+  // Left alone, the window system gives the keys to whatever it likes (often
+  // another job window, or none): they go back to the job window the user
+  // was in when this window closed.
+  auto *Principal = qobject_cast<QMainWindow *>(VentanaPrincipal());
+  QMdiArea *Mdi = Principal ? Principal->findChild<QMdiArea *>() : nullptr;
+  if (!Mdi)
+    return;
+  QPointer<QMdiSubWindow> Activa = Mdi->activeSubWindow();
+  QPointer<QMdiArea> Area = Mdi;
+  QTimer::singleShot(0, Principal, [Principal, Area, Activa] {
+    if (!Principal->isVisible())
+      return;
+    Principal->activateWindow();
+    if (Area && Activa)
+      Area->setActiveSubWindow(Activa); // its own last focus comes back with it
+  });
 }
 
 void TFrmCalc::ShowInTaskBar(bool EnBarra) {
@@ -212,7 +243,7 @@ void TFrmCalc::ckbSalirClick() {
 
 void TFrmCalc::CalculoConcluido() {
   Timer1.stop();
-  pbProgreso->setValue(0);
+  VaciarBarra(pbProgreso);
   btSegundoPlano->setEnabled(false);
   gbFinal->setEnabled(false);
   setWindowTitle(tr("Terminado"));
@@ -250,7 +281,8 @@ TFrmCalcVix::TFrmCalcVix(TVix *V, QWidget *Padre) : TFrmCalc(V, Padre) {
   lwFases = new QTreeWidget(this);
   lwFases->setRootIsDecorated(false);
   lwFases->setHeaderLabels({tr("Fase"), tr("Area"), tr("Aprov"), tr("Variantes"), tr("Proceso")});
-  lwFases->setMaximumHeight(60);
+  new QTreeWidgetItem(lwFases, QStringList{QString(), QString(), QString(), QString(), QString()});
+  AjustarFases();
   auto *Consumo = new QLabel(tr("Consumo de material:"), this);
   lwMateriales = new QTreeWidget(this);
   lwMateriales->setRootIsDecorated(false);
@@ -287,9 +319,45 @@ TFrmCalcVix::TFrmCalcVix(TVix *V, QWidget *Padre) : TFrmCalc(V, Padre) {
   connect(lwMateriales, &QTreeWidget::itemClicked, this, [this] { RefrescarConsumo = !RefrescarConsumo; });
 }
 
+void TFrmCalcVix::AjustarFases() {
+  // Every column as wide as the longest text it may hold in the font in use,
+  // and the row with its header in full view: nothing hides behind a scroll bar.
+  QFontMetrics MC(lwFases->header()->font()), MF(lwFases->font());
+  int Margen = 2 * lwFases->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lwFases) + 12;
+  auto Ancho = [&](const QStringList &Textos) {
+    int A = 0;
+    for (const QString &T : Textos)
+      A = std::max({A, MC.horizontalAdvance(T), MF.horizontalAdvance(T)});
+    return A + Margen;
+  };
+  QStringList Fases{tr("Fase"), Q(RSDone.Texto())}, Procesos{tr("Proceso")};
+  for (TFaseCalculo F : {fcUbicaciones, fcTeorica, fcRedondeo, fcCompletamiento, fcFinalizacion})
+    Fases << Q(NombreFase(F));
+  for (int P = pcAnidandoFormas; P <= pcComprobandoFaltante; ++P)
+    Procesos << Q(NombreProceso(static_cast<TProcesoCalculo>(P)));
+  // A cost as the engine gives it has up to 15 digits.
+  int Anchos[] = {Ancho(Fases), Ancho({tr("Area"), tr("Costo"), tr("Quedan Puzles"), tr("Quedan Piezas"), "-0.00000000000000"}),
+                  Ancho({tr("Aprov"), "100.00%"}), Ancho({tr("Variantes"), "0000000"}), Ancho(Procesos)};
+  QHeaderView *H = lwFases->header();
+  H->setStretchLastSection(true);
+  H->setSectionsMovable(false);
+  int Total = 0;
+  for (int C = 0; C < 5; ++C) {
+    lwFases->setColumnWidth(C, Anchos[C]);
+    Total += Anchos[C];
+  }
+  lwFases->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lwFases->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  int Marco = 2 * lwFases->frameWidth();
+  lwFases->setMinimumWidth(Total + Marco);
+  int Fila = std::max(lwFases->sizeHintForRow(0), MF.height() + 4);
+  lwFases->setFixedHeight(H->sizeHint().height() + Fila + Marco);
+}
+
 void TFrmCalcVix::InitForm(TMotorCalc *M) {
   TFrmCalc::InitForm(M);
   MotorVix = dynamic_cast<TMotorVix *>(M);
+  EnTeorica = false;
   setWindowTitle(tr("Optimizando..."));
   lwFases->clear();
   new QTreeWidgetItem(lwFases, QStringList{QString(), QString(), QString(), QString(), QString()});
@@ -322,6 +390,7 @@ void TFrmCalcVix::ckbApagarClick() {
 }
 
 void TFrmCalcVix::CalculoConcluido() {
+  EnTeorica = false;
   btForzar->setEnabled(false);
   trbAcel->setEnabled(false);
   TimerAcel.stop();
@@ -347,11 +416,18 @@ void TFrmCalcVix::SynFaseIniciada() {
     MotorVix->InicioTeo = std::chrono::steady_clock::now();
   else
     trbAcel->setValue(0);
+  EnTeorica = F == fcTeorica;
+  if (EnTeorica)
+    BarraTeorica();
   trbAcel->setEnabled(F == fcTeorica || F == fcRedondeo || F == fcCompletamiento);
   btForzar->setEnabled(F != fcUbicaciones);
 }
 
 void TFrmCalcVix::SynFaseConcluida() {
+  if (EnTeorica) {
+    EnTeorica = false;
+    VaciarBarra(pbProgreso);
+  }
   Celda(colFase, Q(RSDone.Texto()));
   ActualizarConsumo();
 }
@@ -379,19 +455,40 @@ void TFrmCalcVix::SynProcesoConcluido() {
 }
 
 void TFrmCalcVix::SynProgresoCalculo(uint8_t Modo, int32_t Total, int32_t Pos) {
+  if (EnTeorica)
+    return; // the phase's own measure keeps the bar
   switch (Modo) {
   case 0:
-    pbProgreso->setMaximum(std::max(Total, 0));
-    pbProgreso->setValue(0);
+    if (Total > 0) {
+      pbProgreso->setRange(0, Total);
+      pbProgreso->setValue(0);
+    } else {
+      VaciarBarra(pbProgreso);
+    }
     break;
   case 1:
-    pbProgreso->setValue(Pos);
+    pbProgreso->setValue(std::clamp(Pos, pbProgreso->minimum(), pbProgreso->maximum()));
     break;
   default:
-    pbProgreso->setMaximum(0);
-    pbProgreso->setValue(0);
+    VaciarBarra(pbProgreso);
     break;
   }
+}
+
+void TFrmCalcVix::BarraTeorica() {
+  SegundosTeo = 0;
+  TCalculo *C = Vix ? Vix->GetCalculo() : nullptr;
+  if (C && C->GetOpcion(ocLimitarTiempoTeo) && C->GetTiempoTeoMins() > 0)
+    pbProgreso->setRange(0, C->GetTiempoTeoMins() * 60);
+  else
+    pbProgreso->setRange(0, 0);
+  pbProgreso->setValue(0);
+}
+
+void TFrmCalcVix::Timer1Timer() {
+  TFrmCalc::Timer1Timer();
+  if (EnTeorica && pbProgreso->maximum() > 0)
+    pbProgreso->setValue(std::min(++SegundosTeo, pbProgreso->maximum()));
 }
 
 void TFrmCalcVix::SynPatronCalculado() {

@@ -42,7 +42,7 @@ public:
   QString TaskBarHint() const { return Tip; }
   bool EnSegundoPlano() const { return EnBandeja; }
   // One second of the elapsed-time clock.
-  void Timer1Timer();
+  virtual void Timer1Timer();
   QString TextoTiempo() const;
 
   // What the end of a calculation may ask of the program: end it (true: and
@@ -68,6 +68,7 @@ protected:
 
 private:
   void btCancelarClick();
+  void DevolverFoco();
 
   QLabel *lbTiempo;
   QTimer Timer1;
@@ -99,6 +100,7 @@ public:
   void SynMostrarProceso(const std::string &Texto, int32_t Variantes) override;
   void SynBotonForzar(bool Habilitado) override;
   void ActualizarConsumo();
+  void Timer1Timer() override;
 
   QTreeWidget *lwFases, *lwMateriales;
   QPushButton *btForzar;
@@ -110,6 +112,13 @@ protected:
 private:
   void Celda(int Columna, const QString &Texto);
   void TipProceso(const QString &Resto);
+  void AjustarFases();
+  void BarraTeorica();
+  // The theoretical phase has no known number of steps: the bar follows its
+  // time limit when it has one, else it shows that work goes on. Its
+  // pricing runs are too short to show steps of their own.
+  bool EnTeorica = false;
+  int SegundosTeo = 0;
   TMotorVix *MotorVix = nullptr;
   QTimer TimerAcel;
   bool RefrescarConsumo = true;

@@ -2,6 +2,7 @@
 // recent files, layout, start-up file and exit.
 #include "shell/MainForm.h"
 #include "shell/Ventanas.h"
+#include "shell/IconosAcciones.h"
 
 #include "console/ConsolaTeskal.h"
 
@@ -63,6 +64,8 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
+
+#include <climits>
 
 #include <algorithm>
 #include <fstream>
@@ -879,11 +882,21 @@ void TMainForm::CrearBarras() {
     Barras[I] = new QToolBar(Titulos[I], this);
     Barras[I]->setObjectName(Nombres[I]);
     Barras[I]->toggleViewAction()->setVisible(false); // the view actions stand for it
+    // The bars live in one host above the job windows, where their places are kept.
+    Barras[I]->setAllowedAreas(Qt::TopToolBarArea);
+    Barras[I]->setFloatable(false);
+    Barras[I]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(Barras[I], &QToolBar::visibilityChanged, this, [this, I](bool Visible) {
+      if (Visible)
+        BarrasColocadas[I] = true;
+    });
     for (const char *N : Contenido[I]) {
-      if (*N == '-')
+      if (*N == '-') {
         Barras[I]->addSeparator();
-      else
+      } else {
+        PonerIcono(Accion(N));
         Barras[I]->addAction(Accion(N));
+      }
     }
   }
 }
@@ -892,13 +905,19 @@ void TMainForm::CrearBarras() {
 
 void TMainForm::ColocarBarras() {
   // Default flow: each bar right of the one before, a new row when the
-  // frame's width is used up. A bar stored with both coordinates non-zero
-  // goes to its stored place; Qt's tool bar area keeps rows, so the places
-  // become an order and row breaks.
+  // frame's width is used up. Places are kept relative to the host's corner,
+  // where the first bar of the first row stands at 0, 0, and the first bar of
+  // every row at left 0: so only a layout stored all at zero (none stored
+  // yet) takes the default flow; any other layout puts every bar at its
+  // stored place. Qt's tool bar area keeps rows, so the places become an
+  // order and row breaks.
   const TEntorno &E = Globales().Entorno;
   struct TLugar {
     int I, X, Y;
   };
+  bool Guardado = false;
+  for (int I = 0; I < 6; ++I)
+    Guardado = Guardado || E.GetBarra(I).Izquierda != 0 || E.GetBarra(I).Arriba != 0;
   std::vector<TLugar> Lugares;
   int X = 0, Y = 0, AltoFila = 0;
   for (int I = 0; I < 6; ++I) {
@@ -912,17 +931,18 @@ void TMainForm::ColocarBarras() {
     }
     AltoFila = std::max(AltoFila, T.height());
     TBarraEntorno B = E.GetBarra(I);
-    if (B.Izquierda != 0 && B.Arriba != 0)
+    if (Guardado)
       Lugares.push_back({I, B.Izquierda, B.Arriba});
     else
       Lugares.push_back({I, X, Y});
   }
   std::stable_sort(Lugares.begin(), Lugares.end(),
                    [](const TLugar &A, const TLugar &B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+  // Bars of one row share their top; half a bar's height tells rows apart.
   int FilaY = Lugares.front().Y;
   for (const TLugar &L : Lugares) {
     removeToolBar(Barras[L.I]);
-    if (L.Y != FilaY) {
+    if (L.Y - FilaY >= std::max(1, AltoFila / 2)) {
       addToolBarBreak();
       FilaY = L.Y;
     }
@@ -972,9 +992,21 @@ void TMainForm::GuardarVentana() {
       E.SetAltoHija(Marco->height());
     }
   }
+  // Places relative to the host's corner: the top left of the bars on show.
+  QPoint Esquina(0, INT_MAX);
+  for (int I = 0; I < 6; ++I)
+    if (BarrasColocadas[I])
+      Esquina.setY(std::min(Esquina.y(), Barras[I]->y()));
   for (int I = 0; I < 6; ++I) {
-    QPoint P = Barras[I]->pos();
-    E.SetBarra(I, {AccionesBarras[I]->isChecked(), P.x(), P.y()});
+    TBarraEntorno B = E.GetBarra(I);
+    B.Visible = AccionesBarras[I]->isChecked();
+    // A bar not shown in this run has no place yet: it keeps the stored one.
+    if (BarrasColocadas[I]) {
+      QPoint P = Barras[I]->pos() - Esquina;
+      B.Izquierda = P.x();
+      B.Arriba = P.y();
+    }
+    E.SetBarra(I, B);
   }
   E.SetBarrasHerramientas(Accion("AVToolBars")->isChecked());
   E.SetBarraEstado(Accion("AVStatusBar")->isChecked());
@@ -1235,7 +1267,7 @@ bool TMainForm::event(QEvent *E) {
   return QMainWindow::event(E);
 }
 
-void TMainForm::HelpAbout() { About->exec(); }
+void TMainForm::HelpAbout() { MostrarModal(*About); }
 
 void TMainForm::HelpReadme() { AbrirDocumentoAyuda(Q(ExePath) + "Readme.txt"); }
 

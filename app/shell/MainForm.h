@@ -235,6 +235,8 @@ private:
 
   std::array<QToolBar *, 6> Barras{};
   std::array<QAction *, 6> AccionesBarras{};
+  // Whether each bar has been on show in this run: only then is its place known.
+  std::array<bool, 6> BarrasColocadas{};
   // The sixteen sheet and inspector views, then the inspectors' panel, its side and the thumbnails.
   std::array<QAction *, 19> AccionesVistas{};
   QMenu *PMRecentVix = nullptr, *PMRecentTeskal = nullptr, *PMRecentRep = nullptr, *MPHerr = nullptr;

@@ -62,8 +62,10 @@ void ColocarEnPantalla(QWidget *Ventana, const QWidget *Referencia) {
     Ventana->resize(Ventana->size().boundedTo(Maximo));
   QRect R(QPoint(0, 0), Ventana->size() + Marco);
   R.moveCenter(Base ? Base->frameGeometry().center() : Area.center());
-  R.moveLeft(std::clamp(R.left(), Area.left(), Area.right() - R.width() + 1));
-  R.moveTop(std::clamp(R.top(), Area.top(), Area.bottom() - R.height() + 1));
+  // A window larger than the screen even at its least keeps its top left
+  // (and its title bar) in reach.
+  R.moveLeft(std::max(Area.left(), std::min(R.left(), Area.right() - R.width() + 1)));
+  R.moveTop(std::max(Area.top(), std::min(R.top(), Area.bottom() - R.height() + 1)));
   Ventana->move(R.topLeft());
 }
 

@@ -22,10 +22,11 @@ namespace {
 
 QString Q(const std::string &S) { return QString::fromStdString(S); }
 
-// "<name> en <folder>" unless the file is named like the job itself.
+// "<name> en <folder>" unless the file is named like the job itself; a job
+// never saved has no folder to name.
 QString TextoVix(TVix &V) {
   std::string Nombre = V.GetNombre(), Archivo = V.GetArchivo();
-  if (Archivo == Nombre)
+  if (Archivo == Nombre || Archivo.empty())
     return Q(Nombre);
   std::string Carpeta = Archivo.empty() ? std::string() : std::filesystem::path(Archivo).parent_path().string();
   return Q(Nombre) + " en " + Q(Carpeta);

@@ -250,12 +250,15 @@ void ConsolaTeskalTest::modifiedTextAsksBeforeNewAndKeepsItOnCancel() {
   std::ifstream F(Archivo.toStdString());
   std::string Guardado((std::istreambuf_iterator<char>(F)), {});
   QCOMPARE(Guardado, std::string(";(+ 1 1)"));
-  // The free console asks before it closes, and stays on a cancel.
+  // The free console asks before it closes, and stays on a cancel; a text
+  // never saved is named as such.
   C.show();
   Escribir(C, "x");
   Respuesta = mrCancel;
+  Mostrados.clear();
   QTest::keyClick(C.reTeskal, Qt::Key_Escape);
   QVERIFY(C.isVisible());
+  QCOMPARE(Mostrados, QStringList{"?El programa sin nombre\r\nha sido modificado ¿Desea Guardarlo?"});
   Respuesta = mrNo;
   C.close();
   QVERIFY(!C.isVisible());

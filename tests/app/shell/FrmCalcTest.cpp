@@ -9,8 +9,13 @@
 #include "model/Material.h"
 #include "model/Pieza.h"
 #include "model/Vixorio.h"
+#include "optimiser/MotorVix.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +33,8 @@ private slots:
   void powerOffChoiceSavesAndLocksExit();
   void powerOffWaitsForTheLastCalculation();
   void optimisingShowsTheWindowUntilItEnds();
+  void theoreticalPhaseKeepsTheBarMoving();
+  void phaseLineShowsEveryColumnWhole();
 };
 
 void FrmCalcTest::elapsedTimeCountsTicks() {
@@ -117,6 +124,83 @@ void FrmCalcTest::optimisingShowsTheWindowUntilItEnds() {
   QTRY_VERIFY_WITH_TIMEOUT(!P.isVisible(), 60000);
   QCOMPARE(Apagados, 1);
   QVERIFY(P.Ventanas().empty());
+}
+
+void FrmCalcTest::theoreticalPhaseKeepsTheBarMoving() {
+  TVix V;
+  TMotorVix M(&V);
+  TFrmCalcVix F(&V, nullptr);
+  auto Fase = [&](TFaseCalculo Nueva) {
+    M.Fase = Nueva;
+    F.SynFaseIniciada();
+  };
+  // Pricing runs of a few items each: too short for steps of their own.
+  auto Precios = [&] {
+    F.SynProgresoCalculo(0, 12, 0);
+    F.SynProgresoCalculo(2, 0, 0);
+  };
+  F.InitForm(&M);
+  Fase(fcTeorica);
+  Precios();
+  // No time limit: the bar shows that work goes on (Qt animates 0..0).
+  QCOMPARE(F.pbProgreso->minimum(), 0);
+  QCOMPARE(F.pbProgreso->maximum(), 0);
+  F.SynFaseConcluida();
+  QVERIFY(F.pbProgreso->maximum() > 0);
+  QCOMPARE(F.pbProgreso->value(), 0);
+
+  // With a time limit it fills as the limit nears, whatever the pricing runs do.
+  V.GetCalculo()->SetOpciones(V.GetCalculo()->GetOpciones() | ConOpcion(ocLimitarTiempoTeo));
+  V.GetCalculo()->SetTiempoTeoMins(2);
+  F.InitForm(&M);
+  Fase(fcTeorica);
+  for (int S = 0; S < 60; ++S) {
+    F.Timer1Timer();
+    Precios();
+  }
+  QCOMPARE(F.pbProgreso->maximum(), 120);
+  QCOMPARE(F.pbProgreso->value(), 60);
+  F.SynFaseConcluida();
+  // Later phases show their own runs, and an ended run leaves the bar empty.
+  Fase(fcRedondeo);
+  F.SynProgresoCalculo(0, 1000, 0);
+  F.SynProgresoCalculo(1, 1000, 500);
+  QCOMPARE(F.pbProgreso->value(), 500);
+  F.SynProgresoCalculo(2, 0, 0);
+  QVERIFY(F.pbProgreso->maximum() > 0);
+  QCOMPARE(F.pbProgreso->value(), 0);
+  F.CalculoConcluido();
+}
+
+void FrmCalcTest::phaseLineShowsEveryColumnWhole() {
+  TVix V;
+  TMotorVix M(&V);
+  TFrmCalcVix F(&V, nullptr);
+  F.InitForm(&M);
+  F.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&F));
+  QTreeWidget *L = F.lwFases;
+  QTreeWidgetItem *Fila = L->topLevelItem(0);
+  QString Proceso = QString::fromStdString(NombreProceso(pcCumplimentandoPedidoRelleno));
+  for (int P = pcAnidandoFormas; P <= pcComprobandoFaltante; ++P) {
+    QString T = QString::fromStdString(NombreProceso(static_cast<TProcesoCalculo>(P)));
+    if (L->fontMetrics().horizontalAdvance(T) > L->fontMetrics().horizontalAdvance(Proceso))
+      Proceso = T;
+  }
+  Fila->setText(0, QString::fromStdString(NombreFase(fcCompletamiento)));
+  Fila->setText(1, QString::number(34.00846467123456, 'g', 15));
+  Fila->setText(2, "99.87%");
+  Fila->setText(3, "12345");
+  Fila->setText(4, Proceso);
+  QCoreApplication::processEvents();
+  QVERIFY(!L->horizontalScrollBar()->isVisible());
+  QHeaderView *H = L->header();
+  QCOMPARE(H->offset(), 0);
+  QVERIFY(H->sectionViewportPosition(4) + H->sectionSize(4) <= L->viewport()->width());
+  for (int C = 0; C < 5; ++C)
+    QVERIFY2(L->fontMetrics().horizontalAdvance(Fila->text(C)) < H->sectionSize(C), qPrintable(Fila->text(C)));
+  // The row itself in view under its header.
+  QVERIFY(L->visualItemRect(Fila).bottom() < L->viewport()->height());
 }
 
 QTEST_MAIN(FrmCalcTest)

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QStyle>
 #include <QtTest>
 
 #include <fstream>
@@ -125,6 +126,7 @@ private slots:
   void calculationAndPlacementRules();
   void unitsExampleAndOutputRules();
   void helpColoursAndTemplate();
+  void pageListShowsEveryNameWhole();
 };
 
 void OpcionesTest::cancelPutsEverythingBack() {
@@ -581,6 +583,42 @@ void OpcionesTest::helpColoursAndTemplate() {
   Leida.Abrir(Plantilla.toStdString());
   QCOMPARE(Leida.GetTecnologia()->GetDistanciaPiezas(), 6.0f);
   QCOMPARE(Leida.GetTecnologia()->GetSobranteMinimo(), 12.0f);
+}
+
+void OpcionesTest::pageListShowsEveryNameWhole() {
+  TPrograma P;
+  P.Principal().AbrirDocumento({});
+  QStringList Cortados;
+  bool Capturada = qEnvironmentVariableIsEmpty("DRAVO_CAPTURA_OPCIONES");
+  P.Revisar = [&](TDlgOpciones &D) {
+    D.adjustSize();
+    D.show();
+    QCoreApplication::processEvents();
+    // The screenshot script keeps the dialog as it opens, on its technology page.
+    if (const QString Archivo = qEnvironmentVariable("DRAVO_CAPTURA_OPCIONES"); !Archivo.isEmpty()) {
+      D.twCategorias->setCurrentItem(D.twCategorias->topLevelItem(2));
+      QCoreApplication::processEvents();
+      Capturada = D.grab().save(Archivo);
+    }
+    D.resize(D.minimumSizeHint()); // as small as the user can make it
+    QCoreApplication::processEvents();
+    QTreeWidget *L = D.twCategorias;
+    int Margen = L->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, L) + 1;
+    for (int I = 0; I < L->topLevelItemCount(); ++I) {
+      QTreeWidgetItem *Item = L->topLevelItem(I);
+      QRect R = L->visualItemRect(Item);
+      QString T = Item->text(0);
+      int Visible = std::min(R.right(), L->viewport()->width() - 1) - std::max(R.left(), 0) + 1;
+      if (L->fontMetrics().horizontalAdvance(T) > Visible - 2 * Margen)
+        Cortados << T;
+    }
+    D.hide();
+    return true;
+  };
+  P.Opciones();
+  QVERIFY(P.Revisado);
+  QVERIFY2(Cortados.isEmpty(), qPrintable(Cortados.join(", ")));
+  QVERIFY(Capturada);
 }
 
 QTEST_MAIN(OpcionesTest)

@@ -20,16 +20,22 @@
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <deque>
@@ -141,6 +147,11 @@ private slots:
   void windowMenuListsTheOpenJobs();
   void pieceInspectorShowsItsCaptionsWhole();
   void calculatingAnEmptyJobLeavesNoProgressWindowBehind();
+  void toolBarLayoutSurvivesARestart();
+  void closingAProgressWindowKeepsTheActiveJob();
+  void qtsOwnDialogsSpeakTheInterfaceLanguage();
+  void gridHeadersShowTheirCaptionsWholeAndKeepTheUsersWidths();
+  void toolButtonsShowIconsWithTheirCaptionAsTip();
 };
 
 void PrimerUsoTest::calculatedJobShowsItsResultsAndSoDoesItsReopening() {
@@ -289,6 +300,19 @@ void PrimerUsoTest::everyTopLevelWindowLiesInsideTheScreen() {
   };
   E.Accion("AFNuevo");
   QVERIFY(Dentro);
+  // The other modal dialogs a user meets, each on its own road.
+  for (const char *Comando : {"AHOpciones", "HelpAbout1"}) {
+    Dentro = false;
+    E.Accion(Comando);
+    QVERIFY2(Dentro, Comando);
+  }
+  P.MostrarModal = Original;
+  // The modeless windows: the pattern filter and the console.
+  for (const char *Comando : {"ASFiltrar", "AHConsolaTeskal"}) {
+    E.Accion(Comando);
+    QCoreApplication::processEvents();
+    Comprobar(Comando);
+  }
 }
 
 void PrimerUsoTest::helpCommandsAreNeverSilent() {
@@ -342,6 +366,163 @@ void PrimerUsoTest::pieceInspectorShowsItsCaptionsWhole() {
   // Each caption with the indentation of a row inside a category.
   for (const char *Nombre : {"Largo", "Cantidad", "Descripción"})
     QVERIFY2(Ins->fontMetrics().horizontalAdvance(QString::fromUtf8(Nombre)) + 30 <= Ancho, Nombre);
+}
+
+void PrimerUsoTest::closingAProgressWindowKeepsTheActiveJob() {
+  TPrograma E;
+  QVERIFY(QTest::qWaitForWindowActive(&E.Principal()));
+  TMDIChild *A = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(A->Vix());
+  TMDIChild *B = E.Principal().AbrirDocumento(QString());
+  LlenarMuestra(B->Vix());
+  QMdiArea *Mdi = E.Principal().findChild<QMdiArea *>();
+  auto Activar = [&](TMDIChild *H) {
+    Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(H->parentWidget()));
+    QCoreApplication::processEvents();
+    QCOMPARE(E.Principal().VentanaActual(), H);
+  };
+  // Each job calculated; its progress window stays with "Cerrar".
+  for (TMDIChild *H : {A, B}) {
+    Activar(H);
+    Calcular(E, H);
+    QVERIFY(H->GetVentanaCalculo()->isVisible());
+  }
+  struct {
+    TMDIChild *Activa, *Cierra;
+  } Casos[] = {{A, B}, {B, A}};
+  for (const auto &C : Casos) {
+    Activar(C.Activa);
+    TFrmCalc *F = C.Cierra->GetVentanaCalculo();
+    F->show();
+    F->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(F->btCancelar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!F->isVisible());
+    // The program's window takes the keys back, in the job the user was in.
+    QCOMPARE(QApplication::activeWindow(), &E.Principal());
+    QCOMPARE(E.Principal().VentanaActual(), C.Activa);
+    QCOMPARE(Mdi->activeSubWindow(), C.Activa->parentWidget());
+    QVERIFY(QApplication::focusWidget() && C.Activa->isAncestorOf(QApplication::focusWidget()));
+  }
+}
+
+void PrimerUsoTest::qtsOwnDialogsSpeakTheInterfaceLanguage() {
+  TPrograma E;
+  // The buttons Qt puts on questions and file dialogs.
+  QDialogButtonBox Botones(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+  QCOMPARE(Botones.button(QDialogButtonBox::Cancel)->text().remove('&'), QString("Cancelar"));
+  QCOMPARE(Botones.button(QDialogButtonBox::Yes)->text().remove('&'), QString("Sí"));
+}
+
+// The captions of Grid's visible columns that do not fit their column.
+QStringList TitulosCortados(TMiGrid *Grid) {
+  QHeaderView *H = Grid->Vista()->horizontalHeader();
+  int Margen = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H);
+  QStringList L;
+  for (int C = 0; C < H->count(); ++C) {
+    QString T = Grid->Vista()->model()->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (!H->isSectionHidden(C) && H->fontMetrics().horizontalAdvance(T) + Margen > H->sectionSize(C))
+      L << T;
+  }
+  return L;
+}
+
+void PrimerUsoTest::gridHeadersShowTheirCaptionsWholeAndKeepTheUsersWidths() {
+  TPrograma E;
+  TMDIChild *H = E.Principal().AbrirDocumento(QString());
+  TChildWin *W = H->Cuerpo();
+  for (TMiGrid *G : {W->sgPiezas, W->sgMateriales, W->sgResultados})
+    QVERIFY2(TitulosCortados(G).isEmpty(), qPrintable(TitulosCortados(G).join(", ")));
+  // The user narrows a column on purpose: the next job window keeps that width.
+  QHeaderView *Cab = W->sgPiezas->Vista()->horizontalHeader();
+  int Columna = -1;
+  for (int C = 0; C < Cab->count(); ++C)
+    if (W->sgPiezas->Vista()->model()->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString() == "Descripción")
+      Columna = C;
+  QVERIFY(Columna > 0);
+  Cab->resizeSection(Columna, 41);
+  TMDIChild *Otra = E.Principal().AbrirDocumento(QString());
+  QCOMPARE(Otra->Cuerpo()->sgPiezas->Vista()->horizontalHeader()->sectionSize(Columna), 41);
+}
+
+// The visible tool bars row by row, each row from left to right.
+QList<QStringList> FilasDeBarras(TMainForm &P) {
+  QMap<int, QMap<int, QString>> Filas;
+  for (int I = 0; I < 6; ++I)
+    if (P.Barra(I)->isVisible())
+      Filas[P.Barra(I)->y()][P.Barra(I)->x()] = P.Barra(I)->objectName();
+  QList<QStringList> L;
+  for (const auto &F : Filas)
+    L << QStringList(F.values());
+  return L;
+}
+
+void PrimerUsoTest::toolBarLayoutSurvivesARestart() {
+  QTemporaryDir Carpeta;
+  qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
+  const QList<QStringList> Arreglo{{"tbrEstandard", "tbrUbi"}, {"tbrPatron", "tbrSolucion"}, {"tbrAjuste", "tbrReporte"}};
+  auto Abrir = [] {
+    auto A = std::make_unique<TArranque>(QStringList{});
+    A->Principal().resize(1100, 700);
+    A->Principal().show();
+    QCoreApplication::processEvents();
+    return A;
+  };
+  {
+    auto A = Abrir();
+    TMainForm &P = A->Principal();
+    // The user drags the bars into three rows of two.
+    for (int I = 0; I < 6; ++I)
+      P.removeToolBar(P.Barra(I));
+    for (int F = 0; F < Arreglo.size(); ++F) {
+      if (F > 0)
+        P.addToolBarBreak();
+      for (const QString &N : Arreglo[F]) {
+        QToolBar *B = P.findChild<QToolBar *>(N);
+        P.addToolBar(Qt::TopToolBarArea, B);
+        B->show();
+      }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(FilasDeBarras(P), Arreglo);
+    // One bar hidden by the user keeps its place for when it comes back.
+    P.Accion("AVTBAjuste")->trigger();
+    QVERIFY(!P.Barra(3)->isVisible());
+    P.Salir();
+
+  }
+  {
+    auto A = Abrir();
+    TMainForm &P = A->Principal();
+    QCOMPARE(FilasDeBarras(P), (QList<QStringList>{{"tbrEstandard", "tbrUbi"}, {"tbrPatron", "tbrSolucion"}, {"tbrReporte"}}));
+    P.Accion("AVTBAjuste")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(FilasDeBarras(P), Arreglo);
+    P.Salir();
+  }
+  auto A = Abrir();
+  QCOMPARE(FilasDeBarras(A->Principal()), Arreglo);
+  A->Principal().Salir();
+}
+
+void PrimerUsoTest::toolButtonsShowIconsWithTheirCaptionAsTip() {
+  TPrograma E;
+  for (int I = 0; I < 6; ++I)
+    for (QAction *A : E.Principal().Barra(I)->actions()) {
+      if (A->isSeparator())
+        continue;
+      QVERIFY2(!A->icon().isNull(), qPrintable(A->objectName()));
+      QVERIFY2(!A->icon().pixmap(24, 24).isNull(), qPrintable(A->objectName()));
+      QString Titulo = A->text().remove('&');
+      QVERIFY2(A->toolTip().startsWith(Titulo.left(Titulo.size() - (Titulo.endsWith("...") ? 3 : 0))),
+               qPrintable(A->toolTip()));
+      auto *Boton = qobject_cast<QToolButton *>(E.Principal().Barra(I)->widgetForAction(A));
+      QVERIFY(Boton);
+      QCOMPARE(Boton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+  // The standard commands come from the icon theme the system ships.
+  QVERIFY(QIcon::hasThemeIcon("document-open"));
 }
 
 QTEST_MAIN(PrimerUsoTest)

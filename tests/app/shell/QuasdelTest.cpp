@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -64,8 +65,14 @@ void QuasdelTest::remnantsOfAnotherJobBecomeMaterials() {
   A.ContarVixos = [&](int32_t &N) { N = static_cast<int32_t>(Abiertos.size()); };
   A.LeerVixo = [&](int32_t I, TVix *&V) { V = I >= 0 && I < int32_t(Abiertos.size()) ? Abiertos[I] : nullptr; };
   A.VixoActual = [&](TVix *&V) { V = &Destino; };
+  QTemporaryDir Carpeta;
+  Origen.Guardar(Carpeta.filePath("origen.vix").toStdString());
+  Destino.Titulo = "Nuevo2";
   TForm1 F(A);
   QCOMPARE(F.cbVix->count(), 2);
+  // A saved job with its folder, one never saved by its name alone.
+  QCOMPARE(F.cbVix->itemText(0), "origen en " + Carpeta.path());
+  QCOMPARE(F.cbVix->itemText(1), QString("Nuevo2"));
   F.cbVix->setCurrentIndex(0);
   F.cbVixSelect(0);
   TVix::TSobrantes Lista;
