@@ -10,6 +10,7 @@
 #include "shell/Guardia.h"
 #include "shell/MainForm.h"
 #include "shell/MiDclGlobals.h"
+#include "shell/TraduccionPrograma.h"
 
 #include "model/Inicio.h"
 #include "model/VixTypes.h"
@@ -64,6 +65,7 @@ TArranque::TArranque(const QStringList &Argumentos) {
   CargarHtmlHelp();
   IniciarGlobales();
   CargarTraduccionesQt(Globales().IdiomaInterfaz);
+  CargarTraduccionPrograma(Globales().IdiomaInterfaz);
   // The name only, no display name: the desktop would add it to every title
   // that already carries it ("Dravo 7 - [muestra] — Dravo 7").
   QApplication::setApplicationName("Dravo 7");

@@ -248,31 +248,46 @@ constexpr TIdiomaConocido Idiomas[] = {{"ENGLISH", 1033, "ENU"},
                                        {"RUSSIAN", 1049, "RUS"}};
 
 // Reads a translation file: one "Name=Text" a line; "\n", "\r", "\t" and
-// "\\" stand for themselves escaped; lines starting with ';' are comments.
+// "\\" stand for themselves escaped, in the name too, where "\=" is an
+// equals sign (a program's texts are names); lines starting with ';' are
+// comments.
 bool LeerTraduccion(const std::string &Archivo, std::map<std::string, std::string> &Textos) {
   std::ifstream F(Archivo, std::ios::binary);
   if (!F)
     return false;
+  auto Escape = [](char D) { return D == 'n' ? '\n' : D == 'r' ? '\r' : D == 't' ? '\t' : D; };
   std::string Linea;
   while (std::getline(F, Linea)) {
     if (!Linea.empty() && Linea.back() == '\r')
       Linea.pop_back();
     if (Linea.empty() || Linea[0] == ';')
       continue;
-    size_t P = Linea.find('=');
-    if (P == std::string::npos)
-      continue;
-    std::string Valor;
-    for (size_t I = P + 1; I < Linea.size(); ++I) {
+    std::string Nombre, Valor;
+    size_t I = 0;
+    bool Igual = false;
+    for (; I < Linea.size(); ++I) {
       char C = Linea[I];
       if (C == '\\' && I + 1 < Linea.size()) {
-        char D = Linea[++I];
-        Valor += D == 'n' ? '\n' : D == 'r' ? '\r' : D == 't' ? '\t' : D;
+        Nombre += Escape(Linea[++I]);
+      } else if (C == '=') {
+        Igual = true;
+        ++I;
+        break;
       } else {
-        Valor += C;
+        Nombre += C;
       }
     }
-    Textos[Linea.substr(0, P)] = Texto::EsUtf8Valido(Valor) ? Valor : Texto::Cp1252AUtf8(Valor);
+    if (!Igual)
+      continue;
+    for (; I < Linea.size(); ++I) {
+      char C = Linea[I];
+      if (C == '\\' && I + 1 < Linea.size())
+        Valor += Escape(Linea[++I]);
+      else
+        Valor += C;
+    }
+    auto Utf8 = [](const std::string &T) { return Texto::EsUtf8Valido(T) ? T : Texto::Cp1252AUtf8(T); };
+    Textos[Utf8(Nombre)] = Utf8(Valor);
   }
   return true;
 }
@@ -312,6 +327,15 @@ void CambiarIdioma(const std::string &Key, uint32_t LCID) {
   Host().MsgInfo(RSReinicie.Texto());
 }
 
+bool LeerModuloIdioma(uint32_t LCID, const std::string &Module, std::map<std::string, std::string> &Textos) {
+  const std::string Abrev = AbreviaturaIdioma(LCID);
+  if (Abrev.empty())
+    return false;
+  const std::string Base = CarpetaIdiomas + Module + ".";
+  // The three-letter abbreviation first, then the two-letter one.
+  return LeerTraduccion(Base + Abrev, Textos) || LeerTraduccion(Base + Abrev.substr(0, 2), Textos);
+}
+
 void CargarIdioma(uint32_t LCID, const std::string &Module) {
   if (LCID == 0)
     return;
@@ -319,12 +343,8 @@ void CargarIdioma(uint32_t LCID, const std::string &Module) {
   if (Abrev.empty())
     return;
   std::map<std::string, std::string> Textos;
-  for (const std::string &M : {Module, std::string("vix7")}) {
-    std::string Base = CarpetaIdiomas + M + ".";
-    // The three-letter abbreviation first, then the two-letter one.
-    if (!LeerTraduccion(Base + Abrev, Textos))
-      LeerTraduccion(Base + Abrev.substr(0, 2), Textos);
-  }
+  for (const std::string &M : {Module, std::string("vix7")})
+    LeerModuloIdioma(LCID, M, Textos);
   Recursos::Aplicar(Textos);
   InicializarCadenas();
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct TCadenas {
@@ -54,6 +55,10 @@ void CambiarIdioma(const std::string &Key, uint32_t LCID);
 // Loads the translation of Module (a name such as "dravo" or "vix7") for the
 // locale, then the engine's own, then refreshes the tables. Nothing for 0.
 void CargarIdioma(uint32_t LCID, const std::string &Module);
+// Adds the texts of Module's language module for the locale (the file
+// Module.ENU or Module.EN in CarpetaIdiomas, for English) to Textos, by name.
+// False when the locale has no abbreviation or no such file reads.
+bool LeerModuloIdioma(uint32_t LCID, const std::string &Module, std::map<std::string, std::string> &Textos);
 // The three-letter language abbreviation of a locale ("ENU" for 1033).
 std::string AbreviaturaIdioma(uint32_t LCID);
 // Folder searched for translation files (default: the program's "lang" folder).
