@@ -21,7 +21,9 @@
 
 #include "model/Tecnologia.h"
 #include "model/VixTypes.h"
+#include "nesting/Figura.h"
 #include "nesting/Geometria.h"
+#include "nesting/Ubicacion.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,11 +56,16 @@ struct TUbicacionPieza {
 };
 using AUbicacionPieza = std::vector<TUbicacionPieza>;
 
-// One arrangement of a block.
+// One arrangement of a block: a grid of a plain piece, or (shape blocks)
+// copies of the block's shapes, each copy with the rectangle of one unit and
+// matrices allowed, normalised to the origin.
 struct TUbiBloque {
   TPuzle *Puzle = nullptr;
   AUbicacionPieza Ubicaciones;
+  MotorUbi::AUbicacion Copias;
   bool Usado = false;
+
+  size_t Colocaciones() const { return Ubicaciones.size() + Copias.size(); }
 };
 
 // A candidate rectangle for the knapsack.
@@ -78,6 +85,9 @@ struct TRedravo {
 };
 // A > B: worth more, then better yield, then fewer placements.
 bool operator>(const TRedravo &A, const TRedravo &B);
+// The order of candidates for the dominance filter: shortest, then
+// narrowest, then best.
+bool AntesPorTamano(const TRedravo *A, const TRedravo *B);
 using ARedravo = std::vector<TRedravo>;
 using APRedravo = std::vector<TRedravo *>;
 
@@ -86,6 +96,9 @@ struct TPuzle {
   AInt32 Piezas; // optimiser indices, one per distinct piece
   AInt32 Cants;  // copies of each
   AUbicacionPieza Ubicaciones;
+  // The shapes of a shape block (Tipo tpForma and above): Figura is a piece
+  // index until AsignarPiezas, then the position in Piezas.
+  MotorUbi::AUbicacion Formas;
   MotorUbi::TRectangulo Rect{};
   double Valor = 1.0;
   int64_t AreaPiezas = 0;
@@ -111,10 +124,14 @@ public:
   TMochila(const TMochila &) = delete;
   TMochila &operator=(const TMochila &) = delete;
 
-  // --- Blocks (plain pieces) ----------------------------------------------------------
-  // Builds one block per piece, its arrangements (one, and a second one turned
-  // by 90 degrees when the piece may turn) and their candidates; blocks that
-  // fit no material are dropped. Then Redravos lists every candidate.
+  // --- Blocks ---------------------------------------------------------------------------
+  // Builds one block per piece cut as a rectangle, its arrangements (one,
+  // and a second one turned by 90 degrees when the piece may turn), one per
+  // placeable shape and, with ocCombinarFormas, the nesting engine's blocks
+  // of several shapes, whose arrangements are the engine's repetitions of
+  // the block; then their candidates. Blocks that fit no material are
+  // dropped. Then Redravos lists every candidate. A cancel reaches the
+  // caller as ECalculoAbortado.
   void CalcularPuzles();
 
   // --- Pricing --------------------------------------------------------------------------
@@ -167,6 +184,8 @@ public:
   int32_t GetCantPuzles() const { return static_cast<int32_t>(Puzles.size()); }
   int32_t GetCantRedravos() const { return static_cast<int32_t>(Redravos.size()); }
   bool GetHayAnidamiento() const { return false; }
+  // Some placeable shape takes part and the patterns are to be filled.
+  bool LlevaRelleno() const;
 
   // --- Tests shared by the knapsack, rounding and completion ------------------------------
   bool EsLargoMat(int32_t N) const;
@@ -195,8 +214,13 @@ public:
   APRedravo Redravos;
   AInt32 PiezasRect;
   AInt32 PiezasForma;
+  // 1..nP: the nesting figure of each piece of PiezasForma (Dueno its
+  // optimiser index), empty for the others.
+  MotorUbi::AFigura FigsPza;
   AInt32 LargosMat, AnchosMat; // 0-based, distinct, ascending
   double AreaAnidada = 0;
+  // Arrangements computed and blocks still to arrange, for the progress.
+  int32_t CantUbis = 0, PuzlesPendientes = 0;
 
 private:
   // The pricing's threads, started by the first pricing call.
@@ -209,6 +233,12 @@ private:
   void AsignarPiezas(TPuzle &P);
   void CalcularArreglos(TPuzle &P);
   void CandidatosDeArreglos(TPuzle &P);
+  // Shape blocks (MochilaFormas.cpp).
+  void CrearPuzlesForma();
+  void AsignarFigs(const TPuzle &P, MotorUbi::AFigura &Figs) const;
+  void CalcularArreglosForma(TPuzle &P);
+  void CandidatosDeCopias(TPuzle &P);
+  void AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const;
 
   // Pricing steps (MochilaPatron.cpp).
   void PrepararCandidatos(APRedravo &Cands) const;

@@ -30,14 +30,6 @@ namespace {
 
 constexpr double SinValor = 1.7e308;
 
-bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
-  if (A->Largo != B->Largo)
-    return A->Largo < B->Largo;
-  if (A->Ancho != B->Ancho)
-    return A->Ancho < B->Ancho;
-  return *A > *B;
-}
-
 // One axis of the lattice: its maximum, the candidates' sizes, the
 // materials' sizes and the points it starts with besides 0.
 struct TEje {
@@ -479,6 +471,8 @@ void TMochila::ElegirMaterial(const TDescCalc &D, const ADouble &Y, int32_t Fase
 
 void TMochila::AsignarRedravo(const TRedravo &R, TDravo *Nodo) const {
   const TPuzle &P = *R.Ubi->Puzle;
+  if (P.Tipo >= tpForma)
+    return AsignarRedravoForma(R, Nodo);
   const TUbicacionPieza &U = R.Ubi->Ubicaciones.front();
   bool Barras = Vix->GetEsBarras();
   int32_t Largo = R.Largo - R.SobLargo - 2 * P.Margen;
