@@ -37,7 +37,7 @@ bool TChildWin::PuedeComando(TComandoDravo C) const {
   case cdReducir: return N->CanDiminish();
   case cdRotar: return N->CanRotate();
   case cdPiezas: return N->GetEsFinal();
-  case cdEncajar: return false; // fitting placements comes with the nesting engine
+  case cdEncajar: return N->CanFitChildren();
   }
   return false;
 }
@@ -73,7 +73,7 @@ void TChildWin::EjecutarComando(TComandoDravo C) {
       P->GetDravos()->SetIDActual(0);
     break;
   }
-  case cdEncajar: break;
+  case cdEncajar: N->FitChildren(); break;
   }
 }
 

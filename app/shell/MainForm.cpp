@@ -625,6 +625,7 @@ void TMainForm::CrearAcciones() {
     Pruebas[A] = [this] { return Accion("AVToolBars")->isChecked(); };
 
   CrearAccionesHojas();
+  CrearAccionesRelleno();
 }
 
 // Row, navigation, solution, view and tool commands of the active job window.

@@ -161,6 +161,8 @@ private:
   void CrearAcciones();
   void CrearAccionesHojas();
   void CrearAccionesDXF();
+  // The filling commands (ComandosRelleno.cpp).
+  void CrearAccionesRelleno();
   void CrearMenus();
   void CrearBarras();
   void ColocarBarras();

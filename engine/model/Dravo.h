@@ -11,6 +11,7 @@
 
 #include "model/Objeto.h"
 #include "model/UbiDravo.h"
+#include "nesting/Progreso.h"
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,17 @@
 class TPatron;
 class TPieza;
 class TDibujo;
+
+// One shape that filling may still place: the piece whose shape it is, its
+// weight (larger first) and how many more copies may go in. Filling lowers
+// Cantidad as it places copies, so later leaves place fewer.
+struct TRelleno {
+  TPieza *Pieza = nullptr;
+  double Area = 0;
+  int32_t Cantidad = 0;
+};
+using ARelleno = std::vector<TRelleno>;
+using APRelleno = std::vector<TRelleno *>;
 
 enum TDirDravo : int32_t { ddHorizontal = -1, ddFinal = 0, ddVertical = 1 };
 
@@ -262,6 +274,28 @@ public:
   // size); False when either is none.
   static bool ComparaAjuste(const TDravo *PI, const TDravo *PD, int32_t Tag);
 
+  // === Filling and fitting placements with free shapes ========================================
+  // Fills the free room of every placement leaf of the subtree with copies of
+  // the job's placeable shapes still missing, inside the change bracket and
+  // under the wait cursor. False, with nothing done, for a job without free
+  // shapes, a pattern whose repetition is 0 (or rounds to 0) and when no
+  // piece is missing. The nesting engine's errors (EUbica, a cancel among
+  // them) reach the caller; leaves filled before the error keep their shapes.
+  bool Rellenar();
+  // The worker over the caller's candidates (any order; their Cantidad is
+  // consumed). Runs in the caller's bracket; True when some leaf got shapes.
+  bool DoRellenar(ARelleno &Relleno);
+  // Sort test of candidates: those with copies left first, then the larger Area.
+  static bool ComparaRelleno(const TRelleno *X, const TRelleno *Y);
+  // A cut whose two children are placements of equal margins.
+  bool CanFitChildren() const;
+  // Slides the second placement's shapes toward the first along the cut axis
+  // as far as they go without overlapping, then joins the two leaves (the
+  // plain join when no such position exists). FitChildren runs the test and
+  // the worker in the bracket and says whether it ran.
+  bool FitChildren();
+  void DoFitChildren();
+
 private:
   TPatron *Patron = nullptr;
   TPieza *Pieza = nullptr;
@@ -288,6 +322,23 @@ private:
   void FijarPaso(float &Campo, float Value);
   bool Ejecutar(bool Puede, void (TDravo::*Worker)());
   friend class TPatron;
+};
+
+// While it lives, filling and fitting in this thread report the nesting
+// engine's progress to Progreso when the job runs a calculation (the
+// calculation thread's own reporter); outside a calculation they report
+// through the application object. Without one, a calculation's filling
+// reports nothing.
+class TProgresoRellenoCalculo {
+public:
+  explicit TProgresoRellenoCalculo(MotorUbi::TCallBackProgreso Progreso);
+  ~TProgresoRellenoCalculo();
+  TProgresoRellenoCalculo(const TProgresoRellenoCalculo &) = delete;
+  TProgresoRellenoCalculo &operator=(const TProgresoRellenoCalculo &) = delete;
+  static const MotorUbi::TCallBackProgreso &Actual();
+
+private:
+  MotorUbi::TCallBackProgreso Anterior;
 };
 
 // Keeps one level of a node's change bracket open for its lifetime; the

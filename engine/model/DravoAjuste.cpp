@@ -9,6 +9,7 @@
 
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/Salida.h"
 #include "model/Tecnologia.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
@@ -139,8 +140,10 @@ bool TAjuste::Pasada(TDravo *X, int32_t Tag) {
 
 // True when X was changed by a join or by a rotation that saved cuts.
 bool TAjuste::Simplificar(TDravo *X) {
-  // Fitting placements together (osEncajarUbicaciones) comes with the
-  // filling of placements; until then placements join as they stand.
+  if (Vix && Vix->GetSalida()->GetOpcion(osEncajarUbicaciones) && X->CanFitChildren()) {
+    X->DoFitChildren();
+    return true;
+  }
   if (X->CanJointChildren()) {
     X->DoJointChildren();
     return true;

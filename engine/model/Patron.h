@@ -111,6 +111,8 @@ public:
   // The root's AjustarDravos / AjustarSobrante, inside its change bracket.
   void AjustarDravos();
   void AjustarSobrante(double D);
+  // The root's Rellenar.
+  bool Rellenar();
   // The tree changed its shape or its pieces: drops the node, placement and
   // piece lists, and the drawing-data record unless it is Nodo's own (whose
   // rectangle an edit of its content never moves).

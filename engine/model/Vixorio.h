@@ -210,6 +210,12 @@ public:
   // of every visible pattern, in one change batch.
   void AjustarSobrante(double Value);
   void AjustarPatrones();
+  // Fills every visible pattern, in order, with the free shapes still
+  // missing (TPatron::Rellenar); each becomes the current pattern as it is
+  // filled, so the views follow. Nothing without free shapes. True when some
+  // pattern got shapes; the nesting engine's errors stop the walk and reach
+  // the caller, the patterns filled before keep their shapes.
+  bool Rellenar();
 
   // --- Totals of the visible patterns (recomputed lazily) ----------------------------------
   void InicializarTotales();

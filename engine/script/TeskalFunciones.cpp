@@ -167,6 +167,7 @@ const TRegistro Registro[] = {
     // calculations
     {Optimiza, {"OPTIMIZA", "OPTIMIZE"}},
     {Ubica, {"UBICA", "PLACE"}},
+    {Rellena, {"RELLENA", "REFILL"}},
     // items and collections
     {Pieza, {"PIEZA", "PART"}},
     {Material, {"MATERIAL"}},
@@ -236,7 +237,7 @@ const TRegistro Registro[] = {
 };
 
 // Index to handler; built-ins whose subsystem is not part of the engine yet
-// (filling) answer NoDisponible.
+// answer NoDisponible.
 std::array<TManejador, TeskalNombres::NumFunciones> Construir() {
   std::array<TManejador, TeskalNombres::NumFunciones> Tabla{};
   for (const TRegistro &R : Registro)

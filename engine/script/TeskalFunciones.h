@@ -163,6 +163,7 @@ void CargaHex(TTeskal &, Variant &);
 void GuardaHex(TTeskal &, Variant &);
 void Optimiza(TTeskal &, Variant &);
 void Ubica(TTeskal &, Variant &);
+void Rellena(TTeskal &, Variant &);
 void Pieza(TTeskal &, Variant &);
 void Material(TTeskal &, Variant &);
 void Cinta(TTeskal &, Variant &);

@@ -244,6 +244,29 @@ void Ubica(TTeskal &T, Variant &R) {
   });
 }
 
+// (RELLENA [object]): fills with free shapes a job's visible patterns, a
+// pattern or a cut-tree node; the value is the object.
+void Rellena(TTeskal &T, Variant &R) {
+  Variant Obj = ArgObjetoDef(T);
+  T.SincronizarLlamada([&] {
+    IDravo *O = Objeto(Obj);
+    auto *V = dynamic_cast<TVix *>(O);
+    auto *P = dynamic_cast<TPatron *>(O);
+    auto *D = dynamic_cast<TDravo *>(O);
+    if (!V && !P && !D)
+      throw EVariantTypeCastError();
+    // The solution of a job being calculated belongs to the calculation.
+    ComprobarLibre(VixDe(Obj));
+    if (V)
+      V->Rellenar();
+    else if (P)
+      P->Rellenar();
+    else
+      D->Rellenar();
+    R = Obj;
+  });
+}
+
 // --- Items and collections -------------------------------------------------------------------
 
 namespace {

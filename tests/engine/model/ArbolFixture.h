@@ -1,6 +1,10 @@
 // ArbolFixture.h - small jobs with one pattern, and cut trees built by hand, for the cut-tree tests.
 #pragma once
 
+#include "geometry/Contorno.h"
+#include "geometry/Forma.h"
+#include "geometry/RefCon.h"
+#include "geometry/Segmento.h"
 #include "model/Dravo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -14,6 +18,19 @@
 #include <string>
 
 namespace arbol {
+
+// A piece of L x A whose shape is that rectangle about the origin.
+inline TPieza *PiezaConForma(TVix &V, double L, double A, int32_t Cantidad) {
+  TPieza *Q = V.GetPiezas()->Agregar();
+  Q->SetCantidad(Cantidad);
+  Q->SetForma(std::make_unique<TForma>(&V));
+  auto C = std::make_unique<TContorno>(&V);
+  for (TRPoint Punto : {TRPoint{-L / 2, -A / 2}, TRPoint{L / 2, -A / 2}, TRPoint{L / 2, A / 2}, TRPoint{-L / 2, A / 2}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Punto));
+  auto *K = static_cast<TContorno *>(Q->GetForma()->GetContornos()->Agregar(std::move(C)));
+  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+  return Q;
+}
 
 // A sheet job with a material of 1000 x 500 and one visible pattern of it.
 // The technology is set before the pattern exists, so the pattern takes its kerf.
@@ -47,6 +64,8 @@ struct TTrabajo {
     Q->SetCantidad(Cantidad);
     return Q;
   }
+
+  TPieza *PiezaConForma(double L, double A, int32_t Cantidad) { return arbol::PiezaConForma(V, L, A, Cantidad); }
 
   std::unique_ptr<TDravo> Resto() const { return std::make_unique<TDravo>(P); }
 

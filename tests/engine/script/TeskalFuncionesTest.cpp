@@ -362,11 +362,9 @@ TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
 
 namespace {
 
-// Every built-in that still answers "not available": they wait for the
-// filling with free shapes. A name leaves this table when its subsystem lands.
-const std::set<std::string> EsperanSuParte = {
-    "RELLENA", "REFILL", // filling with free shapes
-};
+// Every built-in that still answers "not available". A name leaves this
+// table when its subsystem lands.
+const std::set<std::string> EsperanSuParte = {};
 
 TEST(scriptFunciones, OnlyBuiltInsOfLaterSubsystemsAreUnavailable) {
   std::set<std::string> NoDisponibles;

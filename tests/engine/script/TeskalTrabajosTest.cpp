@@ -8,7 +8,9 @@
 #include "model/Reporte.h"
 #include "model/Servicios.h"
 #include "model/Vixorio.h"
+#include "engine/model/ArbolFixture.h"
 #include "engine/optimiser/TrabajosPrueba.h"
+#include "geometry/Polo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -385,18 +387,25 @@ TEST_F(scriptTrabajos, WindowBuiltInsAskTheWindow) {
   EXPECT_EQ(Ventana.Pedidos, "MOCC");
 }
 
-TEST_F(scriptTrabajos, BuiltInsWithoutTheirProgramPartsAreUnavailable) {
-  TTeskal T(&V);
+TEST(scriptRellena, FillsAJobOrAPatternAndGivesTheObjectBack) {
+  arbol::TTrabajo J(0);
+  TPieza *Q = J.PiezaConForma(10, 20, 12);
+  J.Arbol(J.Corte(ddVertical, 100, J.Ubi(), J.Resto()));
+  J.Raiz()->GetIzq()->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(Q->GetForma(), 5.0, 10.0, false, 0));
+  TTeskal T(&J.V);
   auto Correr = [&](const std::string &F) {
     try {
-      return T.TextoResultado(T.Run(F, false));
+      return "=> " + T.TextoResultado(T.Run(F, false));
     } catch (const std::exception &E) {
-      return std::string(E.what());
+      return "=> " + std::string(E.what());
     }
   };
-  for (const char *N : {"RELLENA"})
-    EXPECT_EQ("=> " + Correr(std::string("(") + N + ")"),
-              Error(std::string("La función ") + N + " no está disponible sin el modelo de trabajos", std::string(N) + " "));
+  EXPECT_EQ(Correr("(RELLENA)"), "=> <DravoObj: TVix>") << "the value is the job";
+  EXPECT_EQ(J.P->GetMulPieza(Q->GetID()), 12);
+  Q->SetCantidad(14);
+  EXPECT_EQ(Correr("(REFILL (LEE_ITEM 1 (LEE_PATRONES)))"), Correr("(LEE_ITEM 1 (LEE_PATRONES))"));
+  EXPECT_EQ(J.P->GetMulPieza(Q->GetID()), 14);
+  EXPECT_EQ(Correr("(RELLENA (LEE_ITEM 1 (LEE_PIEZAS)))"), Error("Tipo de dato incorrecto", "RELLENA "));
 }
 
 } // namespace
