@@ -145,6 +145,11 @@ public:
   void CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron, double &Valor, int32_t Fase,
                       bool Rellenar);
   void ValorarPuzles(const ADouble &Y);
+  // Fills the pattern's free room with the placeable shapes still missing,
+  // valued by Y (piece entries); Ref, when given, holds the copies of each
+  // piece the pattern had before the caller's change, which are not counted
+  // as new. True when the pattern changed. Nothing without shapes.
+  bool RellenarPatron(TPatron &Patron, const ADouble &Y, const AInt32 *Ref) const;
   double ValorarFase(double V, int32_t Fase, int32_t iMaterial, const ADouble &Y) const;
   double ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const;
   bool RedondeaCero(TPatron *Patron) const;
@@ -249,7 +254,7 @@ private:
   int64_t AreaPiezasCelda(const TDescCalc &D, int32_t iX, int32_t iY) const;
 
   // Completion steps (Completamiento.cpp).
-  bool AnalizarSobrante(TPatron &Patron, TBusquedaComp &B);
+  bool AnalizarSobrante(TPatron &Patron, TBusquedaComp &B, const ADouble &Pesos);
   void EscribirSobreOrigen(const TNodoComp &N);
 
   friend class TCalcParal;

@@ -7,6 +7,7 @@
 #include "geometry/Forma.h"
 #include "model/Calculo.h"
 #include "model/Dravo.h"
+#include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/UbiDravo.h"
 #include "model/Ubicacion.h"
@@ -206,4 +207,28 @@ void TMochila::AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const {
   auto Ubi = std::make_unique<TUbiDravo>(Vix);
   Ubi->AsignarPolosCalc(Formas);
   Nodo->InternalData(ddFinal, 0, 0, 0, 0, 0, nullptr, false, std::move(Ubi), static_cast<float>(Vix->UserDim(P.Margen)));
+}
+
+bool TMochila::RellenarPatron(TPatron &Patron, const ADouble &Y, const AInt32 *Ref) const {
+  if (PiezasForma.empty())
+    return false;
+  ARelleno Relleno;
+  for (int32_t iPieza : PiezasForma) {
+    const size_t K = static_cast<size_t>(iPieza);
+    TRelleno R;
+    R.Pieza = Piezas[K];
+    R.Area = Y[K];
+    if (!LE(Y[K], 0) && R.Pieza->GetForma()->GetRelleno()) {
+      const int32_t Nuevas = Patron.GetMulPieza(R.Pieza->GetID()) - (Ref ? (*Ref)[K] : 0);
+      R.Cantidad = std::max(0, Faltan[K] - Nuevas);
+    }
+    Relleno.push_back(R);
+  }
+  // The fill reports nothing of its own: pricing and completion keep their
+  // progress and their check points.
+  TProgresoRellenoCalculo Silencio(nullptr);
+  const bool Cambio = Patron.GetRaiz()->DoRellenar(Relleno);
+  if (Cambio)
+    Patron.InvalidarCaches();
+  return Cambio;
 }

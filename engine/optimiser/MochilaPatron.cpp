@@ -518,7 +518,7 @@ void TMochila::ReconstruirCelda(const TDescCalc &D, int32_t iX, int32_t iY, TDra
 // --- The pricing call ------------------------------------------------------------------------------
 
 void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron, double &Valor, int32_t Fase,
-                              bool /*Rellenar*/) {
+                              bool Rellenar) {
   Patron.reset();
   Valor = SinValor;
   ValorarPuzles(Y);
@@ -542,6 +542,6 @@ void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron
   ReconstruirCelda(D, D.IndX[static_cast<size_t>(LargoMat[iMaterial])],
                    D.IndY[static_cast<size_t>(AnchoMat[iMaterial])], Patron->GetRaiz());
   Patron->InvalidarCaches();
-  // Filling the spaces with free shapes needs shapes that can be placed;
-  // rectangles only leave nothing to fill.
+  if (Rellenar && !RedondeaCero(Patron.get()) && RellenarPatron(*Patron, Y, nullptr))
+    Valor = ValorarPatron(Patron.get(), Fase, Y);
 }

@@ -131,4 +131,31 @@ TEST(FormasOptimizador, EachPlaceableShapeIsABlockWithArrangementsAndAShapeTooLa
   }
 }
 
+TEST(FormasOptimizador, FillingAPricedPatternPutsMissingShapesIntoItsFreeRoom) {
+  TVix V;
+  Material(V, 300, 250);
+  TPieza *Ring = Anillo(V, 1);
+  TPieza *Disc = Disco(V, 3);
+  TMochila M(&V, nullptr);
+  M.CalcularPuzles();
+  ASSERT_TRUE(M.LlevaRelleno());
+  // Only the ring is worth anything to the pricing: rings with free holes.
+  ADouble Y(size_t(M.GetCantPiezas() + M.GetCantMats() + 1), 0.0);
+  Y[size_t(Ring->Tag)] = 1;
+  std::unique_ptr<TPatron> P;
+  double Valor = 0;
+  M.CalcularPatron(Y, P, Valor, 2, false);
+  ASSERT_TRUE(P);
+  ASSERT_GE(P->GetMulPieza(Ring->GetID()), 1);
+  ASSERT_EQ(P->GetMulPieza(Disc->GetID()), 0);
+  Y[size_t(Disc->Tag)] = 1;
+  EXPECT_TRUE(M.RellenarPatron(*P, Y, nullptr));
+  // Several rings, each hole takes a disc: every missing disc goes in.
+  EXPECT_EQ(P->GetMulPieza(Disc->GetID()), 3);
+  ComprobarHojas(P->GetRaiz());
+  // Nothing is missing beyond what the pattern holds now.
+  EXPECT_FALSE(M.RellenarPatron(*P, Y, nullptr));
+  EXPECT_EQ(P->GetMulPieza(Disc->GetID()), 3);
+}
+
 } // namespace
