@@ -50,6 +50,8 @@ TMochila::~TMochila() = default;
 void TMochila::ElegirPiezas() {
   Piezas.assign(1, nullptr);
   Faltan.assign(1, 0);
+  PiezasRect.clear();
+  PiezasForma.clear();
   TPiezas *Todas = Vix->GetPiezas();
   for (int32_t iItem = 1; iItem <= Todas->Contador(); ++iItem) {
     TPieza *P = Todas->GetItem(iItem);
@@ -248,6 +250,7 @@ bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
 // --- Blocks of plain pieces -----------------------------------------------------------------------
 
 void TMochila::CalcularPuzles() {
+  AnidarFormas();
   CrearPuzles();
   for (auto &P : Puzles)
     AsignarPiezas(*P);

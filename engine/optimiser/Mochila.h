@@ -26,6 +26,8 @@
 #include "nesting/Ubicacion.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -112,6 +114,17 @@ struct TPuzle {
   double Aprov() const;
 };
 
+// A layout of shapes nested in the holes of a host shape: placements
+// relative to the host (Figura the pieces' IDs), how many hosts may still
+// receive it, and how many the pattern being processed used.
+struct TAnidamiento {
+  MotorUbi::AUbicacion Ubicaciones;
+  int32_t Cant = 0;
+  int32_t Usadas = 0;
+};
+// By host piece ID, in the order found.
+using MAnidamiento = std::map<int32_t, std::deque<TAnidamiento>>;
+
 class TMochila {
 public:
   // Takes the job's pieces, materials and limits. ENoPiezasCalculo,
@@ -188,9 +201,20 @@ public:
   int32_t GetCantMats() const { return static_cast<int32_t>(Materiales.size()) - 1; }
   int32_t GetCantPuzles() const { return static_cast<int32_t>(Puzles.size()); }
   int32_t GetCantRedravos() const { return static_cast<int32_t>(Redravos.size()); }
-  bool GetHayAnidamiento() const { return false; }
+  bool GetHayAnidamiento() const { return !Anidamiento.empty(); }
   // Some placeable shape takes part and the patterns are to be filled.
   bool LlevaRelleno() const;
+
+  // --- Shapes nested in holes (MochilaAnidar.cpp) -----------------------------------------
+  // With ocAnidarFormas: smaller shapes nested into the holes of larger ones
+  // before the blocks are built; the nested copies leave the job's ordered
+  // quantities until QuitarAnidamiento gives them back, and the hosts take
+  // part without their holes.
+  void AnidarFormas();
+  void QuitarAnidamiento();
+  // Puts the layouts into the hosts placed in the pattern; the result is
+  // how many of its repetitions received them.
+  int32_t AnidarPatron(TPatron &Patron);
 
   // --- Tests shared by the knapsack, rounding and completion ------------------------------
   bool EsLargoMat(int32_t N) const;
@@ -223,7 +247,10 @@ public:
   // optimiser index), empty for the others.
   MotorUbi::AFigura FigsPza;
   AInt32 LargosMat, AnchosMat; // 0-based, distinct, ascending
-  double AreaAnidada = 0;
+  double AreaAnidada = 0; // user area units
+  MAnidamiento Anidamiento;
+  std::vector<TPieza *> PiezasAnid;
+  AInt32 CantAnid;
   // Arrangements computed and blocks still to arrange, for the progress.
   int32_t CantUbis = 0, PuzlesPendientes = 0;
 

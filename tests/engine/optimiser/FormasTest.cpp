@@ -98,7 +98,8 @@ TEST(FormasOptimizador, ARingAndADiscThatFitsItsHoleMakeOneNestedBlock) {
   Material(V, 300, 250);
   Anillo(V, 1);
   Disco(V, 1);
-  V.GetCalculo()->SetOpciones(V.GetCalculo()->GetOpciones() | ConOpcion(ocCombinarFormas));
+  // Blocks only: no nesting into holes beforehand.
+  V.GetCalculo()->SetOpciones((V.GetCalculo()->GetOpciones() | ConOpcion(ocCombinarFormas)) & ~ConOpcion(ocAnidarFormas));
   TMochila M(&V, nullptr);
   M.CalcularPuzles();
   int32_t Bloques = 0;
@@ -136,6 +137,7 @@ TEST(FormasOptimizador, FillingAPricedPatternPutsMissingShapesIntoItsFreeRoom) {
   Material(V, 300, 250);
   TPieza *Ring = Anillo(V, 1);
   TPieza *Disc = Disco(V, 3);
+  V.GetCalculo()->SetOpciones(V.GetCalculo()->GetOpciones() & ~ConOpcion(ocAnidarFormas));
   TMochila M(&V, nullptr);
   M.CalcularPuzles();
   ASSERT_TRUE(M.LlevaRelleno());
@@ -156,6 +158,47 @@ TEST(FormasOptimizador, FillingAPricedPatternPutsMissingShapesIntoItsFreeRoom) {
   // Nothing is missing beyond what the pattern holds now.
   EXPECT_FALSE(M.RellenarPatron(*P, Y, nullptr));
   EXPECT_EQ(P->GetMulPieza(Disc->GetID()), 3);
+}
+
+TEST(FormasAnidar, DiscsNestInTheRingsHolesAndTheQuantitiesComeBack) {
+  TVix V;
+  Material(V, 300, 250);
+  Anillo(V, 2);
+  TPieza *Disc = Disco(V, 3);
+  TMochila M(&V, nullptr);
+  M.CalcularPuzles();
+  ASSERT_TRUE(M.GetHayAnidamiento());
+  EXPECT_EQ(Disc->GetCantidad(), 1) << "one disc in each of the two holes";
+  EXPECT_NEAR(M.AreaAnidada, 2 * Disc->GetAreaMed(), 1e-6);
+  M.QuitarAnidamiento();
+  EXPECT_EQ(Disc->GetCantidad(), 3);
+}
+
+TEST(FormasAnidar, ACalculationPutsTheNestedDiscsBackIntoTheRings) {
+  TVix V;
+  Material(V, 300, 250);
+  TPieza *Ring = Anillo(V, 2);
+  TPieza *Disc = Disco(V, 3);
+  Calcular(V);
+  EXPECT_TRUE(Servicios().Mostrados.empty()) << Servicios().Mostrados.front();
+  EXPECT_EQ(Disc->GetCantidad(), 3);
+  EXPECT_GE(Disc->GetRealVsOrden().ComoDouble(), 0);
+  EXPECT_GE(Ring->GetRealVsOrden().ComoDouble(), 0);
+  int32_t Colocadas = 0;
+  for (int32_t I = 1; I <= V.GetPatrones()->Contador(); ++I)
+    Colocadas += ComprobarHojas(V.GetPatron(I)->GetRaiz());
+  EXPECT_GT(Colocadas, 0);
+}
+
+TEST(FormasAnidar, WithoutHolesNothingIsNestedAndTheJobStays) {
+  TVix V;
+  Material(V, 300, 250);
+  TPieza *Disc = Disco(V, 3);
+  PiezaForma(V, {Rectangulo(0, 0, 100, 100)}, 2);
+  TMochila M(&V, nullptr);
+  M.CalcularPuzles();
+  EXPECT_FALSE(M.GetHayAnidamiento());
+  EXPECT_EQ(Disc->GetCantidad(), 3);
 }
 
 } // namespace
