@@ -263,10 +263,9 @@ void TMochila::CalcularPuzles() {
     Progreso->IniProceso(pcCalculandoUbicaciones);
   }
   for (auto &P : Puzles)
-    if (P->Tipo >= tpForma)
-      CalcularArreglosForma(*P);
-    else
+    if (P->Tipo < tpForma)
       CalcularArreglos(*P);
+  CalcularArreglosFormas();
 
   // Used blocks first; the unused ones (no candidate) are dropped.
   std::vector<TPuzle *> Orden;

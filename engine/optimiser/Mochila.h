@@ -251,8 +251,10 @@ public:
   MAnidamiento Anidamiento;
   std::vector<TPieza *> PiezasAnid;
   AInt32 CantAnid;
-  // Arrangements computed and blocks still to arrange, for the progress.
+  // Arrangements computed and blocks still to arrange, for the progress,
+  // changed under Seccion by the shape workers.
   int32_t CantUbis = 0, PuzlesPendientes = 0;
+  std::mutex Seccion;
 
 private:
   // The pricing's threads, started by the first pricing call.
@@ -268,7 +270,12 @@ private:
   // Shape blocks (MochilaFormas.cpp).
   void CrearPuzlesForma();
   void AsignarFigs(const TPuzle &P, MotorUbi::AFigura &Figs) const;
-  void CalcularArreglosForma(TPuzle &P);
+  // The shape blocks' arrangements, shared out to max(1, min(Procesadores,
+  // blocks)) workers; only the first reports progress. A force ends the
+  // work with what was computed; any other failure, a cancel included, is
+  // raised here once every worker has ended.
+  void CalcularArreglosFormas();
+  void CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe);
   void CandidatosDeCopias(TPuzle &P);
   void AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const;
 

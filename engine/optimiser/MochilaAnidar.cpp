@@ -173,6 +173,11 @@ void TMochila::AnidarFormas() {
   for (int32_t K : PiezasForma)
     if (std::count(Huespedes.begin(), Huespedes.end(), Piezas[static_cast<size_t>(K)]->GetID()))
       FigsPza[static_cast<size_t>(K)].QuitarHuecos();
+  // Workers copy the figures: their caches are filled here, once.
+  for (int32_t K : PiezasForma) {
+    FigsPza[static_cast<size_t>(K)].Calcular();
+    FigsPza[static_cast<size_t>(K)].GetRects();
+  }
 }
 
 void TMochila::QuitarAnidamiento() {

@@ -19,6 +19,8 @@
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -79,6 +81,9 @@ void TMochila::CrearPuzlesForma() {
                              Bloques, ProgresoNesting(Progreso));
   } catch (const MotorUbi::ECanceladoUsuario &) {
     throw ECalculoAbortado();
+  } catch (const ECalculoForzado &) {
+    // Forced: the shapes go on alone; the next check point forces again.
+    Bloques.clear();
   }
   for (MotorUbi::AUbicacion &B : Bloques) {
     auto P = std::make_unique<TPuzle>();
@@ -103,7 +108,7 @@ void TMochila::AsignarFigs(const TPuzle &P, MotorUbi::AFigura &Figs) const {
   }
 }
 
-void TMochila::CalcularArreglosForma(TPuzle &P) {
+void TMochila::CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe) {
   const TUbicacion &Ajustes = *Vix->GetUbicacion();
   MotorUbi::TDescriptorUbi D;
   D.Create();
@@ -122,7 +127,7 @@ void TMochila::CalcularArreglosForma(TPuzle &P) {
   const size_t Formas = P.Formas.size();
   if (D.LargoArea > 0 && D.AnchoArea > 0) {
     try {
-      MotorUbi::CalcularUbi(Figs, D, ProgresoNesting(Progreso), [&](const MotorUbi::TDescriptorUbi &R) {
+      MotorUbi::CalcularUbi(Figs, D, ProgresoNesting(Informe), [&](const MotorUbi::TDescriptorUbi &R) {
         if (R.UbisPuzle.size() != Formas)
           throw MotorUbi::EPuzleSinFiguras();
         P.Formas = R.UbisPuzle;
@@ -145,10 +150,58 @@ void TMochila::CalcularArreglosForma(TPuzle &P) {
     }
   }
   CandidatosDeCopias(P);
+  std::lock_guard<std::mutex> Cerrojo(Seccion);
   CantUbis += static_cast<int32_t>(P.Ubis.size());
   --PuzlesPendientes;
   if (Progreso)
     Progreso->UbicacionesCalculadas(CantUbis, PuzlesPendientes);
+}
+
+void TMochila::CalcularArreglosFormas() {
+  std::vector<TPuzle *> Formas;
+  for (auto &P : Puzles)
+    if (P->Tipo >= tpForma)
+      Formas.push_back(P.get());
+  if (Formas.empty())
+    return;
+  size_t Siguiente = 0;
+  std::exception_ptr Fallo;
+  const auto Trabajar = [&](TProgresoCalculo *Informe) {
+    while (true) {
+      TPuzle *P;
+      {
+        std::lock_guard<std::mutex> Cerrojo(Seccion);
+        if (Siguiente >= Formas.size())
+          return;
+        P = Formas[Siguiente++];
+        P->Tomado = true;
+      }
+      try {
+        CalcularArreglosForma(*P, Informe);
+      } catch (...) {
+        // The others stop after their current block.
+        std::lock_guard<std::mutex> Cerrojo(Seccion);
+        if (!Fallo)
+          Fallo = std::current_exception();
+        Siguiente = Formas.size();
+        return;
+      }
+    }
+  };
+  const size_t N = std::max<size_t>(1, std::min<size_t>(size_t(std::max(1, MotorUbi::Procesadores.load())), Formas.size()));
+  std::vector<std::thread> Hilos;
+  for (size_t I = 1; I < N; ++I)
+    Hilos.emplace_back(Trabajar, nullptr);
+  Trabajar(Progreso);
+  for (std::thread &H : Hilos)
+    H.join();
+  if (!Fallo)
+    return;
+  try {
+    std::rethrow_exception(Fallo);
+  } catch (const ECalculoForzado &) {
+    // The blocks computed so far stay; the next check point forces again.
+  }
 }
 
 void TMochila::CandidatosDeCopias(TPuzle &P) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace prueba;
 
 namespace {
@@ -91,6 +93,27 @@ TEST(FormasOptimizador, ASheetJobWithShapesGivesPatternsWhoseShapesKeepApartInTh
   EXPECT_GT(Colocadas, 0) << "shapes are nested in shaped leaves";
   for (int32_t I = 1; I <= V.GetPiezas()->Contador(); ++I)
     EXPECT_GE(V.GetPieza(I)->GetRealVsOrden().ComoDouble(), 0) << "piece " << I;
+}
+
+TEST(FormasOptimizador, TheSameBlocksWithOneAndEightWorkers) {
+  const int32_t Antes = MotorUbi::Procesadores.load();
+  std::vector<std::vector<std::tuple<int32_t, int32_t, int32_t>>> Resultados;
+  for (int32_t N : {1, 8}) {
+    MotorUbi::Procesadores = N;
+    TVix V;
+    Material(V, 300, 250);
+    Anillo(V, 2);
+    Disco(V, 3);
+    PiezaForma(V, {Ele(30)}, 4);
+    TMochila M(&V, nullptr);
+    M.CalcularPuzles();
+    Resultados.emplace_back();
+    for (const TRedravo *R : M.Redravos)
+      Resultados.back().emplace_back(R->Largo, R->Ancho, R->Cant);
+  }
+  MotorUbi::Procesadores = Antes;
+  EXPECT_FALSE(Resultados[0].empty());
+  EXPECT_EQ(Resultados[0], Resultados[1]);
 }
 
 TEST(FormasOptimizador, ARingAndADiscThatFitsItsHoleMakeOneNestedBlock) {
