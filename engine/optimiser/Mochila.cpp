@@ -16,6 +16,7 @@
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 // --- Records ----------------------------------------------------------------------------------
@@ -389,7 +390,6 @@ void TMochila::CalcularArreglos(TPuzle &P) {
 
 void TMochila::CandidatosDeArreglos(TPuzle &P) {
   int32_t Lado = std::max(P.Rect.Largo(), P.Rect.Ancho());
-  APRedravo Todos;
   ARedravo Provisionales;
   for (auto &Ubi : P.Ubis) {
     const TUbicacionPieza &U = Ubi->Ubicaciones.front();
@@ -406,18 +406,25 @@ void TMochila::CandidatosDeArreglos(TPuzle &P) {
           Provisionales.push_back(R);
       }
   }
+  CandidatosExactos(P, Provisionales, [](const TRedravo &R) {
+    const TUbicacionPieza &U = R.Ubi->Ubicaciones.front();
+    // A grid of one column or row may have a step of 0 or less (overlapping pieces).
+    int64_t Cols = U.Columnas == 1 ? 1 : std::min<int64_t>(U.Columnas, (R.Largo - U.Largo) / U.PasoX + 1);
+    int64_t Filas = U.Filas == 1 ? 1 : std::min<int64_t>(U.Filas, (R.Ancho - U.Ancho) / U.PasoY + 1);
+    return static_cast<int32_t>(Cols * Filas);
+  });
+}
+
+void TMochila::CandidatosExactos(TPuzle &P, ARedravo &Provisionales,
+                                 const std::function<int32_t(const TRedravo &)> &Copias) {
+  APRedravo Todos;
   for (TRedravo &R : Provisionales)
     Todos.push_back(&R);
   QuickSort(Todos, AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
-  // The copies of a grid inside a candidate that starts at its origin.
   APRedravo Exactos;
   for (TRedravo *R : Todos) {
-    const TUbicacionPieza &U = R->Ubi->Ubicaciones.front();
-    // A grid of one column or row may have a step of 0 or less (overlapping pieces).
-    int64_t Cols = U.Columnas == 1 ? 1 : std::min<int64_t>(U.Columnas, (R->Largo - U.Largo) / U.PasoX + 1);
-    int64_t Filas = U.Filas == 1 ? 1 : std::min<int64_t>(U.Filas, (R->Ancho - U.Ancho) / U.PasoY + 1);
-    R->Cant = static_cast<int32_t>(Cols * Filas);
-    if (!CantsOK(*R))
+    R->Cant = Copias(*R);
+    if (R->Cant == 0 || !CantsOK(*R))
       continue;
     CalcRepe(*R);
     Exactos.push_back(R);

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -267,6 +268,9 @@ private:
   void AsignarPiezas(TPuzle &P);
   void CalcularArreglos(TPuzle &P);
   void CandidatosDeArreglos(TPuzle &P);
+  // Provisional candidates sorted by size, each given its exact count of
+  // copies, then the dominance filter: the survivors become P's.
+  void CandidatosExactos(TPuzle &P, ARedravo &Provisionales, const std::function<int32_t(const TRedravo &)> &Copias);
   // Shape blocks (MochilaFormas.cpp).
   void CrearPuzlesForma();
   void AsignarFigs(const TPuzle &P, MotorUbi::AFigura &Figs) const;

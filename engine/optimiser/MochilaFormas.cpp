@@ -222,30 +222,15 @@ void TMochila::CandidatosDeCopias(TPuzle &P) {
         Provisionales.push_back(R);
     }
   }
-  APRedravo Todos;
-  for (TRedravo &R : Provisionales)
-    Todos.push_back(&R);
-  QuickSort(Todos, AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
-  APRedravo Exactos;
-  for (TRedravo *R : Todos) {
+  CandidatosExactos(P, Provisionales, [&P, &Sueltas](const TRedravo &R) {
     const size_t iUbi = static_cast<size_t>(
-        std::find_if(P.Ubis.begin(), P.Ubis.end(), [R](const auto &U) { return U.get() == R->Ubi; }) - P.Ubis.begin());
+        std::find_if(P.Ubis.begin(), P.Ubis.end(), [&R](const auto &U) { return U.get() == R.Ubi; }) - P.Ubis.begin());
     // The copies of the arrangement that lie inside the candidate.
     int32_t N = 0;
     for (const MotorUbi::TUbicacion &C : Sueltas[iUbi])
-      N += C.Rect.X2 <= R->Largo && C.Rect.Y2 <= R->Ancho;
-    R->Cant = N;
-    if (N == 0 || !CantsOK(*R))
-      continue;
-    CalcRepe(*R);
-    Exactos.push_back(R);
-  }
-  FiltrarDominados(Exactos);
-  P.Redravos.reserve(Exactos.size());
-  for (TRedravo *R : Exactos) {
-    R->Ubi->Usado = true;
-    P.Redravos.push_back(*R);
-  }
+      N += C.Rect.X2 <= R.Largo && C.Rect.Y2 <= R.Ancho;
+    return N;
+  });
 }
 
 void TMochila::AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const {

@@ -21,13 +21,7 @@ using namespace prueba;
 
 namespace {
 
-TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }
-
-void Calcular(TVix &V) {
-  Servicios().Mostrados.clear();
-  V.Optimizar(false);
-  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
-}
+void Calcular(TVix &V) { ASSERT_TRUE(CalcularTrabajo(V)); }
 
 // The area the outlines of a placement's shapes lose when united by the
 // kernel: 0 when none overlaps another.

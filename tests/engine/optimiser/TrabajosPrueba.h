@@ -7,6 +7,7 @@
 #include "model/Calculo.h"
 #include "model/Material.h"
 #include "model/Pieza.h"
+#include "model/Servicios.h"
 #include "model/Tecnologia.h"
 #include "model/Vixorio.h"
 #include "optimiser/ProgresoCalculo.h"
@@ -80,5 +81,16 @@ struct TContexto {
   std::atomic<bool> Terminado{false};
   TProgresoCalculo Progreso;
 };
+
+// The headless services of the test programs.
+inline TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }
+
+// A whole calculation of the job, run to its end (the messages it shows
+// collected afresh).
+inline bool CalcularTrabajo(TVix &V) {
+  Servicios().Mostrados.clear();
+  V.Optimizar(false);
+  return Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); });
+}
 
 } // namespace prueba
