@@ -440,7 +440,28 @@ void TMainForm::CrearAcciones() {
   // Solution commands.
   Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
   AccionPendiente("ASRellenar", tr("Rellenar patrones"));
-  AccionPendiente("ASCalcularPuzles", tr("Calcular puzles"));
+  // Synchronous: the engine's stages report on the status bar, every one
+  // of them cancellable by a key.
+  QAction *Puzles = NuevaAccion("ASCalcularPuzles", tr("Calcular puzles"));
+  connect(Puzles, &QAction::triggered, this, [this] {
+    Proteger([&] {
+      if (!Actual)
+        return;
+      TAplDravo &A = *Apl;
+      struct TRestaurar {
+        TAplDravo &A;
+        TEventoProgreso Antes;
+        ~TRestaurar() { A.MostrarProgreso = Antes; }
+      } Restaurar{A, A.MostrarProgreso};
+      A.MostrarProgreso = [Antes = Restaurar.Antes](char E, int32_t N, const std::string &M, bool C) {
+        Antes(E, N, M, C || E == 'I');
+      };
+      Actual->Vix().CalcularPuzles();
+    });
+  });
+  Pruebas[Puzles] = [this] {
+    return Actual && !Actual->Vix().Tiene(eOptimizando | eCalculando) && Actual->Vix().GetFormas()->Contador() > 0;
+  };
 
   // View commands. The sheet and inspector views are settings the job
   // windows read; they are kept and stored here already.

@@ -60,6 +60,15 @@ public:
 
 // The services in force; a headless TServiciosSinPantalla until the program sets its own.
 IServiciosHost &Host();
+
+// The wait cursor for the time of one operation, also when it fails.
+struct TCursorEsperaHost {
+  TCursorEsperaHost() { Host().CursorEspera(true); }
+  ~TCursorEsperaHost() { Host().CursorEspera(false); }
+  TCursorEsperaHost(const TCursorEsperaHost &) = delete;
+  TCursorEsperaHost &operator=(const TCursorEsperaHost &) = delete;
+};
+
 // Sets the services (none restores the headless ones). The caller keeps ownership.
 void SetHost(IServiciosHost *Servicios);
 

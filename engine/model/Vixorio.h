@@ -341,6 +341,10 @@ public:
   void Renombrar(const std::string &Archivo);
   // Launches the bar and sheet optimisation; nothing while a calculation runs.
   void Optimizar(bool EnSegundoPlano);
+  // The job's command for puzzles: the placeable shapes with a quantity
+  // packed into blocks by the nesting engine, laid out in rows on new
+  // free-shape placements, each block one new puzzle of its placement.
+  void CalcularPuzles();
   // Every visible pattern into one DXF drawing, laid out row by row.
   void ExportarDXF(const std::string &Archivo);
   // A new piece (the current one) whose shape is read from a DXF drawing; a

@@ -11,20 +11,10 @@
 
 #include <algorithm>
 
-namespace {
-// The wait cursor for the time of one operation, also when it fails.
-struct TCursorEspera {
-  TCursorEspera() { Host().CursorEspera(true); }
-  ~TCursorEspera() { Host().CursorEspera(false); }
-  TCursorEspera(const TCursorEspera &) = delete;
-  TCursorEspera &operator=(const TCursorEspera &) = delete;
-};
-} // namespace
-
 void TVix::ExportarDXF(const std::string &Destino) {
   if (Destino.empty())
     return;
-  TCursorEspera Cursor;
+  TCursorEsperaHost Cursor;
   const int32_t N = GetContadorFiltro();
   TDXFFile Dxf(this, Destino);
   Dxf.DibujarTodo = true;
@@ -56,7 +46,7 @@ void TVix::ExportarDXF(const std::string &Destino) {
 void TVix::ImportarDXF(const std::string &Origen) {
   if (Origen.empty())
     return;
-  TCursorEspera Cursor;
+  TCursorEsperaHost Cursor;
   TLoteCambios Lote(this);
   // The shape belongs to no piece until it is complete: a drawing that fails
   // halfway leaves the job as it was.

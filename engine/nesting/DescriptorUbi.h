@@ -73,6 +73,18 @@ using TCallBackRepe = std::function<void(const TDescriptorUbi &Desc)>;
 void CalcularUbi(AFigura &Figs, TDescriptorUbi &Desc, const TCallBackProgreso &Progreso,
                  const TCallBackRepe &Repe = nullptr);
 
+// Small rectangular blocks of nested shapes for the optimiser: for every
+// figure with the puzzle flag as seed, the best block of each size from 2 to
+// Nivel copies (by how much of its rectangle the shapes fill) within Largo x
+// Ancho, smallest size first. Rotacion is the rotation step allowed, Limite
+// the most distinct figures in a block (0 or less: no limit), MulPuzle the
+// copies of a figure a block may hold. Results are relative to each block's
+// first figure, with Figura the figure's Dueno. The figures' rotation steps
+// and Indice fields change; MulPuzle comes back as it was, also on a cancel
+// (ECanceladoUsuario).
+void CalcularPuzles(AFigura &Figs, int32_t Largo, int32_t Ancho, int32_t Rotacion, int32_t Nivel, int32_t Limite,
+                    MUbicacion &Puzles, const TCallBackProgreso &Progreso);
+
 // The first of crUnionMin, crInterMax, crRadioMin set in Opciones; none
 // means crUnionMin.
 int32_t CriterioDe(int32_t Opciones);

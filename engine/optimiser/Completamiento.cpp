@@ -370,8 +370,14 @@ static void ListarLibres(TBusquedaComp &B, TNodoComp &N, int32_t DirPadre, int32
     B.Listar(&N, DirPadre, Nivel);
 }
 
-bool TMochila::AnalizarSobrante(TPatron &Patron, TBusquedaComp &B) {
+bool TMochila::AnalizarSobrante(TPatron &Patron, TBusquedaComp &B, const ADouble &Pesos) {
   TDravo &Raiz = *Patron.GetRaiz();
+  // The copies the pattern holds before completion: what filling adds on
+  // top of them is new.
+  AInt32 Antes(Piezas.size(), 0);
+  if (LlevaRelleno())
+    for (int32_t iPieza : PiezasForma)
+      Antes[static_cast<size_t>(iPieza)] = Patron.GetMulPieza(Piezas[static_cast<size_t>(iPieza)]->GetID());
   {
     TCambioDravo Cambio(Raiz);
     Raiz.CortarSobrante(true);
@@ -387,9 +393,13 @@ bool TMochila::AnalizarSobrante(TPatron &Patron, TBusquedaComp &B) {
   ListarLibres(B, *Trabajo, 0, 0, Cortes, Tecnos);
   B.Desde(std::move(Trabajo), Cortes);
   if (!B.Mejor)
-    return false;
-  TCambioDravo Cambio(Raiz);
-  EscribirSobreOrigen(*B.Mejor);
+    return LlevaRelleno() && RellenarPatron(Patron, Pesos, &Antes);
+  {
+    TCambioDravo Cambio(Raiz);
+    EscribirSobreOrigen(*B.Mejor);
+  }
+  if (LlevaRelleno())
+    RellenarPatron(Patron, Pesos, &Antes);
   return true;
 }
 
@@ -440,7 +450,7 @@ bool TMochila::Completar(std::unique_ptr<TPatron> &Patron, bool Analizar) {
   TBusquedaComp B(*this, Cands);
   B.MinUtil = std::max<int64_t>(1, static_cast<int64_t>(Tecnos.DistanciaPiezas) + (Menor == SinLimite ? 0 : Menor));
   if (Analizar)
-    return AnalizarSobrante(*Patron, B);
+    return AnalizarSobrante(*Patron, B, Pesos);
   Redravos = Cands;
   AInt32 PuntosX, PuntosY;
   PuntosReticulados(Cands, PuntosX, PuntosY, false);
@@ -533,5 +543,7 @@ bool TMochila::Completar(std::unique_ptr<TPatron> &Patron, bool Analizar) {
   EscribirNodo(*this, *Elegido, Patron->GetRaiz(),
                [this](const TRedravo &R, TDravo *Nodo) { AsignarRedravo(R, Nodo); });
   Patron->InvalidarCaches();
+  if (LlevaRelleno())
+    RellenarPatron(*Patron, Pesos, nullptr);
   return true;
 }

@@ -4,15 +4,19 @@
 
 #include "optimiser/CalcParal.h"
 
+#include "geometry/Forma.h"
+#include "model/Calculo.h"
 #include "model/Material.h"
 #include "model/Pieza.h"
 #include "model/Rtl.h"
 #include "model/VixExcepciones.h"
 #include "model/VixUtils.h"
+#include "model/VixUtilsFiguras.h"
 #include "model/Vixorio.h"
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 // --- Records ----------------------------------------------------------------------------------
@@ -28,7 +32,7 @@ bool operator>(const TRedravo &A, const TRedravo &B) {
   double AA = A.Aprov(), AB = B.Aprov();
   if (!EQ(AA, AB, 1e-9))
     return AA > AB;
-  return A.Ubi->Ubicaciones.size() < B.Ubi->Ubicaciones.size();
+  return A.Ubi->Colocaciones() < B.Ubi->Colocaciones();
 }
 
 double TPuzle::Aprov() const { return static_cast<double>(AreaPiezas) / static_cast<double>(Rect.Area()); }
@@ -47,6 +51,8 @@ TMochila::~TMochila() = default;
 void TMochila::ElegirPiezas() {
   Piezas.assign(1, nullptr);
   Faltan.assign(1, 0);
+  PiezasRect.clear();
+  PiezasForma.clear();
   TPiezas *Todas = Vix->GetPiezas();
   for (int32_t iItem = 1; iItem <= Todas->Contador(); ++iItem) {
     TPieza *P = Todas->GetItem(iItem);
@@ -60,15 +66,32 @@ void TMochila::ElegirPiezas() {
   }
   if (GetCantPiezas() == 0)
     throw ENoPiezasCalculo();
-  // Free shapes take part as rectangles of the piece's size: the shape
-  // placement of the nesting engine is not wired into the optimiser yet.
+  // A shape that can be placed is nested by the engine; any other piece is
+  // cut as the rectangle of its size.
   LargoPza.assign(Piezas.size(), 0);
   AnchoPza.assign(Piezas.size(), 0);
+  FigsPza.assign(Piezas.size(), MotorUbi::TFigura());
   for (int32_t iPieza = 1; iPieza <= GetCantPiezas(); ++iPieza) {
+    TForma *Forma = Piezas[iPieza]->GetForma();
+    if (Forma && Forma->GetPuedeUbicarse() && !Vix->GetEsBarras()) {
+      MotorUbi::AFigura Fig;
+      CrearFigsCalc({Forma}, Fig, 1);
+      MotorUbi::TFigura &F = FigsPza[iPieza] = Fig.front();
+      F.Dueno = iPieza;
+      F.Calcular();
+      F.GetRects();
+      PiezasForma.push_back(iPieza);
+      LargoPza[iPieza] = static_cast<int32_t>(F.GetRect().Largo());
+      AnchoPza[iPieza] = static_cast<int32_t>(F.GetRect().Ancho());
+      continue;
+    }
     PiezasRect.push_back(iPieza);
     LargoPza[iPieza] = Vix->InternalDim(Piezas[iPieza]->GetLargo());
     AnchoPza[iPieza] = Vix->InternalDim(Piezas[iPieza]->GetAncho());
   }
+  std::stable_sort(PiezasForma.begin(), PiezasForma.end(), [this](int32_t A, int32_t B) {
+    return FigsPza[A].GetRect().Area() > FigsPza[B].GetRect().Area();
+  });
 }
 
 void TMochila::ElegirMateriales() {
@@ -217,7 +240,6 @@ void FiltrarDominados(APRedravo &Cands) {
   Cands.swap(Quedan);
 }
 
-namespace {
 bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
   if (A->Largo != B->Largo)
     return A->Largo < B->Largo;
@@ -225,20 +247,26 @@ bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
     return A->Ancho < B->Ancho;
   return *A > *B;
 }
-} // namespace
 
 // --- Blocks of plain pieces -----------------------------------------------------------------------
 
 void TMochila::CalcularPuzles() {
+  AnidarFormas();
   CrearPuzles();
   for (auto &P : Puzles)
     AsignarPiezas(*P);
+  CantUbis = 0;
+  PuzlesPendientes = 0;
+  for (auto &P : Puzles)
+    PuzlesPendientes += P->Tipo >= tpForma;
   if (Progreso) {
     Progreso->UbicacionesCalculadas(0, GetCantPuzles());
     Progreso->IniProceso(pcCalculandoUbicaciones);
   }
   for (auto &P : Puzles)
-    CalcularArreglos(*P);
+    if (P->Tipo < tpForma)
+      CalcularArreglos(*P);
+  CalcularArreglosFormas();
 
   // Used blocks first; the unused ones (no candidate) are dropped.
   std::vector<TPuzle *> Orden;
@@ -292,12 +320,34 @@ void TMochila::CrearPuzles() {
     P->Rect = MotorUbi::TRectangulo::Create(0, 0, LargoPza[iPieza], AnchoPza[iPieza]);
     Puzles.push_back(std::move(P));
   }
+  CrearPuzlesForma();
 }
 
 void TMochila::AsignarPiezas(TPuzle &P) {
   P.Piezas.clear();
   P.Cants.clear();
   P.AreaPiezas = 0;
+  if (P.Tipo >= tpForma) {
+    MotorUbi::AUbicacion Sueltas;
+    MotorUbi::DesglosarMatrices(P.Formas, Sueltas);
+    std::stable_sort(Sueltas.begin(), Sueltas.end(),
+                     [](const MotorUbi::TUbicacion &A, const MotorUbi::TUbicacion &B) { return A.Figura < B.Figura; });
+    for (MotorUbi::TUbicacion &U : Sueltas) {
+      const int32_t iPieza = U.Figura;
+      if (P.Piezas.empty() || P.Piezas.back() != iPieza) {
+        P.Piezas.push_back(iPieza);
+        P.Cants.push_back(0);
+      }
+      ++P.Cants.back();
+      TPieza *Pieza = Piezas[iPieza];
+      P.AreaPiezas += Pieza->AreaCalc();
+      P.Distancia = std::max(P.Distancia, Vix->InternalDim(Pieza->GetDistancia()));
+      P.Margen = std::max(P.Margen, Vix->InternalDim(Pieza->GetMargen()));
+      U.Figura = static_cast<int32_t>(P.Piezas.size()) - 1;
+    }
+    P.Formas = std::move(Sueltas);
+    return;
+  }
   for (TUbicacionPieza &U : P.Ubicaciones) {
     int32_t iPieza = U.Figura;
     auto Pos = std::find(P.Piezas.begin(), P.Piezas.end(), iPieza);
@@ -340,7 +390,6 @@ void TMochila::CalcularArreglos(TPuzle &P) {
 
 void TMochila::CandidatosDeArreglos(TPuzle &P) {
   int32_t Lado = std::max(P.Rect.Largo(), P.Rect.Ancho());
-  APRedravo Todos;
   ARedravo Provisionales;
   for (auto &Ubi : P.Ubis) {
     const TUbicacionPieza &U = Ubi->Ubicaciones.front();
@@ -357,18 +406,25 @@ void TMochila::CandidatosDeArreglos(TPuzle &P) {
           Provisionales.push_back(R);
       }
   }
+  CandidatosExactos(P, Provisionales, [](const TRedravo &R) {
+    const TUbicacionPieza &U = R.Ubi->Ubicaciones.front();
+    // A grid of one column or row may have a step of 0 or less (overlapping pieces).
+    int64_t Cols = U.Columnas == 1 ? 1 : std::min<int64_t>(U.Columnas, (R.Largo - U.Largo) / U.PasoX + 1);
+    int64_t Filas = U.Filas == 1 ? 1 : std::min<int64_t>(U.Filas, (R.Ancho - U.Ancho) / U.PasoY + 1);
+    return static_cast<int32_t>(Cols * Filas);
+  });
+}
+
+void TMochila::CandidatosExactos(TPuzle &P, ARedravo &Provisionales,
+                                 const std::function<int32_t(const TRedravo &)> &Copias) {
+  APRedravo Todos;
   for (TRedravo &R : Provisionales)
     Todos.push_back(&R);
   QuickSort(Todos, AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
-  // The copies of a grid inside a candidate that starts at its origin.
   APRedravo Exactos;
   for (TRedravo *R : Todos) {
-    const TUbicacionPieza &U = R->Ubi->Ubicaciones.front();
-    // A grid of one column or row may have a step of 0 or less (overlapping pieces).
-    int64_t Cols = U.Columnas == 1 ? 1 : std::min<int64_t>(U.Columnas, (R->Largo - U.Largo) / U.PasoX + 1);
-    int64_t Filas = U.Filas == 1 ? 1 : std::min<int64_t>(U.Filas, (R->Ancho - U.Ancho) / U.PasoY + 1);
-    R->Cant = static_cast<int32_t>(Cols * Filas);
-    if (!CantsOK(*R))
+    R->Cant = Copias(*R);
+    if (R->Cant == 0 || !CantsOK(*R))
       continue;
     CalcRepe(*R);
     Exactos.push_back(R);

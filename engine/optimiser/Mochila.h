@@ -21,9 +21,14 @@
 
 #include "model/Tecnologia.h"
 #include "model/VixTypes.h"
+#include "nesting/Figura.h"
 #include "nesting/Geometria.h"
+#include "nesting/Ubicacion.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,11 +59,16 @@ struct TUbicacionPieza {
 };
 using AUbicacionPieza = std::vector<TUbicacionPieza>;
 
-// One arrangement of a block.
+// One arrangement of a block: a grid of a plain piece, or (shape blocks)
+// copies of the block's shapes, each copy with the rectangle of one unit and
+// matrices allowed, normalised to the origin.
 struct TUbiBloque {
   TPuzle *Puzle = nullptr;
   AUbicacionPieza Ubicaciones;
+  MotorUbi::AUbicacion Copias;
   bool Usado = false;
+
+  size_t Colocaciones() const { return Ubicaciones.size() + Copias.size(); }
 };
 
 // A candidate rectangle for the knapsack.
@@ -78,6 +88,9 @@ struct TRedravo {
 };
 // A > B: worth more, then better yield, then fewer placements.
 bool operator>(const TRedravo &A, const TRedravo &B);
+// The order of candidates for the dominance filter: shortest, then
+// narrowest, then best.
+bool AntesPorTamano(const TRedravo *A, const TRedravo *B);
 using ARedravo = std::vector<TRedravo>;
 using APRedravo = std::vector<TRedravo *>;
 
@@ -86,6 +99,9 @@ struct TPuzle {
   AInt32 Piezas; // optimiser indices, one per distinct piece
   AInt32 Cants;  // copies of each
   AUbicacionPieza Ubicaciones;
+  // The shapes of a shape block (Tipo tpForma and above): Figura is a piece
+  // index until AsignarPiezas, then the position in Piezas.
+  MotorUbi::AUbicacion Formas;
   MotorUbi::TRectangulo Rect{};
   double Valor = 1.0;
   int64_t AreaPiezas = 0;
@@ -99,6 +115,17 @@ struct TPuzle {
   double Aprov() const;
 };
 
+// A layout of shapes nested in the holes of a host shape: placements
+// relative to the host (Figura the pieces' IDs), how many hosts may still
+// receive it, and how many the pattern being processed used.
+struct TAnidamiento {
+  MotorUbi::AUbicacion Ubicaciones;
+  int32_t Cant = 0;
+  int32_t Usadas = 0;
+};
+// By host piece ID, in the order found.
+using MAnidamiento = std::map<int32_t, std::deque<TAnidamiento>>;
+
 class TMochila {
 public:
   // Takes the job's pieces, materials and limits. ENoPiezasCalculo,
@@ -111,10 +138,14 @@ public:
   TMochila(const TMochila &) = delete;
   TMochila &operator=(const TMochila &) = delete;
 
-  // --- Blocks (plain pieces) ----------------------------------------------------------
-  // Builds one block per piece, its arrangements (one, and a second one turned
-  // by 90 degrees when the piece may turn) and their candidates; blocks that
-  // fit no material are dropped. Then Redravos lists every candidate.
+  // --- Blocks ---------------------------------------------------------------------------
+  // Builds one block per piece cut as a rectangle, its arrangements (one,
+  // and a second one turned by 90 degrees when the piece may turn), one per
+  // placeable shape and, with ocCombinarFormas, the nesting engine's blocks
+  // of several shapes, whose arrangements are the engine's repetitions of
+  // the block; then their candidates. Blocks that fit no material are
+  // dropped. Then Redravos lists every candidate. A cancel reaches the
+  // caller as ECalculoAbortado.
   void CalcularPuzles();
 
   // --- Pricing --------------------------------------------------------------------------
@@ -128,6 +159,11 @@ public:
   void CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron, double &Valor, int32_t Fase,
                       bool Rellenar);
   void ValorarPuzles(const ADouble &Y);
+  // Fills the pattern's free room with the placeable shapes still missing,
+  // valued by Y (piece entries); Ref, when given, holds the copies of each
+  // piece the pattern had before the caller's change, which are not counted
+  // as new. True when the pattern changed. Nothing without shapes.
+  bool RellenarPatron(TPatron &Patron, const ADouble &Y, const AInt32 *Ref) const;
   double ValorarFase(double V, int32_t Fase, int32_t iMaterial, const ADouble &Y) const;
   double ValorarPatron(TPatron *Patron, int32_t Fase, const ADouble &Y) const;
   bool RedondeaCero(TPatron *Patron) const;
@@ -166,7 +202,20 @@ public:
   int32_t GetCantMats() const { return static_cast<int32_t>(Materiales.size()) - 1; }
   int32_t GetCantPuzles() const { return static_cast<int32_t>(Puzles.size()); }
   int32_t GetCantRedravos() const { return static_cast<int32_t>(Redravos.size()); }
-  bool GetHayAnidamiento() const { return false; }
+  bool GetHayAnidamiento() const { return !Anidamiento.empty(); }
+  // Some placeable shape takes part and the patterns are to be filled.
+  bool LlevaRelleno() const;
+
+  // --- Shapes nested in holes (MochilaAnidar.cpp) -----------------------------------------
+  // With ocAnidarFormas: smaller shapes nested into the holes of larger ones
+  // before the blocks are built; the nested copies leave the job's ordered
+  // quantities until QuitarAnidamiento gives them back, and the hosts take
+  // part without their holes.
+  void AnidarFormas();
+  void QuitarAnidamiento();
+  // Puts the layouts into the hosts placed in the pattern; the result is
+  // how many of its repetitions received them.
+  int32_t AnidarPatron(TPatron &Patron);
 
   // --- Tests shared by the knapsack, rounding and completion ------------------------------
   bool EsLargoMat(int32_t N) const;
@@ -195,8 +244,18 @@ public:
   APRedravo Redravos;
   AInt32 PiezasRect;
   AInt32 PiezasForma;
+  // 1..nP: the nesting figure of each piece of PiezasForma (Dueno its
+  // optimiser index), empty for the others.
+  MotorUbi::AFigura FigsPza;
   AInt32 LargosMat, AnchosMat; // 0-based, distinct, ascending
-  double AreaAnidada = 0;
+  double AreaAnidada = 0; // user area units
+  MAnidamiento Anidamiento;
+  std::vector<TPieza *> PiezasAnid;
+  AInt32 CantAnid;
+  // Arrangements computed and blocks still to arrange, for the progress,
+  // changed under Seccion by the shape workers.
+  int32_t CantUbis = 0, PuzlesPendientes = 0;
+  std::mutex Seccion;
 
 private:
   // The pricing's threads, started by the first pricing call.
@@ -209,6 +268,20 @@ private:
   void AsignarPiezas(TPuzle &P);
   void CalcularArreglos(TPuzle &P);
   void CandidatosDeArreglos(TPuzle &P);
+  // Provisional candidates sorted by size, each given its exact count of
+  // copies, then the dominance filter: the survivors become P's.
+  void CandidatosExactos(TPuzle &P, ARedravo &Provisionales, const std::function<int32_t(const TRedravo &)> &Copias);
+  // Shape blocks (MochilaFormas.cpp).
+  void CrearPuzlesForma();
+  void AsignarFigs(const TPuzle &P, MotorUbi::AFigura &Figs) const;
+  // The shape blocks' arrangements, shared out to max(1, min(Procesadores,
+  // blocks)) workers; only the first reports progress. A force ends the
+  // work with what was computed; any other failure, a cancel included, is
+  // raised here once every worker has ended.
+  void CalcularArreglosFormas();
+  void CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe);
+  void CandidatosDeCopias(TPuzle &P);
+  void AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const;
 
   // Pricing steps (MochilaPatron.cpp).
   void PrepararCandidatos(APRedravo &Cands) const;
@@ -219,7 +292,7 @@ private:
   int64_t AreaPiezasCelda(const TDescCalc &D, int32_t iX, int32_t iY) const;
 
   // Completion steps (Completamiento.cpp).
-  bool AnalizarSobrante(TPatron &Patron, TBusquedaComp &B);
+  bool AnalizarSobrante(TPatron &Patron, TBusquedaComp &B, const ADouble &Pesos);
   void EscribirSobreOrigen(const TNodoComp &N);
 
   friend class TCalcParal;

@@ -30,14 +30,6 @@ namespace {
 
 constexpr double SinValor = 1.7e308;
 
-bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
-  if (A->Largo != B->Largo)
-    return A->Largo < B->Largo;
-  if (A->Ancho != B->Ancho)
-    return A->Ancho < B->Ancho;
-  return *A > *B;
-}
-
 // One axis of the lattice: its maximum, the candidates' sizes, the
 // materials' sizes and the points it starts with besides 0.
 struct TEje {
@@ -479,6 +471,8 @@ void TMochila::ElegirMaterial(const TDescCalc &D, const ADouble &Y, int32_t Fase
 
 void TMochila::AsignarRedravo(const TRedravo &R, TDravo *Nodo) const {
   const TPuzle &P = *R.Ubi->Puzle;
+  if (P.Tipo >= tpForma)
+    return AsignarRedravoForma(R, Nodo);
   const TUbicacionPieza &U = R.Ubi->Ubicaciones.front();
   bool Barras = Vix->GetEsBarras();
   int32_t Largo = R.Largo - R.SobLargo - 2 * P.Margen;
@@ -524,7 +518,7 @@ void TMochila::ReconstruirCelda(const TDescCalc &D, int32_t iX, int32_t iY, TDra
 // --- The pricing call ------------------------------------------------------------------------------
 
 void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron, double &Valor, int32_t Fase,
-                              bool /*Rellenar*/) {
+                              bool Rellenar) {
   Patron.reset();
   Valor = SinValor;
   ValorarPuzles(Y);
@@ -548,6 +542,6 @@ void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron
   ReconstruirCelda(D, D.IndX[static_cast<size_t>(LargoMat[iMaterial])],
                    D.IndY[static_cast<size_t>(AnchoMat[iMaterial])], Patron->GetRaiz());
   Patron->InvalidarCaches();
-  // Filling the spaces with free shapes needs shapes that can be placed;
-  // rectangles only leave nothing to fill.
+  if (Rellenar && !RedondeaCero(Patron.get()) && RellenarPatron(*Patron, Y, nullptr))
+    Valor = ValorarPatron(Patron.get(), Fase, Y);
 }

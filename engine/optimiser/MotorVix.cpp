@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <set>
 
 namespace {
 
@@ -126,9 +127,11 @@ void TMotorVix::Ejecutar() {
       FaseRedondeo();
       FaseCompletamiento();
     } catch (...) {
+      FaseAnidamiento();
       Mochila.reset();
       throw;
     }
+    FaseAnidamiento();
     Mochila.reset();
     FaseFinalizacion();
     if (Guardada)
@@ -180,6 +183,32 @@ void TMotorVix::FaseUbicaciones() {
   V->MensajeHis("Materiales", std::to_string(Mochila->GetCantMats()));
   V->MensajeHis("Puzles", std::to_string(Mochila->GetCantPuzles()));
   V->MensajeHis("Ubicaciones", std::to_string(Mochila->GetCantRedravos()));
+}
+
+void TMotorVix::FaseAnidamiento() {
+  if (!Mochila->GetHayAnidamiento())
+    return;
+  TVix *V = TMotorCalc::Vix;
+  Mochila->QuitarAnidamiento();
+  AreaAnidada = 0;
+  V->SetRedondeo(rExacto);
+  std::set<TPatron *> Hechos;
+  for (int32_t i = 1; Mochila->GetHayAnidamiento() && i <= GetContadorPatrones(); ++i) {
+    TPatron *P = GetPatronCalculado(i);
+    if (!P || Hechos.count(P) || P->GetRepExacta() <= 0)
+      continue;
+    Hechos.insert(P);
+    auto Copia = std::make_unique<TPatron>(*P);
+    const int32_t Repe = P->GetRepExacta();
+    const int32_t K = Mochila->AnidarPatron(*P);
+    if (K >= Repe)
+      continue;
+    // The repetitions whose hosts got no layout stay as they were, apart.
+    Copia->FijarRepeticiones(0, Repe - K, 0, 0, 0);
+    P->FijarRepeticiones(P->GetRepTeorica(), K, P->GetRepExceso(), P->GetRepDefecto(), P->GetRepTrivial());
+    V->GetPatrones()->Agregar(std::move(Copia));
+  }
+  V->ActualizarTotales();
 }
 
 void TMotorVix::FaseTeorica() {

@@ -56,6 +56,9 @@ private:
   void Teorica();
   void FaseRedondeo();
   void FaseCompletamiento();
+  // The shapes nested in holes go back into the hosts' patterns, and the
+  // job's quantities are given back (also after a failure).
+  void FaseAnidamiento();
   void FaseFinalizacion();
   void AnteFallo(const std::string &Mensaje);
 

@@ -6,6 +6,7 @@
 
 #include "nesting/BaseHods.h"
 #include "nesting/Excepciones.h"
+#include "engine/nesting/FigurasPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -13,69 +14,9 @@
 #include <optional>
 
 using namespace MotorUbi;
+using namespace MotorUbi::Prueba;
 
 namespace {
-
-ACoordenada Rect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  return {{X1, Y1}, {X1, Y2}, {X2, Y2}, {X2, Y1}, {X1, Y1}};
-}
-
-ACoordenada Hueco(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  ACoordenada P = Rect(X1, Y1, X2, Y2);
-  InvertirPuntos(P);
-  return P;
-}
-
-struct TFormaPrueba {
-  std::vector<ACoordenada> Contornos;
-  int32_t Copias = 1;
-  int32_t Paso = 0;
-  int32_t Reflexion = 0;
-  bool Puzle = true;
-  bool Relleno = false;
-  int32_t MulRelleno = 0;
-  int32_t Sangria = 0;
-};
-
-AFigura Figuras(const std::vector<TFormaPrueba> &Formas) {
-  AFigura Figs;
-  int32_t Dueno = 1;
-  for (const TFormaPrueba &F : Formas) {
-    TFigura G;
-    for (const ACoordenada &C : F.Contornos) G.AddCon(C);
-    G.MulPuzle = F.Copias;
-    G.SetRotacion(F.Paso);
-    G.SetReflexion(F.Reflexion);
-    G.SetSangria(F.Sangria);
-    G.Puzle = F.Puzle;
-    G.Relleno = F.Relleno;
-    G.MulRelleno = F.MulRelleno;
-    G.Dueno = Dueno++;
-    Figs.push_back(G);
-  }
-  return Figs;
-}
-
-const TFigura &PorDueno(const AFigura &Figs, int32_t Dueno) { return Figs[size_t(Dueno - 1)]; }
-
-// The placed figures' own outlines (not grown), as hodographs to unite.
-AHodografo Colocadas(const AFigura &Figs, const AUbicacion &Ubis) {
-  AUbicacion Sueltas, Copia = Ubis;
-  DesglosarMatrices(Copia, Sueltas);
-  AHodografo Piezas;
-  for (const TUbicacion &U : Sueltas) {
-    THodografo H;
-    for (const TContorno &C : PorDueno(Figs, U.Figura).GetUnion()) H.Contornos.push_back(((C > U.Reflexion) < U.Rotacion) + U.Pos);
-    Piezas.push_back(H);
-  }
-  return Piezas;
-}
-
-int64_t Area(const THodografo &H) {
-  int64_t A = 0;
-  for (const TContorno &C : H.Contornos) A += C.GetArea();
-  return A;
-}
 
 // What an independent reader of the results checks.
 void ComprobarSinSolapes(const AFigura &Figs, const TDescriptorUbi &D) {
@@ -109,10 +50,6 @@ TDescriptorUbi Descriptor(int32_t Largo, int32_t Ancho, int32_t Fases, int32_t R
   D.EncajeParejas = 50;
   return D;
 }
-
-const std::vector<ACoordenada> LTromino{Rect(0, 0, 20, 10), Rect(0, 10, 10, 20)};
-const std::vector<ACoordenada> Anillo{Rect(0, 0, 100, 100), Hueco(20, 20, 80, 80)};
-const std::vector<ACoordenada> Disco{{{10, 0}, {0, 10}, {0, 40}, {10, 50}, {40, 50}, {50, 40}, {50, 10}, {40, 0}, {10, 0}}};
 
 struct TCaso {
   const char *Nombre;

@@ -13,13 +13,7 @@ using namespace prueba;
 
 namespace {
 
-TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }
-
-void Calcular(TVix &V) {
-  Servicios().Mostrados.clear();
-  V.Optimizar(false);
-  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
-}
+void Calcular(TVix &V) { ASSERT_TRUE(CalcularTrabajo(V)); }
 
 double SumaTeorica(TVix &V) {
   double S = 0;
