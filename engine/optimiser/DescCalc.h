@@ -36,7 +36,7 @@ struct TCeldaMoc {
 static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
 
 // What the cuts read of a finished cell for every try: its value and spares,
-// half a cache line, copied by column and by row. The rest of the cell is
+// a quarter of a cache line, copied by column and by row. The rest of the cell is
 // read from the table by the few tries whose value can win.
 struct TCeldaValor {
   double Valor;
