@@ -5,9 +5,10 @@
 // rectangle PuntosX[ix] x PuntosY[iy]. Column iy is filled by one worker, in
 // ascending rows; cell (ix, iy) waits until column iy-1 has passed row ix
 // (its FilasHechas count is above ix). Ownership of writes: a cell, its
-// Niveles and Tipos entries, ListaY[ix]'s tail and ListaX[iy] are written
-// only by the worker of the cell's column; readers of another column pass
-// through the acquire of that column's count.
+// Niveles and Tipos entries, its copies in Columnas and Filas, ListaY[ix]'s
+// and PartesY's tail for row ix and ListaX[iy] and PartesX for column iy are
+// written only by the worker of the cell's column; readers of another column
+// pass through the acquire of that column's count.
 #pragma once
 
 #include "optimiser/Mochila.h"
