@@ -21,28 +21,39 @@ inline void Pausa() {
 
 bool TCalcParal::Esperar(int32_t iX, int32_t iColumna) {
   std::atomic<int32_t> &Filas = Desc->FilasHechas[static_cast<size_t>(iColumna - 1)];
+  std::atomic<bool> &Durmiendo = Desc->Durmiendo[static_cast<size_t>(iColumna - 1)];
   // The acquire pairs with the release after the cell and its row's list
   // were written by the worker of the previous column.
   int32_t Vueltas = 0;
   for (int32_t Vistas; (Vistas = Filas.load(std::memory_order_acquire)) <= iX;) {
     if (Desc->Fallo.load(std::memory_order_acquire))
       return false;
-    if (++Vueltas < VueltasAntesDeDormir)
+    if (++Vueltas < VueltasAntesDeDormir) {
       Pausa();
-    else
+      continue;
+    }
+    // The mark and the count are both sequentially consistent: either the
+    // filler sees the mark after its store and wakes this worker, or this
+    // worker sees the new count and does not sleep.
+    Durmiendo.store(true);
+    if (Filas.load() == Vistas)
       Filas.wait(Vistas, std::memory_order_acquire);
+    Durmiendo.store(false, std::memory_order_relaxed);
   }
   return !Desc->Fallo.load(std::memory_order_acquire);
 }
 
 void TCalcParal::LlenarColumna(int32_t iColumna) {
   std::atomic<int32_t> &Filas = Desc->FilasHechas[static_cast<size_t>(iColumna)];
+  std::atomic<bool> &Durmiendo = Desc->Durmiendo[static_cast<size_t>(iColumna)];
   for (int32_t iX = 1; iX < Desc->CantX; ++iX) {
     if (!Esperar(iX, iColumna))
       return;
     LlenarCelda(*Desc, iX, iColumna);
-    Filas.store(iX + 1, std::memory_order_release);
-    Filas.notify_all();
+    // Waking costs a system call: only a worker that went to sleep needs it.
+    Filas.store(iX + 1);
+    if (Durmiendo.load())
+      Filas.notify_all();
   }
 }
 

@@ -5,9 +5,10 @@
 // rectangle PuntosX[ix] x PuntosY[iy]. Column iy is filled by one worker, in
 // ascending rows; cell (ix, iy) waits until column iy-1 has passed row ix
 // (its FilasHechas count is above ix). Ownership of writes: a cell, its
-// Niveles and Tipos entries, ListaY[ix]'s tail and ListaX[iy] are written
-// only by the worker of the cell's column; readers of another column pass
-// through the acquire of that column's count.
+// Niveles and Tipos entries, its copies in Columnas and Filas, ListaY[ix]'s
+// and PartesY's tail for row ix and ListaX[iy] and PartesX for column iy are
+// written only by the worker of the cell's column; readers of another column
+// pass through the acquire of that column's count.
 #pragma once
 
 #include "optimiser/Mochila.h"
@@ -35,12 +36,20 @@ struct TCeldaMoc {
 #pragma pack(pop)
 static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
 
-// What the vertical cuts read of a finished cell, copied by column.
-struct TCeldaColumna {
+// What the cuts read of a finished cell for every try: its value and spares,
+// a quarter of a cache line, copied by column and by row. The rest of the cell is
+// read from the table by the few tries whose value can win.
+struct TCeldaValor {
   double Valor;
   int32_t SobLargo, SobAncho;
-  uint16_t CantDravos;
-  int8_t Direccion;
+};
+static_assert(sizeof(TCeldaValor) == 16, "four copied cells a cache line");
+
+// An entry of a list of first parts as the cuts read it: the part's value,
+// its lattice point and its spare along the cut's axis.
+struct TParteCorte {
+  double Valor;
+  int32_t Punto, Sob;
 };
 
 struct TDescCalc {
@@ -50,10 +59,15 @@ struct TDescCalc {
   AInt32 PuntosX, PuntosY;
   int32_t CantX = 0, CantY = 0;
   std::vector<TCeldaMoc> Celdas; // ix * CantY + iy
-  // The finished cells again, iy * CantX + ix, each written by its column's
-  // worker after the cell: the vertical cuts walk a column, which the table
-  // spreads over CantY cells a step. Empty when it did not fit.
-  std::vector<TCeldaColumna> Columnas;
+  // The finished cells' values and spares again, each written by its
+  // column's worker after the cell: by column (iy * CantX + ix) for the
+  // vertical cuts, which walk a column the table spreads over CantY cells a
+  // step, and by row (ix * CantY + iy) for the horizontal ones, in a third
+  // less memory than the table's. Both empty when they did not fit.
+  std::vector<TCeldaValor> Columnas, Filas;
+  // The lists of first parts again (ListaX[iy] from iy * CantX, ListaY[ix]
+  // from ix * CantY, 0-based), written with them; present with the copies.
+  std::vector<TParteCorte> PartesX, PartesY;
   std::vector<uint16_t> CantListaX, CantListaY;
   std::vector<std::vector<uint16_t>> ListaX, ListaY;
   std::vector<uint16_t> IndX, IndY;
@@ -64,6 +78,8 @@ struct TDescCalc {
   int32_t PalabrasTipos = 0;
   // Per column: rows 0..n-1 are finished (row 0 and column 0 are the border).
   std::unique_ptr<std::atomic<int32_t>[]> FilasHechas;
+  // Per column: the worker of the next column sleeps on its count.
+  std::unique_ptr<std::atomic<bool>[]> Durmiendo;
 
   // Guards SigColumna and Error.
   std::mutex Seccion;

@@ -224,13 +224,20 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     IndicesRet(D.PuntosY, D.IndY);
     D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
     D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(D.CantY));
-    // The column copy only speeds the vertical cuts up: it is left out where
-    // it would take the table past its bound, or memory is short.
-    if (Bytes + Celdas * static_cast<int64_t>(sizeof(TCeldaColumna)) <= MaximoBytesTabla) {
+    D.Durmiendo = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(D.CantY));
+    // The copies only speed the cuts up: they are left out where they
+    // would take the table past its bound, or memory is short.
+    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(TParteCorte)) <= MaximoBytesTabla) {
       try {
         D.Columnas.resize(static_cast<size_t>(Celdas));
+        D.Filas.resize(static_cast<size_t>(Celdas));
+        D.PartesX.resize(static_cast<size_t>(Celdas));
+        D.PartesY.resize(static_cast<size_t>(Celdas));
       } catch (const std::bad_alloc &) {
         D.Columnas = {};
+        D.Filas = {};
+        D.PartesX = {};
+        D.PartesY = {};
       }
     }
     if (Tecnos.LimitarNivel)
@@ -306,11 +313,6 @@ int32_t ContarPiezas(const TDescCalc &D, const uint64_t *A, const uint64_t *B) {
   return N;
 }
 
-// The limits shared by both cut directions of one cell.
-struct TLimitesCelda {
-  int32_t NivelesPermitidos;
-};
-
 } // namespace
 
 void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
@@ -326,16 +328,25 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     int32_t L = T.NivelDravo;
     Permitidos = EsLargo && EsAncho ? L : (EsLargo || EsAncho ? std::max(0, L - 1) : std::max(0, L - 2));
   }
-  // Combines the parts at (iX1, iY1) and (iX2, iY2) with a cut of direction
-  // Dir, when the limits allow it and it beats the cell.
-  // A and B are the parts' cells (or their copies in the column table);
-  // the spare across the cut is worked out only for a cut that wins.
-  auto Probar = [&](int32_t Dir, int32_t Primera, const auto &A, const auto &B, int32_t iX1, int32_t iY1,
-                    int32_t iX2, int32_t iY2, int32_t Resto, int32_t Sobra, int32_t SobA, int32_t SobB) {
+  // The cell's best so far, kept apart from the table: no part of a cut is
+  // the cell itself, and most tries lose on their value alone.
+  double MejorValor = Celda.Valor;
+  int32_t MejorCortes = Celda.CantDravos;
+  // Combines the parts at (iX1, iY1) and (iX2, iY2), worth VA and VB, with a
+  // cut of direction Dir, when the limits allow it and it beats the cell.
+  // The value is compared first (the limits only take tries away); the rest
+  // of the parts is read from the table only for a try that can win.
+  auto Probar = [&](int32_t Dir, int32_t Primera, double VA, double VB, int32_t iX1, int32_t iY1, int32_t iX2,
+                    int32_t iY2, int32_t Resto, int32_t Sobra) {
+    double V = VA + VB;
+    bool Mayor = V > MejorValor + 1e-9;
+    if (!Mayor && !EQ(V, MejorValor, 1e-9))
+      return;
     if (T.LongitudAgarre > 0 && Resto < T.LongitudAgarre)
       return;
     if (Sobra != 0 && Sobra < T.SobranteMinimo)
       return;
+    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
     int32_t Niveles = std::max((A.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX1, iY1),
                                (B.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX2, iY2));
     if (Niveles > Permitidos)
@@ -346,11 +357,12 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     int32_t Cortes = A.CantDravos + B.CantDravos + 1;
     if (Cortes > T.DravosPatron || Cortes > 65535)
       return;
-    double V = A.Valor + B.Valor;
-    bool Mejor = V > Celda.Valor + 1e-9 || (EQ(V, Celda.Valor, 1e-9) && Celda.CantDravos > Cortes);
-    if (!Mejor)
+    if (!Mayor && MejorCortes <= Cortes)
       return;
-    int32_t SobraCruzada = M.ReducirSob(SobA, SobB);
+    // The spare across the cut.
+    int32_t SobraCruzada = Dir == 1 ? M.ReducirSob(A.SobAncho, B.SobAncho) : M.ReducirSob(A.SobLargo, B.SobLargo);
+    MejorValor = V;
+    MejorCortes = Cortes;
     Celda.Valor = V;
     Celda.Direccion = static_cast<int8_t>(Dir);
     Celda.Primera = Primera;
@@ -372,65 +384,96 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     }
   };
 
-  // Vertical cuts (across the length): first parts from this column's list,
-  // at most half the length, so that mirrored pairs are tried once.
-  // Both parts are finished cells of this column, so they are read from the
-  // column's own copy when there is one (contiguous, unlike the table's).
-  auto Verticales = [&](auto &&CeldaDeColumna) {
-    const std::vector<uint16_t> &Lista = D.ListaX[static_cast<size_t>(iY)];
-    int32_t Limite = D.IndX[static_cast<size_t>(X / 2)];
-    for (size_t iLista = 1; Lista[iLista] != FinLista && Lista[iLista] <= Limite; ++iLista) {
-      int32_t K = Lista[iLista];
-      const auto &Primera = CeldaDeColumna(K);
-      int64_t Resto = std::max<int64_t>(0, int64_t(X) - D.PuntosX[K] - Kerf + Primera.SobLargo);
+  // The cuts of one direction across Medida (X for the vertical ones, Y for
+  // the horizontal ones): first parts from the list of this column (vertical)
+  // or row (horizontal), at most half the size, so that mirrored pairs are
+  // tried once. Partes(i) is the list's i-th first part, Segunda(J) the
+  // second part of lattice index J; both are finished cells of this column
+  // or row, read from their copies when there are some.
+  auto Cortar = [&](int32_t Dir, int32_t Medida, const AInt32 &Puntos, const std::vector<uint16_t> &Ind,
+                    int32_t CantPartes, auto &&Partes, auto &&Segunda) {
+    int32_t PuntoLimite = Puntos[Ind[static_cast<size_t>(Medida / 2)]];
+    for (int32_t iParte = 0; iParte < CantPartes; ++iParte) {
+      const TParteCorte Primera = Partes(iParte);
+      if (Primera.Punto > PuntoLimite)
+        break;
+      int64_t Resto = std::max<int64_t>(0, int64_t(Medida) - Primera.Punto - Kerf + Primera.Sob);
       // Overlapping pieces (a negative kerf) can leave a rest as long as the
       // cell itself: its cell is this one or one not filled yet.
-      if (Resto >= X)
+      if (Resto >= Medida)
         continue;
-      int32_t J = D.IndX[static_cast<size_t>(Resto)];
+      int32_t J = Ind[static_cast<size_t>(Resto)];
       if (J == 0)
         continue;
-      const auto &Segunda = CeldaDeColumna(J);
-      int32_t Sobra = X - D.PuntosX[K] - Kerf - D.PuntosX[J] + Segunda.SobLargo;
-      Probar(1, K, Primera, Segunda, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra, Primera.SobAncho,
-             Segunda.SobAncho);
+      const TParteCorte Otra = Segunda(J);
+      // Probar's own first test, before the rest of the try is worked out.
+      double V = Primera.Valor + Otra.Valor;
+      if (!(V > MejorValor + 1e-9) && !EQ(V, MejorValor, 1e-9))
+        continue;
+      int32_t K = Ind[static_cast<size_t>(Primera.Punto)];
+      int32_t Sobra = Medida - Primera.Punto - Kerf - Puntos[J] + Otra.Sob;
+      if (Dir == 1)
+        Probar(1, K, Primera.Valor, Otra.Valor, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra);
+      else
+        Probar(-1, K, Primera.Valor, Otra.Valor, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra);
     }
   };
+  const bool ConCopias = !D.Columnas.empty();
   if (T.DravoMaximo >= Y) {
-    if (!D.Columnas.empty()) {
-      const TCeldaColumna *Columna = D.Columnas.data() + static_cast<size_t>(iY) * D.CantX;
-      Verticales([Columna](int32_t K) -> const TCeldaColumna & { return Columna[K]; });
+    int32_t Cant = D.CantListaX[static_cast<size_t>(iY)] - 1;
+    if (ConCopias) {
+      const TCeldaValor *Columna = D.Columnas.data() + static_cast<size_t>(iY) * D.CantX;
+      const TParteCorte *Partes = D.PartesX.data() + static_cast<size_t>(iY) * D.CantX;
+      Cortar(
+          1, X, D.PuntosX, D.IndX, Cant, [Partes](int32_t i) { return Partes[i]; },
+          [Columna](int32_t J) { return TParteCorte{Columna[J].Valor, 0, Columna[J].SobLargo}; });
     } else {
-      Verticales([&D, iY](int32_t K) -> const TCeldaMoc & { return D.Celda(K, iY); });
+      const std::vector<uint16_t> &Lista = D.ListaX[static_cast<size_t>(iY)];
+      auto DeCelda = [&D, iY](int32_t K) {
+        const TCeldaMoc &C = D.Celda(K, iY);
+        return TParteCorte{C.Valor, D.PuntosX[static_cast<size_t>(K)], C.SobLargo};
+      };
+      Cortar(
+          1, X, D.PuntosX, D.IndX, Cant, [&](int32_t i) { return DeCelda(Lista[static_cast<size_t>(i) + 1]); },
+          DeCelda);
     }
   }
-  // Horizontal cuts (across the width), from the finished cells of this row.
   if (T.DravoMaximo >= X) {
-    const std::vector<uint16_t> &Lista = D.ListaY[static_cast<size_t>(iX)];
-    int32_t Limite = D.IndY[static_cast<size_t>(Y / 2)];
-    for (size_t iLista = 1; Lista[iLista] != FinLista && Lista[iLista] <= Limite; ++iLista) {
-      int32_t K = Lista[iLista];
-      const TCeldaMoc &Primera = D.Celda(iX, K);
-      int64_t Resto = std::max<int64_t>(0, int64_t(Y) - D.PuntosY[K] - Kerf + Primera.SobAncho);
-      if (Resto >= Y)
-        continue;
-      int32_t J = D.IndY[static_cast<size_t>(Resto)];
-      if (J == 0)
-        continue;
-      const TCeldaMoc &Segunda = D.Celda(iX, J);
-      int32_t Sobra = Y - D.PuntosY[K] - Kerf - D.PuntosY[J] + Segunda.SobAncho;
-      Probar(-1, K, Primera, Segunda, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra, Primera.SobLargo,
-             Segunda.SobLargo);
+    int32_t Cant = D.CantListaY[static_cast<size_t>(iX)] - 1;
+    if (ConCopias) {
+      const TCeldaValor *Fila = D.Filas.data() + static_cast<size_t>(iX) * D.CantY;
+      const TParteCorte *Partes = D.PartesY.data() + static_cast<size_t>(iX) * D.CantY;
+      Cortar(
+          -1, Y, D.PuntosY, D.IndY, Cant, [Partes](int32_t i) { return Partes[i]; },
+          [Fila](int32_t J) { return TParteCorte{Fila[J].Valor, 0, Fila[J].SobAncho}; });
+    } else {
+      const std::vector<uint16_t> &Lista = D.ListaY[static_cast<size_t>(iX)];
+      auto DeCelda = [&D, iX](int32_t K) {
+        const TCeldaMoc &C = D.Celda(iX, K);
+        return TParteCorte{C.Valor, D.PuntosY[static_cast<size_t>(K)], C.SobAncho};
+      };
+      Cortar(
+          -1, Y, D.PuntosY, D.IndY, Cant, [&](int32_t i) { return DeCelda(Lista[static_cast<size_t>(i) + 1]); },
+          DeCelda);
     }
   }
 
-  if (!D.Columnas.empty())
-    D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] =
-        TCeldaColumna{Celda.Valor, Celda.SobLargo, Celda.SobAncho, Celda.CantDravos, Celda.Direccion};
-  if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9)
-    Agregar(D.ListaX[static_cast<size_t>(iY)], D.CantListaX[static_cast<size_t>(iY)], iX);
-  if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y)))
-    Agregar(D.ListaY[static_cast<size_t>(iX)], D.CantListaY[static_cast<size_t>(iX)], iY);
+  if (ConCopias) {
+    D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] = TCeldaValor{Celda.Valor, Celda.SobLargo, Celda.SobAncho};
+    D.Filas[static_cast<size_t>(iX) * D.CantY + iY] = TCeldaValor{Celda.Valor, Celda.SobLargo, Celda.SobAncho};
+  }
+  if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9) {
+    uint16_t &Cant = D.CantListaX[static_cast<size_t>(iY)];
+    if (ConCopias)
+      D.PartesX[static_cast<size_t>(iY) * D.CantX + Cant - 1] = TParteCorte{Celda.Valor, X, Celda.SobLargo};
+    Agregar(D.ListaX[static_cast<size_t>(iY)], Cant, iX);
+  }
+  if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y))) {
+    uint16_t &Cant = D.CantListaY[static_cast<size_t>(iX)];
+    if (ConCopias)
+      D.PartesY[static_cast<size_t>(iX) * D.CantY + Cant - 1] = TParteCorte{Celda.Valor, Y, Celda.SobAncho};
+    Agregar(D.ListaY[static_cast<size_t>(iX)], Cant, iY);
+  }
 }
 
 // --- Choice and rebuild -------------------------------------------------------------------------------

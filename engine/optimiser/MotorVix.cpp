@@ -228,15 +228,25 @@ void TMotorVix::FaseTeorica() {
   V->MensajeHis("Variantes analizadas", std::to_string(Variantes));
 }
 
-const TMotorVix::AMulPiezas &TMotorVix::PiezasDeFila(int32_t i, TPatron *P) {
+TMotorVix::TPiezasFila &TMotorVix::PiezasDeFila(int32_t i, TPatron *P) {
   if (static_cast<size_t>(i) >= PiezasFilas.size())
     PiezasFilas.resize(static_cast<size_t>(i) + 1);
   TPiezasFila &F = PiezasFilas[static_cast<size_t>(i)];
   if (F.Patron != P) {
     F.Piezas = Mochila->MulPiezas(P);
+    F.RedondeaCero = Mochila->RedondeaCero(F.Piezas);
     F.Patron = P;
   }
-  return F.Piezas;
+  return F;
+}
+
+AInt32 TMotorVix::ColumnaDePiezas(const AMulPiezas &Piezas, int32_t iMaterial) const {
+  int32_t nP = Mochila->GetCantPiezas();
+  AInt32 Col(static_cast<size_t>(nP + Mochila->GetCantMats() + 1), 0);
+  for (const auto &[iPieza, N] : Piezas)
+    Col[static_cast<size_t>(iPieza)] = N;
+  Col[static_cast<size_t>(nP + iMaterial)] = 1;
+  return Col;
 }
 
 AInt32 TMotorVix::Columna(TPatron *P, int32_t iHolgura) const {
@@ -315,7 +325,7 @@ void TMotorVix::InstantaneaReducir() {
   for (int32_t i = 1; i <= GetContadorPatrones(); ++i)
     if (TPatron *P = GetPatronCalculado(i)) {
       Total += P->GetRepTeorica();
-      if (Mochila->RedondeaCero(PiezasDeFila(i, P)) || P->GetRepTeorica() < 0.5)
+      if (PiezasDeFila(i, P).RedondeaCero || P->GetRepTeorica() < 0.5)
         ++Ceros;
     }
   int64_t Techo = static_cast<int64_t>(std::ceil(Total - 1e-9));
@@ -381,6 +391,7 @@ void TMotorVix::BuclePrecios() {
     }
     Simplex->Multiplicadores(Y);
     std::unique_ptr<TPatron> Candidato;
+    AMulPiezas PiezasCandidato;
     double Precio = 1.7e308;
     bool Nuevo = false;
     if (!Simplex->GetLibreUnaVez())
@@ -389,6 +400,7 @@ void TMotorVix::BuclePrecios() {
         double P = Mochila->ValorarPiezas(G.Piezas, G.Patron->GetMaterial()->Tag, Simplex->GetFase(), Y);
         if (LT(P, 0)) {
           Candidato = std::move(G.Patron);
+          PiezasCandidato = std::move(G.Piezas);
           Buffer.erase(Buffer.begin() + static_cast<std::ptrdiff_t>(iBuf));
           Precio = P;
           break;
@@ -397,6 +409,8 @@ void TMotorVix::BuclePrecios() {
     if (!Candidato) {
       Mochila->CalcularPatron(Y, Candidato, Precio, Simplex->GetFase(), Rellenar);
       Nuevo = true;
+      if (Candidato)
+        PiezasCandidato = Mochila->MulPiezas(Candidato.get());
     }
     bool Mejora = Candidato && LT(Precio, 0);
     int32_t iHolgura = 0;
@@ -413,15 +427,38 @@ void TMotorVix::BuclePrecios() {
     }
     if (Mejora) {
       int32_t Fila = 0;
-      if (ActualizarPrograma(Columna(Candidato.get(), iHolgura), Precio, Fila, iHolgura)) {
-        if (Opcion(V, ocBufferPatrones))
+      AInt32 Col = Candidato ? ColumnaDePiezas(PiezasCandidato, Candidato->GetMaterial()->Tag)
+                             : Columna(nullptr, iHolgura);
+      if (ActualizarPrograma(Col, Precio, Fila, iHolgura)) {
+        if (Opcion(V, ocBufferPatrones)) {
+          // The leaving pattern's pieces, as its row kept them when they
+          // were read from this very pattern.
+          AMulPiezas Piezas;
+          bool Leidas = false;
+          if (static_cast<size_t>(Fila) < PiezasFilas.size() && PiezasFilas[static_cast<size_t>(Fila)].Patron &&
+              PiezasFilas[static_cast<size_t>(Fila)].Patron == GetPatronCalculado(Fila)) {
+            Piezas = std::move(PiezasFilas[static_cast<size_t>(Fila)].Piezas);
+            Leidas = true;
+          }
           if (auto Sale = ExtraerPatron(Fila)) {
             if (Buffer.size() > MaximoBuffer)
               Buffer.erase(Buffer.begin());
-            AMulPiezas Piezas = Mochila->MulPiezas(Sale.get());
+            if (!Leidas)
+              Piezas = Mochila->MulPiezas(Sale.get());
             Buffer.push_back({std::move(Sale), std::move(Piezas)});
           }
+        }
+        TPatron *Entra = Candidato.get();
         SetPatronCalculado(Fila, std::move(Candidato));
+        // The row keeps the pieces the column was built from.
+        if (Entra && GetPatronCalculado(Fila) == Entra) {
+          if (static_cast<size_t>(Fila) >= PiezasFilas.size())
+            PiezasFilas.resize(static_cast<size_t>(Fila) + 1);
+          TPiezasFila &F = PiezasFilas[static_cast<size_t>(Fila)];
+          F.RedondeaCero = Mochila->RedondeaCero(PiezasCandidato);
+          F.Piezas = std::move(PiezasCandidato);
+          F.Patron = Entra;
+        }
         RefrescarRepeticiones();
         Objetivo = Simplex->ValorOptimo();
         PatronGenerado(Nuevo);

@@ -86,8 +86,14 @@ private:
   struct TPiezasFila {
     const TPatron *Patron = nullptr; // the row's pattern they were read from
     AMulPiezas Piezas;
+    // Mochila->RedondeaCero(Piezas): the missing pieces do not change while
+    // the theoretical phase runs, the only time the rows' pieces are kept.
+    bool RedondeaCero = false;
   };
-  const AMulPiezas &PiezasDeFila(int32_t i, TPatron *P);
+  TPiezasFila &PiezasDeFila(int32_t i, TPatron *P);
+  // The pattern's column (its pieces as MulPiezas lists them, 1 in its
+  // material's row): the same as Columna, without walking the tree per piece.
+  AInt32 ColumnaDePiezas(const AMulPiezas &Piezas, int32_t iMaterial) const;
 
   std::unique_ptr<TMochila> Mochila;
   std::unique_ptr<TSimplex> Simplex;

@@ -121,6 +121,15 @@ void TProgresoCalculo::FinalizarProgreso() {
 void TProgresoCalculo::PatronGenerado(bool Nuevo) {
   if (Nuevo)
     ++Variantes;
+  // The theoretical phase takes up to thousands of columns a second and a
+  // display shows a pattern at most every tenth of a second: handing each
+  // one to the main thread would cost the calculation a wait per column.
+  if (Fase == fcTeorica) {
+    TReloj::time_point Ahora = TReloj::now();
+    if (Ahora - UltimoPatronMostrado <= std::chrono::milliseconds(100))
+      return;
+    UltimoPatronMostrado = Ahora;
+  }
   Mostrar([](IVistaCalculo &V) { V.SynPatronCalculado(); });
 }
 

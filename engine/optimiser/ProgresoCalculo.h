@@ -125,6 +125,9 @@ public:
   uint8_t ProgModo = 0;
   TReloj::time_point ProgInicio{};
   TReloj::time_point UltimaVista{};
+  // When the calculation last handed a theoretical pattern to the display
+  // (calculation thread only).
+  TReloj::time_point UltimoPatronMostrado{};
   double Objetivo = 0;
   double AreaAnidada = 0;
   // Current optimisation level (1..3), read by the pricing's lattice.

@@ -51,6 +51,7 @@ TSimplex::TSimplex(int32_t m, const AInt32 &b, const ADouble &c, int32_t k) {
   CantDemandas = m - k;
   Trabajo.assign(m + 1, 0.0);
   NoNulos.assign(m + 1, 0);
+  NoNulosPivote.assign(m + 1, 0);
   Tabla.assign(static_cast<size_t>(m + 1) * (m + 1), 0.0);
   Basicas.assign(m + 1, vbArtificial);
   double Objetivo = 0.0;
@@ -70,7 +71,8 @@ TSimplex::TSimplex(int32_t m, const AInt32 &b, const ADouble &c, int32_t k) {
 }
 
 TSimplex::TSimplex(const TSimplex &Source)
-    : Trabajo(Source.CantFilas + 1, 0.0), NoNulos(Source.CantFilas + 1, 0), Tabla(Source.Tabla),
+    : Trabajo(Source.CantFilas + 1, 0.0), NoNulos(Source.CantFilas + 1, 0), NoNulosPivote(Source.CantFilas + 1, 0),
+      Tabla(Source.Tabla),
       CantFilas(Source.CantFilas), CantHolguras(Source.CantHolguras), CantDemandas(Source.CantDemandas),
       Iteraciones(Source.Iteraciones), Basicas(Source.Basicas), Fase(Source.Fase) {}
 
@@ -140,8 +142,13 @@ void TSimplex::ComprobarEmpeoramiento(int32_t Fila, double Costo) const {
 void TSimplex::Pivotar(int32_t Fila, double Costo) {
   Trabajo[0] = Costo;
   double Divisor = Trabajo[Fila];
-  for (int32_t iColumna = 0; iColumna <= CantFilas; ++iColumna)
-    Celda(Fila, iColumna) = -Celda(Fila, iColumna) / Divisor;
+  CantNoNulosPivote = 0;
+  for (int32_t iColumna = 0; iColumna <= CantFilas; ++iColumna) {
+    double &Celdita = Celda(Fila, iColumna);
+    Celdita = -Celdita / Divisor;
+    if (Celdita != 0.0)
+      NoNulosPivote[static_cast<size_t>(CantNoNulosPivote++)] = iColumna;
+  }
   // Row 0 is eliminated like the others: adding Costo times the new pivot
   // row makes the entering column's reduced cost 0 and moves z by the step.
   for (int32_t iFila = 0; iFila <= CantFilas; ++iFila)
@@ -149,10 +156,24 @@ void TSimplex::Pivotar(int32_t Fila, double Costo) {
       EliminarFila(iFila, Fila);
 }
 
+// Adding a multiple of a zero entry leaves an entry as it is (the table
+// holds no negative zeros: its entries start as +0 or a value, and a sum
+// that cancels gives +0), so only the pivot row's non-zero columns are
+// touched, unless nearly all are and the plain loop is cheaper.
 void TSimplex::EliminarFila(int32_t iFila, int32_t Fila) {
   double Multiplicador = Trabajo[iFila];
-  for (int32_t iColumna = 0; iColumna <= CantFilas; ++iColumna)
-    Celda(iFila, iColumna) += Multiplicador * Celda(Fila, iColumna);
+  double *__restrict Destino = Tabla.data() + static_cast<size_t>(iFila) * Ancho();
+  const double *__restrict Pivote = Tabla.data() + static_cast<size_t>(Fila) * Ancho();
+  if (4 * static_cast<int64_t>(CantNoNulosPivote) > 3 * static_cast<int64_t>(Ancho())) {
+    for (int32_t iColumna = 0; iColumna <= CantFilas; ++iColumna)
+      Destino[iColumna] += Multiplicador * Pivote[iColumna];
+    return;
+  }
+  const int32_t *Columnas = NoNulosPivote.data();
+  for (int32_t i = 0; i < CantNoNulosPivote; ++i) {
+    int32_t iColumna = Columnas[i];
+    Destino[iColumna] += Multiplicador * Pivote[iColumna];
+  }
 }
 
 void TSimplex::Multiplicadores(ADouble &Y) const {

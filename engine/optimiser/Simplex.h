@@ -130,6 +130,8 @@ private:
   ADouble Trabajo;   // 0..m: minus the transformed entering column; [0] its reduced cost
   AInt32 NoNulos;    // 1-based ascending rows where the entering column is non-zero
   int32_t CantNoNulos = 0;
+  AInt32 NoNulosPivote; // 0-based: the pivot row's non-zero columns, ascending
+  int32_t CantNoNulosPivote = 0;
   // (m+1) x (m+1), row-major: [0][0] z, [0][j] y_j, [i][0] x_i, [i][j] B^-1.
   ADouble Tabla;
   int32_t CantFilas = 0;

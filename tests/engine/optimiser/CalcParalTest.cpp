@@ -118,9 +118,9 @@ TEST(CalcParal, TheSamePatternForAnyNumberOfWorkers) {
   }
 }
 
-// Within 5 % above the table's own size the column copy of the vertical cuts
-// (24 bytes a cell, a quarter or more of the table here) is left out: the
-// pattern must not change.
+// Within 5 % above the table's own size the copies the cuts read (the cells'
+// values by column and by row and the lists of first parts, 64 bytes a cell,
+// more than the table itself) are left out: the pattern must not change.
 TEST(CalcParal, TheSamePatternWithoutTheColumnCopy) {
   for (uint32_t Semilla = 1; Semilla <= 2; ++Semilla) {
     TResultado Libre = Precio(Semilla, 2);

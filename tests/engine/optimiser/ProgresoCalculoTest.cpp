@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A view that records what it was asked to show.
@@ -24,6 +27,7 @@ public:
   void SynMostrarProceso(const std::string &T, int32_t N) override {
     Vistas.push_back("proceso " + T + " " + std::to_string(N));
   }
+  void SynPatronCalculado() override { Vistas.push_back("patron"); }
   std::vector<std::string> Vistas;
 };
 
@@ -134,6 +138,25 @@ TEST_F(Progreso, TheoreticalAccelerationMovesTheTrackBarAndTheStartLevel) {
   P.SetNivelAcel(-1);
   EXPECT_EQ(P.GetNivelAcel(), -1);
   EXPECT_TRUE(Vista.Vistas.empty());
+}
+
+// The theoretical phase finds patterns faster than a display can show them:
+// a burst reaches the view once, every new pattern is still counted, and the
+// next one after a tenth of a second is shown again. Other phases show each.
+TEST_F(Progreso, TheTheoreticalPhaseShowsAPatternAtMostEveryTenthOfASecond) {
+  P.Fase = fcTeorica;
+  for (int32_t i = 0; i < 50; ++i)
+    P.PatronGenerado(i % 2 == 0);
+  EXPECT_EQ(P.Variantes, 25);
+  EXPECT_EQ(Vista.Vistas, (std::vector<std::string>{"patron"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  P.PatronGenerado(true);
+  EXPECT_EQ(Vista.Vistas.size(), 2u);
+  Vista.Vistas.clear();
+  P.Fase = fcCompletamiento;
+  P.PatronGenerado(true);
+  P.PatronGenerado(true);
+  EXPECT_EQ(Vista.Vistas, (std::vector<std::string>{"patron", "patron"}));
 }
 
 TEST_F(Progreso, CostIsNeverBelowZero) {
