@@ -124,6 +124,9 @@ public:
 
   // Docking into the job window, set by the main window.
   std::function<void(TEditorGra *)> AlAcoplar, AlDesacoplar;
+  // The program's options dialog, with the cut type fixed while an edit runs;
+  // set by the main window.
+  std::function<void()> AlOpciones;
 
 protected:
   // --- What the derived editor supplies ------------------------------------------------------

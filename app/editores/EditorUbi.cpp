@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QToolBar>
 
@@ -90,7 +91,16 @@ TEditorUbi::TEditorUbi(QWidget *Padre) : TEditorGra(Padre) {
   NuevaAccion("AERecortar", tr("Recortar"), {}, [this] { RecortarPolos(); });
   NuevaAccion("AECrearPuzle", tr("Crear puzle"), {}, [this] { CrearPuzle(); });
   NuevaAccion("ASPuzles", tr("Puzles"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B), [this] { SeleccionarPuzles(); });
+
+  PMUbi = new QMenu(this);
+  for (const char *N : {"AECancelar", "-", "AECopy", "AECut", "AEPaste", "-", "AVZoom", "AVEncuadre", "-", "AEMover",
+                        "AECopiar", "AERotar", "AEReflejar", "AEMatrizRect", "AEEliminar", "-", "AESoltarForma",
+                        "AERecortar", "AEDescomponer", "AECrearPuzle", "-", "AMOpciones", "AMCalcular"})
+    *N == '-' ? (void)PMUbi->addSeparator() : (void)PMUbi->addAction(Accion(N));
+  Accion("AMOpciones")->setText(tr("Opciones"));
 }
+
+QMenu *TEditorUbi::AsignarMenuContextual() { return PMUbi; }
 
 TEditorUbi::~TEditorUbi() {
   if (Editando())

@@ -67,6 +67,8 @@ protected:
   void Pegar(const TRPoint &Delta) override;
   bool AccionHabilitada(const QString &Nombre) override;
   void Clic() override;
+  QMenu *AsignarMenuContextual() override;
+  QMenu *PMUbi = nullptr;
 
   void dragEnterEvent(class QDragEnterEvent *E) override;
   void dropEvent(class QDropEvent *E) override;

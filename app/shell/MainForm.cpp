@@ -552,18 +552,8 @@ void TMainForm::CrearAcciones() {
 
   // Tools.
   // The options of the active job; on OK every job window takes the program's settings.
-  connect(NuevaAccion("AHOpciones", tr("&Opciones..."), QKeySequence("F2")), &QAction::triggered, this, [this] {
-    Proteger([this] {
-      if (!Actual || !DlgOpciones->Ejecutar(Actual->Vix(), MostrarModal))
-        return;
-      TCursorEspera Espera;
-      if (DlgOpciones->EntornoCambiado())
-        RestaurarVentana();
-      for (TMDIChild *H : Hijas)
-        if (TChildWin *C = H->Cuerpo())
-          C->AplicarEntorno();
-    });
-  });
+  connect(NuevaAccion("AHOpciones", tr("&Opciones..."), QKeySequence("F2")), &QAction::triggered, this,
+          [this] { Proteger([this] { AHOpciones(); }); });
   Vincular(NuevaAccion("AHConsolaTeskal", tr("Consola de &Teskal..."), QKeySequence("F3")),
            &TMainForm::AHConsolaTeskal);
   Vincular(NuevaAccion("AHRunTeskal", tr("&Ejecutar programa... "), QKeySequence("F5")), &TMainForm::AHRunTeskal);
@@ -1344,6 +1334,7 @@ TEditorForma *TMainForm::GetEditorForma() {
   if (!EditorForma) {
     EditorForma = new TEditorForma(this);
     EditorForma->setWindowFlag(Qt::Tool);
+    EditorForma->AlOpciones = [this] { OpcionesDesdeEditor(); };
     EditorForma->hide();
   }
   return EditorForma;
@@ -1398,10 +1389,30 @@ void TMainForm::EditarEtiqueta() {
     N->PropagarEtiqueta();
 }
 
+void TMainForm::AHOpciones() {
+  if (!Actual || !DlgOpciones->Ejecutar(Actual->Vix(), MostrarModal))
+    return;
+  TCursorEspera Espera;
+  if (DlgOpciones->EntornoCambiado())
+    RestaurarVentana();
+  for (TMDIChild *H : Hijas)
+    if (TChildWin *C = H->Cuerpo())
+      C->AplicarEntorno();
+}
+
+// The options of the edited job; its cut type may not change under an edit.
+// The frame's own F2 waits while an editor is docked, so this calls its handler.
+void TMainForm::OpcionesDesdeEditor() {
+  DlgOpciones->rgTipoDravo->setEnabled(false);
+  Proteger([this] { AHOpciones(); });
+  DlgOpciones->rgTipoDravo->setEnabled(true);
+}
+
 TEditorUbi *TMainForm::GetEditorUbi() {
   if (!EditorUbi) {
     EditorUbi = new TEditorUbi(this);
     EditorUbi->setWindowFlag(Qt::Tool);
+    EditorUbi->AlOpciones = [this] { OpcionesDesdeEditor(); };
     EditorUbi->hide();
   }
   return EditorUbi;

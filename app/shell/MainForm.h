@@ -155,6 +155,9 @@ private:
   void EditarForma();
   TEditorForma *EditorForma = nullptr;
   void EditarUbi();
+  // The options of the active job; on OK every job window takes the program's settings.
+  void AHOpciones();
+  void OpcionesDesdeEditor();
   TEditorUbi *EditorUbi = nullptr;
   void AbrirReciente(const QString &Archivo, int Lista);
 
