@@ -2,6 +2,7 @@
 #include "console/ConsolaTeskal.h"
 
 #include "console/AboutTeskal.h"
+#include "console/AyudaTeskal.h"
 #include "console/BuscarTeskal.h"
 #include "console/DLGParametros.h"
 #include "console/TeskalEdit.h"
@@ -258,6 +259,11 @@ TConsolaTeskal::TConsolaTeskal(QWidget *Padre) : QDialog(Padre) {
   for (QComboBox *C : {cbFunciones, cbCodigos, cbCampos, cbProps})
     connect(C, &QComboBox::activated, this, [this, C](int) { Proteger([&] { InsertarDeCombo(C); }); });
   for (QComboBox *C : {cbFunciones, cbCodigos, cbCampos, cbProps, cbObj}) {
+    // The highlighted line's text is the hint, so a long template can be read whole.
+    connect(C, &QComboBox::highlighted, C, [C](int I) {
+      QString Item = C->itemData(I).toString();
+      C->setToolTip(Item.mid(Item.lastIndexOf('\\') + 1));
+    });
     C->installEventFilter(this);
     connect(C, &QComboBox::activated, this, [C](int I) { C->setProperty("Ultimo", I); });
   }
@@ -732,20 +738,13 @@ QString TConsolaTeskal::MarcaAcceso(int32_t Codigo) {
 void TConsolaTeskal::AplicarIdioma(TIdiomaTeskal Idioma) {
   bool Esp = Idioma == ipEsp;
   cbIdioma->setCurrentIndex(Esp ? 0 : 1);
-  cbFunciones->clear();
-  AgregarItem(cbFunciones, "\\" + tr("Funciones"));
-  for (const char *F : TeskalNombres::Funciones) {
-    QString N = QString(F).toLower();
-    AgregarItem(cbFunciones, N + "\\(" + N + " )");
-  }
-  cbCodigos->clear();
-  AgregarItem(cbCodigos, "\\" + tr("Códigos"));
-  for (int O = 1; O <= TeskalNombres::NumOpciones; ++O) {
-    QString N = Esp ? TeskalNombres::Opciones[O].Esp : TeskalNombres::Opciones[O].Ing;
-    AgregarItem(cbCodigos, N + "\\" + N);
-  }
-  for (const TeskalNombres::TConstante &K : TeskalNombres::Constantes)
-    AgregarItem(cbCodigos, QString(K.Nombre) + "\\" + K.Nombre);
+  // The descriptions are made once; a language only rewrites the templates and names.
+  if (cbFunciones->count() != AyudaTeskal::NumFunciones)
+    AyudaTeskal::CrearItems(cbFunciones, AyudaTeskal::Funciones, AyudaTeskal::NumFunciones);
+  if (cbCodigos->count() != AyudaTeskal::NumCodigos)
+    AyudaTeskal::CrearItems(cbCodigos, AyudaTeskal::Codigos, AyudaTeskal::NumCodigos);
+  LlenarAyuda(Esp ? AyudaFuncionesEsp() : AyudaFuncionesIng(), cbFunciones);
+  LlenarAyuda(Esp ? AyudaCodigosEsp() : AyudaCodigosIng(), cbCodigos);
   cbObj->clear();
   AgregarItem(cbObj, "\\" + tr("Objetos"));
   for (int Codigo : {35, 0, 8, 1, 2, 3, 4, 5, 6, 7, 9, 34, 10, 11, 12, 13, 14, 32, 30})

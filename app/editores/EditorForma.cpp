@@ -3,6 +3,7 @@
 #include "editores/EditorForma.h"
 
 #include "editores/DibForma.h"
+#include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 
 #include "geometry/Contorno.h"
@@ -204,6 +205,11 @@ TEditorForma::TEditorForma(QWidget *Padre) : TEditorGra(Padre) {
   QAction *Orto = NuevaAccion("AFOrto", tr("ORT"), QKeySequence(Qt::CTRL | Qt::Key_4), [Estilo] { Estilo(cOrto); });
   Forzar->setCheckable(true);
   Orto->setCheckable(true);
+  // The cross-hair is state, so the next paint draws it at its new length.
+  NuevaAccion("AFExtd", tr("EXT"), QKeySequence(Qt::CTRL | Qt::Key_3), [this] {
+    VixEditado->GetDiseno()->EstiloCursor ^= static_cast<TEstilosCursor>(1u << cExtender);
+    Lienzo()->update();
+  })->setCheckable(true);
   NuevaAccion("AFCoord", tr("ABS"), QKeySequence(Qt::CTRL | Qt::Key_5), [this] {
     TDiseno *D = VixEditado->GetDiseno();
     D->EstiloCoord = static_cast<TEstiloCoord>((D->EstiloCoord + 1) % 3);
@@ -270,8 +276,8 @@ bool TEditorForma::AccionHabilitada(const QString &N) {
     return Estado == esInactivo && HayObjetos();
   if (N == "AECambiarSCU")
     return Estado == esInactivo;
-  if (N == "AFForz" || N == "AFOrto") {
-    const TEstiloCursor E = N == "AFForz" ? cForzar : cOrto;
+  if (N == "AFForz" || N == "AFOrto" || N == "AFExtd") {
+    const TEstiloCursor E = N == "AFForz" ? cForzar : N == "AFOrto" ? cOrto : cExtender;
     if (QAction *A = Accion(N); A && VixEditado)
       A->setChecked(VixEditado->GetDiseno()->EstiloCursor & (1u << E));
     return true;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +156,18 @@ TEditorGra::TEditorGra(QWidget *Padre) : QWidget(Padre) {
   NuevaAccion("AVZoomToFit", tr("Encajar"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Encajar(); }, tbrZoom);
   NuevaAccion("AVEncuadre", tr("Encuadre"), {}, [this] { SetEstado(esEncuadre); }, tbrZoom);
   NuevaAccion("AMCerrar", tr("Cerrar"), {}, [this] { Cerrar(); }, tbrEditar);
+  // The pointer one pixel at a time, for exact picks; the canvas follows at once
+  // where the platform sends no move of its own.
+  for (auto [Nombre, Tecla, DX, DY] :
+       {std::tuple{"AUCursorUp", Qt::Key_Up, 0, -1}, std::tuple{"AUCursorDown", Qt::Key_Down, 0, 1},
+        std::tuple{"AUCursorLeft", Qt::Key_Left, -1, 0}, std::tuple{"AUCursorRight", Qt::Key_Right, 1, 0}})
+    NuevaAccion(Nombre, {}, QKeySequence(Qt::CTRL | Tecla), [this, DX = DX, DY = DY] {
+      const QPoint G = QCursor::pos() + QPoint(DX, DY);
+      QCursor::setPos(G);
+      const QPoint L = pbLienzo->mapFromGlobal(G);
+      if (pbLienzo->rect().contains(L) && (L.x() != PuntoCanvas.X || L.y() != PuntoCanvas.Y))
+        MoverCursor(L.x(), L.y());
+    });
 
   NuevaAccion("AMOpciones", tr("Opciones..."), QKeySequence(Qt::Key_F2), [this] {
     if (AlOpciones)
@@ -247,8 +261,15 @@ bool TEditorGra::AccionHabilitada(const QString &N) {
     return PuedeZoom(1.5);
   if (N == "AVZoomToFit")
     return HayObjetos();
-  if (N == "AFCen")
-    Accion(N)->setChecked(VixEditado && VixEditado->GetDiseno()->CentroBase);
+  if (N == "AMOpciones")
+    return static_cast<bool>(AlOpciones);
+  if (N.startsWith("AUCursor"))
+    return isVisible();
+  if (N == "AFCen") {
+    if (QAction *A = Accion(N); A && VixEditado)
+      A->setChecked(VixEditado->GetDiseno()->CentroBase);
+    return true;
+  }
   return true;
 }
 
@@ -744,6 +765,12 @@ void TEditorGra::PintarIndicadores(QPainter &P) {
     return;
   P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   P.setPen(QPen(Qt::white, 1));
+  // "Extender" runs the cross-hair over the whole canvas.
+  if (VixEditado && (VixEditado->GetDiseno()->EstiloCursor & (1u << cExtender))) {
+    P.drawLine(0, PuntoCanvas.Y, pbLienzo->width() - 1, PuntoCanvas.Y);
+    P.drawLine(PuntoCanvas.X, 0, PuntoCanvas.X, pbLienzo->height() - 1);
+    return;
+  }
   P.drawLine(PuntoCanvas.X - 20, PuntoCanvas.Y, PuntoCanvas.X + 20, PuntoCanvas.Y);
   P.drawLine(PuntoCanvas.X, PuntoCanvas.Y - 20, PuntoCanvas.X, PuntoCanvas.Y + 20);
 }

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QToolBar>
 
@@ -128,6 +129,7 @@ TEditorUbi::TEditorUbi(QWidget *Padre) : TEditorGra(Padre) {
     MenuOpciones->addAction(Accion(N));
   MenuHerramientas->addAction(Accion("AMCalcular"));
 }
+
 
 TEditorUbi::~TEditorUbi() {
   if (Editando())

@@ -1388,6 +1388,7 @@ TEditorForma *TMainForm::GetEditorForma() {
   if (!EditorForma) {
     EditorForma = new TEditorForma(this);
     EditorForma->setWindowFlag(Qt::Tool);
+    EditorForma->AlOpciones = [this] { OpcionesDesdeEditor(); };
     EditorForma->hide();
   }
   return EditorForma;
@@ -1451,6 +1452,7 @@ TEditorUbi *TMainForm::GetEditorUbi() {
   if (!EditorUbi) {
     EditorUbi = new TEditorUbi(this);
     EditorUbi->setWindowFlag(Qt::Tool);
+    EditorUbi->AlOpciones = [this] { OpcionesDesdeEditor(); };
     EditorUbi->hide();
   }
   return EditorUbi;

@@ -2,6 +2,7 @@
 // typing and running scripts, stopping them, compile errors, files, the help
 // lists, the parameter list and the main window's console commands.
 #include "console/AboutTeskal.h"
+#include "console/AyudaTeskal.h"
 #include "console/BuscarTeskal.h"
 #include "console/ConsolaTeskal.h"
 #include "console/DLGParametros.h"
@@ -15,6 +16,7 @@
 #include "model/Servicios.h"
 #include "model/VixExcepciones.h"
 #include "script/TeskalAS.h"
+#include "script/TeskalNombres.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -75,6 +77,8 @@ private slots:
   void shortcutsOfTheEditorReachTheCommands();
   void labelFormatsAreSavedWithParameterCodes();
   void helpListsInsertAtTheCaret();
+  void helpListsFollowTheLanguage();
+  void helpEntriesNameWhatTheLanguageKnows();
   void mainWindowOpensTheConsoleAndRunsFiles();
 };
 
@@ -429,16 +433,19 @@ void ConsolaTeskalTest::labelFormatsAreSavedWithParameterCodes() {
 void ConsolaTeskalTest::helpListsInsertAtTheCaret() {
   TConsolaTeskal C;
   C.Preparar("", 0, nullptr, false, QString());
-  QVERIFY(C.cbFunciones->count() > 300);
+  QCOMPARE(C.cbFunciones->count(), AyudaTeskal::NumFunciones);
   QVERIFY(C.cbFunciones->itemData(0, Qt::FontRole).value<QFont>().bold()); // the heading
-  int I = C.cbFunciones->findText("imprime");
+  int I = C.cbFunciones->findText("Imprime sin salto de línea");
   QVERIFY(I > 0);
   C.cbFunciones->setCurrentIndex(I);
   C.InsertarDeCombo(C.cbFunciones);
-  QCOMPARE(C.GetTexto(), QString("(imprime )"));
+  QCOMPARE(C.GetTexto(), QString("(imprime expr [oFich])"));
   C.cbFunciones->setCurrentIndex(0);
   C.InsertarDeCombo(C.cbFunciones); // a heading inserts nothing
-  QCOMPARE(C.GetTexto(), QString("(imprime )"));
+  QCOMPARE(C.GetTexto(), QString("(imprime expr [oFich])"));
+  // The highlighted line shows whole as the hint.
+  emit C.cbFunciones->highlighted(I);
+  QCOMPARE(C.cbFunciones->toolTip(), QString("(imprime expr [oFich])"));
   // An object lists the properties with their access marks.
   QCOMPARE(C.cbObj->count(), 20);
   C.LlenarPropiedades(4);
@@ -449,6 +456,90 @@ void ConsolaTeskalTest::helpListsInsertAtTheCaret() {
   C.AplicarIdioma(ipIng);
   QCOMPARE(C.cbIdioma->currentText(), QString("ING"));
   C.AplicarIdioma(ipEsp);
+}
+
+void ConsolaTeskalTest::helpListsFollowTheLanguage() {
+  TConsolaTeskal C;
+  C.Preparar("", 0, nullptr, false, QString());
+  // The user picks ING in the language list: the same entries insert English names.
+  C.cbIdioma->setCurrentIndex(1);
+  emit C.cbIdioma->activated(1);
+  QCOMPARE(TTeskal::FIdioma, ipIng);
+  QCOMPARE(C.cbFunciones->count(), AyudaTeskal::NumFunciones);
+  QCOMPARE(C.cbCodigos->count(), AyudaTeskal::NumCodigos);
+  C.cbFunciones->setCurrentIndex(C.cbFunciones->findText("Imprime sin salto de línea"));
+  C.InsertarDeCombo(C.cbFunciones);
+  int U = C.cbCodigos->findText("Tipo de unidad");
+  QVERIFY(U > 0);
+  C.cbCodigos->setCurrentIndex(U);
+  C.InsertarDeCombo(C.cbCodigos);
+  QCOMPARE(C.GetTexto(), QString("(print expr [oFile])oUMType"));
+  C.cbIdioma->setCurrentIndex(0);
+  emit C.cbIdioma->activated(0);
+  QCOMPARE(TTeskal::FIdioma, ipEsp);
+  C.InsertarDeCombo(C.cbCodigos);
+  QVERIFY(C.GetTexto().endsWith("oTipoUM"));
+  // Headings are bold, keep their text in both languages and insert nothing.
+  for (QComboBox *Combo : {C.cbFunciones, C.cbCodigos}) {
+    int Encabezados = 0;
+    for (int I = 0; I < Combo->count(); ++I)
+      if (Combo->itemData(I, Qt::FontRole).value<QFont>().bold()) {
+        ++Encabezados;
+        QVERIFY(Combo->itemData(I).toString().startsWith('\\'));
+      }
+    QCOMPARE(Encabezados, Combo == C.cbFunciones ? 16 : 21);
+  }
+}
+
+void ConsolaTeskalTest::helpEntriesNameWhatTheLanguageKnows() {
+  // Every template calls a built-in of the language, in the list's own language,
+  // and every constant line is a known name whose two languages mean one value.
+  auto Nombre = [](const QString &Plantilla) {
+    return Plantilla.mid(1).section(' ', 0, 0).remove(')').toUpper().toStdString();
+  };
+  for (int I = 0; I < AyudaTeskal::NumFunciones; ++I) {
+    if (AyudaFuncionesEsp()[I].isEmpty()) {
+      QVERIFY(AyudaFuncionesIng()[I].isEmpty());
+      continue;
+    }
+    for (const QString &L : {AyudaFuncionesEsp()[I], AyudaFuncionesIng()[I]}) {
+      QVERIFY2(L.startsWith('(') && L.endsWith(')'), qPrintable(L));
+      QVERIFY2(TeskalNombres::IndiceFuncion(Nombre(L)) >= 0, qPrintable(L));
+    }
+  }
+  for (int I = 0; I < AyudaTeskal::NumCodigos; ++I) {
+    if (AyudaCodigosEsp()[I].isEmpty())
+      continue;
+    int32_t Esp = -1, Ing = -2;
+    QVERIFY2(TeskalNombres::BuscarCodigo(AyudaCodigosEsp()[I].toStdString(), Esp), qPrintable(AyudaCodigosEsp()[I]));
+    QVERIFY2(TeskalNombres::BuscarCodigo(AyudaCodigosIng()[I].toStdString(), Ing), qPrintable(AyudaCodigosIng()[I]));
+    QCOMPARE(Esp, Ing);
+  }
+  // The groups and how many entries each holds.
+  auto Grupos = [](const AyudaTeskal::TEntrada *T, int N) {
+    QStringList G;
+    int Cuenta = -1;
+    for (int I = 0; I < N; ++I) {
+      if (!T[I].Descripcion) {
+        if (Cuenta >= 0)
+          G.last() += QString(" %1").arg(Cuenta);
+        G << QString::fromUtf8(T[I].Esp);
+        Cuenta = 0;
+      } else
+        ++Cuenta;
+    }
+    G.last() += QString(" %1").arg(Cuenta);
+    return G.join(", ");
+  };
+  QCOMPARE(Grupos(AyudaTeskal::Funciones, AyudaTeskal::NumFunciones),
+           QString("Funciones 0, Entrada/Salida 15, Flujo del Programa 10, Variables y Funciones 7, Aritméticas 9, "
+                   "Comparativas 7, Lógicas 4, Matemáticas 28, Cadenas 15, Conversiones 14, Arreglos 6, Vixorio 23, "
+                   "Objetos 28, Colección 8, Aplicación Dravo 7, Aplicación Excel 12"));
+  QCOMPARE(Grupos(AyudaTeskal::Codigos, AyudaTeskal::NumCodigos),
+           QString("Códigos 0, Opciones Unidades 8, Tipo de Unidad 4, FORMAS 0, Contorno Estándar 6, Tipo Topológico 3, "
+                   "Tipo de Segmento 2, Tipo de RefCon 3, Tipo de Polo 2, VIXORIO 0, Hojas 8, Tipo de Semiproducto 8, "
+                   "Redondeo 5, Opciones Tecno 22, Opciones Salida 19, Opciones Cálculo 27, Opciones Ubicación 15, "
+                   "Valores Fases 5, Valores Puzle 6, Valores Repetición 11, Valores Relleno 3"));
 }
 
 void ConsolaTeskalTest::mainWindowOpensTheConsoleAndRunsFiles() {
