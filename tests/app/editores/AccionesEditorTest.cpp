@@ -119,7 +119,7 @@ void AccionesEditorTest::optionsFromAnEditKeepTheCutTypeFixed() {
   QVERIFY(Menu);
   QAction *Opciones = nullptr;
   for (QAction *A : Menu->actions())
-    if (A->text() == "Opciones")
+    if (A == U.Accion("AMOpciones"))
       Opciones = A;
   QVERIFY(Opciones);
   QCOMPARE(Menu->actions().indexOf(Opciones), Menu->actions().size() - 2);
