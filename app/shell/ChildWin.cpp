@@ -179,7 +179,7 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   for (TMiGrid *G : {sgPiezas, sgMateriales, sgCintas, sgGrupos})
     G->AlPulsarEllipsis = [this, G](int32_t, TCampo &Campo) {
       if (TPropiedad *P = G->InspectorAsociado->Propiedad(Campo.GetIDUsuario()))
-        PulsarOpciones(G->InspectorAsociado, *P);
+        PulsarOpciones(G->InspectorAsociado, *P, G->Vista());
     };
   sgResultados->AlPulsarEllipsis = [this](int32_t Fila, TCampo &Campo) {
     if ((Campo.GetIDUsuario() & 0xFF) == 14) {
@@ -251,6 +251,7 @@ TChildWin::~TChildWin() {
   // lived: it must not go down with this window.
   if (Acoplado)
     Acoplado->setParent(nullptr);
+  CerrarSubgrupos();
   Desenlazar();
   // The preview paints on the window's printer: it goes first.
   delete QRPreview1;
@@ -1856,7 +1857,7 @@ void TChildWin::dtbReportesClick(int32_t Indice) {
   Documento.GetReportes()->SetIDActual(Indice + 1);
 }
 
-void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P) {
+void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P, QAbstractItemView *Control) {
   int32_t Codigo = P.GetIDUsuario();
   if (Codigo < 0)
     return;
@@ -1877,6 +1878,9 @@ void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P) {
       Host().MsgError(Error);
     return;
   }
+  case 23:
+    EditarSubgrupos(Control ? Control : Ins->Grid(), Ins, P);
+    return;
   case 108: {
     if (!EditarOtrosDatos)
       return;

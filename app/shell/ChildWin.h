@@ -38,6 +38,8 @@ class QTabBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QAbstractItemView;
+class QListWidget;
 class TCajaPintura;
 class TCampo;
 class TCole;
@@ -132,8 +134,14 @@ public:
   std::function<bool(uint32_t &)> ElegirColor;
   std::function<void()> EditarRepeticion;
   std::function<void()> AlCerrarFiltro, AlColumnasResultados;
-  // The ellipsis of a row: colour, repetition or other data, by its property.
-  void PulsarOpciones(TMiInspector *Ins, TPropiedad &Prop);
+  // The ellipsis of a row: colour, repetition, sub-groups or other data, by its
+  // property. Control is the view whose current cell opened it (the inspector's own by default).
+  void PulsarOpciones(TMiInspector *Ins, TPropiedad &Prop, QAbstractItemView *Control = nullptr);
+  // The sub-group list of a group row over the control's current cell: the
+  // checked groups, in the order they were checked, end up as the row's value
+  // when the list loses the focus.
+  void EditarSubgrupos(QAbstractItemView *Control, TMiInspector *Ins, TPropiedad &Prop);
+  QListWidget *cklGrupos = nullptr;
 
   // --- Editing -------------------------------------------------------------------------
   // Enables or disables the inspector panel and the sheets together.
@@ -373,6 +381,13 @@ public:
   TDibujo *GetDibujoItems() const { return DibujoItems.get(); }
 
 private:
+  // The row the sub-group list edits, by its inspector and index (the rows outlive the list).
+  TMiInspector *InsSubgrupos = nullptr;
+  int32_t FilaSubgrupos = -1;
+  QObject *FiltroGrupos = nullptr;
+  void CerrarSubgrupos();
+  void cklGruposClickCheck(int32_t Indice);
+  void cklGruposExit();
   QWidget *Acoplado = nullptr;
   int32_t PestanaAntesEditor = -1;
   void EnlazarInspectoresForma();
