@@ -45,6 +45,7 @@ class TCampo;
 class TCole;
 class TContorno;
 class TForma;
+class TSegmento;
 class TDibujo;
 class TDravo;
 class TItem;
@@ -142,6 +143,12 @@ public:
   // when the list loses the focus.
   void EditarSubgrupos(QAbstractItemView *Control, TMiInspector *Ins, TPropiedad &Prop);
   QListWidget *cklGrupos = nullptr;
+  // Marks a segment of the contour in the thumbnail of the contours page
+  // (the same segment again removes the mark); not while the shape editor has
+  // points selected, as HayPuntosSeleccionados tells.
+  void ResaltarSegmento(TSegmento *Segmento);
+  TSegmento *SegmentoResaltado = nullptr;
+  std::function<bool()> HayPuntosSeleccionados;
 
   // --- Editing -------------------------------------------------------------------------
   // Enables or disables the inspector panel and the sheets together.
@@ -386,6 +393,7 @@ private:
   int32_t FilaSubgrupos = -1;
   QObject *FiltroGrupos = nullptr;
   void CerrarSubgrupos();
+  void DibujarSegmentoResaltado();
   void cklGruposClickCheck(int32_t Indice);
   void cklGruposExit();
   QWidget *Acoplado = nullptr;
