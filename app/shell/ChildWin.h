@@ -103,6 +103,11 @@ public:
   QTreeWidget *twDravos = nullptr;
   QTabBar *dtbReportes = nullptr;
   QLabel *pnTituloPatrones = nullptr, *pnTituloUbis = nullptr, *pnTituloReportes = nullptr;
+  QLabel *pnTituloPiezas = nullptr, *pnTituloMateriales = nullptr, *pnTituloCintas = nullptr,
+         *pnTituloGrupos = nullptr, *pnTituloSolucion = nullptr;
+  // The caption of the sheet whose control holds the focus is bold, the others regular.
+  void ActivarTitulos(QWidget *Foco);
+  QMetaObject::Connection Titulos;
   // What an empty sheet will show and how to get there, in place of its drawing.
   QLabel *lbAvisoPatrones = nullptr, *lbAvisoUbis = nullptr, *lbAvisoReportes = nullptr;
   // Shows each sheet's notice exactly while the sheet has nothing to show, and
