@@ -7,6 +7,7 @@
 
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
+#include "shell/Ventanas.h"
 #include "shell/CajaPintura.h"
 #include "shell/FilasInspector.h"
 #include "shell/Globales.h"
@@ -43,6 +44,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -180,7 +182,7 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   for (TMiGrid *G : {sgPiezas, sgMateriales, sgCintas, sgGrupos})
     G->AlPulsarEllipsis = [this, G](int32_t, TCampo &Campo) {
       if (TPropiedad *P = G->InspectorAsociado->Propiedad(Campo.GetIDUsuario()))
-        PulsarOpciones(G->InspectorAsociado, *P);
+        PulsarOpciones(G->InspectorAsociado, *P, G->Vista());
     };
   sgResultados->AlPulsarEllipsis = [this](int32_t Fila, TCampo &Campo) {
     if ((Campo.GetIDUsuario() & 0xFF) == 14) {
@@ -252,6 +254,9 @@ TChildWin::~TChildWin() {
   // lived: it must not go down with this window.
   if (Acoplado)
     Acoplado->setParent(nullptr);
+  CerrarSubgrupos();
+  // Focus moves while the children go: the captions go with them.
+  disconnect(Titulos);
   Desenlazar();
   // The preview paints on the window's printer: it goes first.
   delete QRPreview1;
@@ -279,7 +284,7 @@ void TChildWin::CrearPartes() {
     L->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     return L;
   };
-  auto Titulo = [](const char *Nombre) {
+  auto PanelTitulo = [](const char *Nombre) {
     auto *L = new QLabel;
     L->setObjectName(Nombre);
     L->setFrameShape(QFrame::StyledPanel);
@@ -303,7 +308,7 @@ void TChildWin::CrearPartes() {
   // Patterns: the view with its scroll bars under the pattern's caption.
   pnGrafico = new QWidget;
   pnGrafico->setObjectName("pnGrafico");
-  pnTituloPatrones = Titulo("pnTituloPatrones");
+  pnTituloPatrones = PanelTitulo("pnTituloPatrones");
   pbPatron = new TCajaPintura;
   pbPatron->setObjectName("pbPatron");
   pbPatron->setCursor(Qt::PointingHandCursor);
@@ -326,7 +331,7 @@ void TChildWin::CrearPartes() {
   dtbReportes = new QTabBar;
   dtbReportes->setObjectName("dtbReportes");
   dtbReportes->setShape(QTabBar::RoundedSouth);
-  pnTituloReportes = Titulo("pnTituloReportes");
+  pnTituloReportes = PanelTitulo("pnTituloReportes");
   CrearVistaPreliminar();
   auto *LR = new QVBoxLayout(PaginaReportes);
   LR->setContentsMargins(0, 0, 0, 0);
@@ -341,7 +346,7 @@ void TChildWin::CrearPartes() {
   // Placements: the view of the current placement.
   pnUbi = new QWidget;
   pnUbi->setObjectName("pnUbi");
-  pnTituloUbis = Titulo("pnTituloUbis");
+  pnTituloUbis = PanelTitulo("pnTituloUbis");
   pbUbi = new TCajaPintura;
   pbUbi->setObjectName("pbUbi");
   auto *LU = new QVBoxLayout(pnUbi);
@@ -352,11 +357,23 @@ void TChildWin::CrearPartes() {
   lbAvisoUbis = Aviso("lbAvisoUbis", RSAvisoUbis);
   (new QVBoxLayout(pbUbi))->addWidget(lbAvisoUbis);
 
-  pcVistas->addTab(sgPiezas, tr("Piezas"));
-  pcVistas->addTab(sgMateriales, tr("Materiales"));
-  pcVistas->addTab(sgCintas, tr("Cintas"));
-  pcVistas->addTab(sgGrupos, tr("Grupos"));
-  pcVistas->addTab(sgResultados, tr("Solución"));
+  // Each grid sheet: its caption strip over the grid.
+  auto HojaGrid = [&](TMiGrid *G, QLabel *&T, const char *Nombre, const QString &Titulo) {
+    auto *Pagina = new QWidget;
+    T = PanelTitulo(Nombre);
+    T->setText(Titulo);
+    auto *LH = new QVBoxLayout(Pagina);
+    LH->setContentsMargins(0, 0, 0, 0);
+    LH->setSpacing(0);
+    LH->addWidget(T);
+    LH->addWidget(G, 1);
+    pcVistas->addTab(Pagina, Titulo);
+  };
+  HojaGrid(sgPiezas, pnTituloPiezas, "pnTituloPiezas", tr("Piezas"));
+  HojaGrid(sgMateriales, pnTituloMateriales, "pnTituloMateriales", tr("Materiales"));
+  HojaGrid(sgCintas, pnTituloCintas, "pnTituloCintas", tr("Cintas"));
+  HojaGrid(sgGrupos, pnTituloGrupos, "pnTituloGrupos", tr("Grupos"));
+  HojaGrid(sgResultados, pnTituloSolucion, "pnTituloSolucion", tr("Solución"));
   pcVistas->addTab(pnGrafico, tr("Patrones"));
   pcVistas->addTab(PaginaReportes, tr("Reportes"));
   pcVistas->addTab(pnUbi, tr("Ubicaciones"));
@@ -437,6 +454,8 @@ void TChildWin::CrearPartes() {
     Nodos->SetIDActual(Nodo ? Nodos->PosicionDe(Nodo) : 0);
     pbPatron->update();
   });
+  // The sheet that holds the focus shows its caption in bold.
+  Titulos = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Nuevo) { ActivarTitulos(Nuevo); });
   pbPatron->AlPintar = [this](QPainter &P) { PintarPatron(P); };
   pbPatron->AlCambiarTamano = [this] { AlCambiarTamanoPatron(); };
   pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
@@ -1832,6 +1851,19 @@ void TChildWin::ActualizarAvisos() {
     T->setVisible(!T->text().isEmpty());
 }
 
+void TChildWin::ActivarTitulos(QWidget *Foco) {
+  const std::pair<QWidget *, QLabel *> Hojas[] = {
+      {sgPiezas, pnTituloPiezas},       {sgMateriales, pnTituloMateriales}, {sgCintas, pnTituloCintas},
+      {sgGrupos, pnTituloGrupos},       {sgResultados, pnTituloSolucion},   {pnGrafico, pnTituloPatrones},
+      {sgReporte, pnTituloReportes},    {QRPreview1, pnTituloReportes},     {pnUbi, pnTituloUbis}};
+  // Every caption is cleared first: the reports caption serves two controls.
+  for (const auto &[Control, Titulo] : Hojas)
+    ActivarTitulo(Titulo, false);
+  for (const auto &[Control, Titulo] : Hojas)
+    if (Foco && Control && (Control == Foco || Control->isAncestorOf(Foco)))
+      ActivarTitulo(Titulo, true);
+}
+
 void TChildWin::AbrirReporte(const std::string &Archivo) {
   CerrarVistaPreliminar();
   auto R = std::make_unique<TReporte>(&Documento);
@@ -1866,7 +1898,7 @@ void TChildWin::dtbReportesClick(int32_t Indice) {
   Documento.GetReportes()->SetIDActual(Indice + 1);
 }
 
-void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P) {
+void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P, QAbstractItemView *Control) {
   int32_t Codigo = P.GetIDUsuario();
   if (Codigo < 0)
     return;
@@ -1887,6 +1919,9 @@ void TChildWin::PulsarOpciones(TMiInspector *Ins, TPropiedad &P) {
       Host().MsgError(Error);
     return;
   }
+  case 23:
+    EditarSubgrupos(Control ? Control : Ins->Grid(), Ins, P);
+    return;
   case 108: {
     if (!EditarOtrosDatos)
       return;

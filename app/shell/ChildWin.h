@@ -38,11 +38,14 @@ class QTabBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QAbstractItemView;
+class QListWidget;
 class TCajaPintura;
 class TCampo;
 class TCole;
 class TContorno;
 class TForma;
+class TSegmento;
 class TDibujo;
 class TDravo;
 class TItem;
@@ -102,6 +105,11 @@ public:
   QTreeWidget *twDravos = nullptr;
   QTabBar *dtbReportes = nullptr;
   QLabel *pnTituloPatrones = nullptr, *pnTituloUbis = nullptr, *pnTituloReportes = nullptr;
+  QLabel *pnTituloPiezas = nullptr, *pnTituloMateriales = nullptr, *pnTituloCintas = nullptr,
+         *pnTituloGrupos = nullptr, *pnTituloSolucion = nullptr;
+  // The caption of the sheet whose control holds the focus is bold, the others regular.
+  void ActivarTitulos(QWidget *Foco);
+  QMetaObject::Connection Titulos;
   // What an empty sheet will show and how to get there, in place of its drawing.
   QLabel *lbAvisoPatrones = nullptr, *lbAvisoUbis = nullptr, *lbAvisoReportes = nullptr;
   // Shows each sheet's notice exactly while the sheet has nothing to show, and
@@ -134,8 +142,20 @@ public:
   std::function<bool(uint32_t &)> ElegirColor;
   std::function<void()> EditarRepeticion;
   std::function<void()> AlCerrarFiltro, AlColumnasResultados;
-  // The ellipsis of a row: colour, repetition or other data, by its property.
-  void PulsarOpciones(TMiInspector *Ins, TPropiedad &Prop);
+  // The ellipsis of a row: colour, repetition, sub-groups or other data, by its
+  // property. Control is the view whose current cell opened it (the inspector's own by default).
+  void PulsarOpciones(TMiInspector *Ins, TPropiedad &Prop, QAbstractItemView *Control = nullptr);
+  // The sub-group list of a group row over the control's current cell: the
+  // checked groups, in the order they were checked, end up as the row's value
+  // when the list loses the focus.
+  void EditarSubgrupos(QAbstractItemView *Control, TMiInspector *Ins, TPropiedad &Prop);
+  QListWidget *cklGrupos = nullptr;
+  // Marks a segment of the contour in the thumbnail of the contours page
+  // (the same segment again removes the mark); not while the shape editor has
+  // points selected, as HayPuntosSeleccionados tells.
+  void ResaltarSegmento(TSegmento *Segmento);
+  TSegmento *SegmentoResaltado = nullptr;
+  std::function<bool()> HayPuntosSeleccionados;
 
   // --- Editing -------------------------------------------------------------------------
   // Enables or disables the inspector panel and the sheets together.
@@ -388,6 +408,14 @@ public:
   TDibujo *GetDibujoItems() const { return DibujoItems.get(); }
 
 private:
+  // The row the sub-group list edits, by its inspector and index (the rows outlive the list).
+  TMiInspector *InsSubgrupos = nullptr;
+  int32_t FilaSubgrupos = -1;
+  QObject *FiltroGrupos = nullptr;
+  void CerrarSubgrupos();
+  void DibujarSegmentoResaltado();
+  void cklGruposClickCheck(int32_t Indice);
+  void cklGruposExit();
   QWidget *Acoplado = nullptr;
   int32_t PestanaAntesEditor = -1;
   void EnlazarInspectoresForma();

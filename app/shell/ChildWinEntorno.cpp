@@ -72,7 +72,8 @@ void TChildWin::AplicarEntorno() {
   const TEntorno &E = Globales().Entorno;
   // Title panels.
   QColor Fondo = ColorEntorno(E.GetColor(1)), Letra = ColorEntorno(E.GetColor(2));
-  for (QLabel *T : {pnTituloPatrones, pnTituloUbis, pnTituloReportes}) {
+  for (QLabel *T : {pnTituloPiezas, pnTituloMateriales, pnTituloCintas, pnTituloGrupos, pnTituloSolucion,
+                    pnTituloPatrones, pnTituloUbis, pnTituloReportes}) {
     QPalette P = T->palette();
     P.setColor(QPalette::Window, Fondo);
     P.setColor(QPalette::WindowText, Letra);

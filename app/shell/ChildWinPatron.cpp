@@ -9,7 +9,10 @@
 #include "shell/Globales.h"
 #include "shell/LienzoQt.h"
 
+#include "geometry/Contorno.h"
 #include "geometry/Dibujo.h"
+#include "geometry/Forma.h"
+#include "geometry/Segmento.h"
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
@@ -177,10 +180,60 @@ void TChildWin::PintarPreview(QPainter &P) {
         MostrarMarcoVista(P, RectMaterial(Pat));
     }
     break;
+  case tbForma:
+    if (auto *F = InsForma->HaySeleccion() ? dynamic_cast<TForma *>(InsForma->GetObjeto(InsForma->Primero())) : nullptr) {
+      if (F->GetPieza()) {
+        D->Pieza(F->GetPieza());
+      } else if (TRRect R = F->GetRectDib(); !R.EsVacio()) {
+        // No piece lends it a colour: the drawing's colour of shapes.
+        D->SetRealView(R);
+        D->SetPluma({D->GetColor(clForma), 0, epSolido, mpCopiar});
+        D->SetBrocha({D->GetColor(clForma), ebNinguno});
+        D->Forma(F, TRPoint{0, 0}, TTrMat{});
+      }
+    }
+    break;
+  case tbContorno:
+    if (auto *C = InsCon->HaySeleccion() ? dynamic_cast<TContorno *>(InsCon->GetObjeto(InsCon->Primero())) : nullptr) {
+      D->SetRealView(C->GetRect());
+      D->SetPluma(D->PlumaResaltado);
+      D->SetBrocha({D->GetBrocha().Color, ebNinguno});
+      D->Contorno(C, TRPoint{0, 0}, TTrMat{});
+      // Only a segment of the contour shown stays highlighted.
+      // Compared, never followed: the segment may have gone since.
+      bool Presente = false;
+      for (int32_t I = 1; SegmentoResaltado && I <= C->GetSegmentos()->Contador(); ++I)
+        Presente = Presente || C->GetSeg(I) == SegmentoResaltado;
+      if (Presente)
+        DibujarSegmentoResaltado();
+      else
+        SegmentoResaltado = nullptr;
+    }
+    break;
   default:
     PintarPreviewEditor(P);
     break;
   }
+}
+
+void TChildWin::ResaltarSegmento(TSegmento *Segmento) {
+  if (pcInspector->currentIndex() != tbContorno || (HayPuntosSeleccionados && HayPuntosSeleccionados()))
+    return;
+  // Like an exclusive-or mark: highlighting the same segment again removes it.
+  SegmentoResaltado = Segmento == SegmentoResaltado ? nullptr : Segmento;
+  pbPreview->update();
+}
+
+// The highlighted segment, dotted in the button-text colour. Each paint
+// draws the thumbnail anew, so the mark is drawn over it plainly: an
+// exclusive-or of a black pen would leave no trace.
+void TChildWin::DibujarSegmentoResaltado() {
+  TDibujo *D = DibujoPreview.get();
+  const TPluma Antes = D->GetPluma();
+  const QColor Texto = pbPreview->palette().color(QPalette::ButtonText);
+  D->SetPluma({static_cast<TColor>(Texto.red() | Texto.green() << 8 | Texto.blue() << 16), 1, epPuntos, mpCopiar});
+  D->Segmento(SegmentoResaltado, TRPoint{0, 0}, TTrMat{});
+  D->SetPluma({Antes.Color, Antes.Ancho, epSolido, mpCopiar});
 }
 
 // The part of the material that the pattern view shows, framed in the

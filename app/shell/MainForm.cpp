@@ -1363,7 +1363,13 @@ void TMainForm::AbrirReciente(const QString &Archivo, int L) {
     ReconstruirRecientes();
     Consola->EjecutarArchivo(Archivo);
   } else {
-    PSB->SetPanel(0, tr("Los reportes se abren en la hoja de reportes, que aún no está disponible."));
+    // A report belongs to a job: it opens into the current job window's reports sheet.
+    if (!Actual)
+      throw EVix(tr("Abra un vixorio para abrir en él el reporte %1").arg(Archivo).toStdString());
+    Actual->Cuerpo()->AbrirReportes({S(Archivo)});
+    TReportes *Reportes = Actual->Vix().GetReportes();
+    Reportes->SetIDActual(Reportes->Contador());
+    PedirEstado();
   }
 }
 

@@ -2,6 +2,7 @@
 // by job kind, sheet requests of the job, the results grid with its piece
 // columns, the cut-tree view, the report tabs and the pattern undo stack fed
 // by the job's events.
+#include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
 #include "shell/Globales.h"
 #include "shell/PilaDeshacer.h"
@@ -96,6 +97,7 @@ private slots:
   }
 
   void sheetsAndInspectorTabsFollowTheJobKind();
+  void focusedSheetHasItsCaptionInBold();
   void sheetRequestsOfTheJob();
   void resultsGridListsPatternsWithOnePieceColumnEach();
   void cutTreeViewShowsTheCurrentPattern();
@@ -557,4 +559,45 @@ void ChildWinHojasTest::reportFilesOpenAsTabsWithTheirTables() {
 }
 
 QTEST_MAIN(ChildWinHojasTest)
+void ChildWinHojasTest::focusedSheetHasItsCaptionInBold() {
+  TVix V;
+  TChildWin W(V);
+  W.resize(900, 600);
+  W.show();
+  W.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&W));
+  struct {
+    int32_t Hoja;
+    QWidget *Control;
+    QLabel *Titulo;
+    const char *Texto;
+  } Casos[] = {{TChildWin::tbPiezas, W.sgPiezas->Vista(), W.pnTituloPiezas, "Piezas"},
+               {TChildWin::tbMateriales, W.sgMateriales->Vista(), W.pnTituloMateriales, "Materiales"},
+               {TChildWin::tbCintas, W.sgCintas->Vista(), W.pnTituloCintas, "Cintas"},
+               {TChildWin::tbGrupos, W.sgGrupos->Vista(), W.pnTituloGrupos, "Grupos"},
+               {TChildWin::tbSolucion, W.sgResultados->Vista(), W.pnTituloSolucion, "Solución"},
+               {TChildWin::tbPatrones, W.pbPatron, W.pnTituloPatrones, nullptr}};
+  QLabel *Titulos[] = {W.pnTituloPiezas,   W.pnTituloMateriales, W.pnTituloCintas, W.pnTituloGrupos,
+                       W.pnTituloSolucion, W.pnTituloPatrones,   W.pnTituloReportes, W.pnTituloUbis};
+  for (const auto &C : Casos) {
+    W.MostrarHoja(C.Hoja);
+    C.Control->setFocus();
+    QTRY_VERIFY(C.Control->hasFocus());
+    if (C.Texto) {
+      QVERIFY(C.Titulo->isVisible());
+      QCOMPARE(C.Titulo->text(), QString(C.Texto));
+    }
+    for (QLabel *T : Titulos)
+      QCOMPARE(T->font().bold(), T == C.Titulo);
+  }
+  // The inspector holds no sheet: every caption is regular.
+  W.InsPieza->setFocus();
+  W.pcInspector->setFocus();
+  QTRY_VERIFY(!W.pnTituloPatrones->font().bold());
+  // The grid captions take the colours of the other captions.
+  QCOMPARE(W.pnTituloPiezas->palette().color(QPalette::Window),
+           W.pnTituloPatrones->palette().color(QPalette::Window));
+  QVERIFY(W.pnTituloPiezas->autoFillBackground());
+}
+
 #include "ChildWinHojasTest.moc"

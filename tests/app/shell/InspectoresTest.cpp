@@ -9,6 +9,7 @@
 #include "grid/MiGrid.h"
 
 #include "model/Inicio.h"
+#include "model/Grupo.h"
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
@@ -16,6 +17,10 @@
 #include "model/VixProps.h"
 #include "model/Vixorio.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +67,7 @@ private slots:
   void valueListsFollowTheJobKind();
   void computedRowsOfMaterialsAndNodes();
   void resultsRowsAreTheFilteredPatterns();
+  void subGroupListChecksGroupsInTheOrderChosen();
 };
 
 void InspectoresTest::pieceOfALeafIsTypedOrChosen() {
@@ -199,6 +205,101 @@ void InspectoresTest::barJobAreasReadInTheLengthUnit() {
       QVERIFY2(Valor.endsWith(Barras ? " m" : " m2"), qPrintable(Valor));
     }
   }
+}
+
+
+
+
+namespace {
+
+// The ellipsis of the cell editor that has the focus, as a click on it.
+bool PulsarEllipsis() {
+  auto *Editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+  if (!Editor)
+    return false;
+  for (QAction *A : Editor->actions())
+    if (A->objectName() == "ellipsis") {
+      A->trigger();
+      return true;
+    }
+  return false;
+}
+
+QStringList Marcados(QListWidget *L) {
+  QStringList R;
+  for (int I = 0; I < L->count(); ++I)
+    if (L->item(I)->checkState() == Qt::Checked)
+      R << L->item(I)->text();
+  return R;
+}
+
+} // namespace
+
+void InspectoresTest::subGroupListChecksGroupsInTheOrderChosen() {
+  TVix V;
+  for (const char *C : {"puerta", "marco", "vidrio", "total"})
+    V.GetGrupos()->Agregar()->SetCodigo(C);
+  TChildWin W(V);
+  W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; }; // the inspectors show
+  W.AplicarInspectores();
+  W.resize(900, 600);
+  W.show();
+  W.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&W));
+  W.MostrarHoja(TChildWin::tbGrupos);
+  TMiGrid *G = W.sgGrupos;
+  int32_t Col = -1;
+  for (int32_t C = 1; C < G->ContadorVisibles(); ++C)
+    if (TPropiedad *P = G->InspectorAsociado->Propiedad(G->CampoVisible(C)->GetIDUsuario()))
+      if (P->GetNombre() == "Subgrupos")
+        Col = C;
+  QVERIFY(Col > 0);
+  G->SetCelda(Col, 4);
+  G->AbrirEdicion();
+  QVERIFY(PulsarEllipsis());
+  QListWidget *L = W.cklGrupos;
+  QVERIFY(L && L->isVisible());
+  QTRY_VERIFY(L->hasFocus());
+  QVERIFY(G->Vista()->isAncestorOf(L));
+  QCOMPARE(L->count(), 5);
+  QCOMPARE(Marcados(L), QStringList{"Ninguno"});
+  // Each group checked joins the checked ones at their end.
+  auto Marcar = [&](const QString &Texto, Qt::CheckState Estado = Qt::Checked) {
+    for (int I = 0; I < L->count(); ++I)
+      if (L->item(I)->text() == Texto)
+        return L->item(I)->setCheckState(Estado);
+    QFAIL(qPrintable(Texto));
+  };
+  Marcar("vidrio");
+  Marcar("marco");
+  Marcar("puerta");
+  QCOMPARE(Marcados(L), (QStringList{"vidrio", "marco", "puerta"}));
+  QCOMPARE(L->item(1)->text(), QString("vidrio"));
+  Marcar("vidrio", Qt::Unchecked);
+  // Escape hands the focus back to the cell, which ends the edit.
+  QTest::keyClick(L, Qt::Key_Escape);
+  QVERIFY(!L->isVisible());
+  QCOMPARE(V.GetGrupo(4)->GetListaSubGrupos(), std::string("marco/puerta"));
+
+  // From the inspector's row: the groups named stand checked at the top in
+  // their order; "Ninguno" clears them all.
+  TMiInspector *Ins = W.InsGrupo;
+  int32_t Fila = -1;
+  for (int32_t I = 0; I < Ins->ContadorPropiedades(); ++I)
+    if (Ins->Propiedad(I)->GetNombre() == "Subgrupos")
+      Fila = I;
+  Ins->MostrarPropiedad(Fila);
+  QVERIFY(PulsarEllipsis());
+  QTRY_VERIFY(L->hasFocus());
+  QVERIFY(Ins->Grid()->isAncestorOf(L));
+  QCOMPARE(L->item(1)->text(), QString("marco"));
+  QCOMPARE(L->item(2)->text(), QString("puerta"));
+  QCOMPARE(Marcados(L), (QStringList{"marco", "puerta"}));
+  L->item(0)->setCheckState(Qt::Checked);
+  QCOMPARE(Marcados(L), QStringList{"Ninguno"});
+  G->setFocus(); // leaving the list any other way ends it too
+  QVERIFY(!L->isVisible());
+  QVERIFY(V.GetGrupo(4)->GetSubGrupos().empty());
 }
 
 QTEST_MAIN(InspectoresTest)

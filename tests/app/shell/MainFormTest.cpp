@@ -14,6 +14,7 @@
 #include "model/Material.h"
 #include "model/Patron.h"
 #include "model/Pieza.h"
+#include "model/Reporte.h"
 #include "model/VixExcepciones.h"
 #include "model/VixTypes.h"
 #include "model/Vixorio.h"
@@ -95,6 +96,7 @@ private slots:
   void startUpScriptNameIsNeverSplicedUnescaped();
   void jobCommandsNeedAnActiveJobWindow();
   void missingRecentFileIsRemovedAndReported();
+  void recentReportOpensIntoTheCurrentJobWindow();
   void powerOffOnlyAfterEveryJobWindowClosed();
   void progressCancelsOnAKeyPressedDuringIt();
   void noJobClosesUnderARunningProgress();
@@ -286,6 +288,59 @@ void MainFormTest::missingRecentFileIsRemovedAndReported() {
   QCOMPARE(E.Mostrados.first(), "!No se encontró el archivo " + Perdido);
   QVERIFY(Globales().RecientesVix.empty());
   QVERIFY(E.Principal().Salir());
+}
+
+void MainFormTest::recentReportOpensIntoTheCurrentJobWindow() {
+  TEscenario E;
+  const QString Archivo = E.Ruta("largos.rpz"), Malo = E.Ruta("malo.rpz");
+  {
+    TVix Modelo;
+    TReporte R(&Modelo);
+    R.AgregarCampo(2, mpPieza);
+    R.SetTitulo("Largos");
+    R.Guardar(Archivo.toStdString());
+  }
+  {
+    std::ofstream(Malo.toStdString()) << "no es un reporte";
+  }
+  TMainForm &P = E.Principal();
+  P.AgregarRecienteReporte(Archivo);
+  P.AgregarRecienteReporte(Malo);
+  QMenu *Menu = nullptr;
+  for (QMenu *M : P.findChildren<QMenu *>())
+    if (M->title() == QObject::tr("Reportes recientes"))
+      Menu = M;
+  QVERIFY(Menu);
+  auto Pulsar = [&](const QString &Nombre) {
+    for (QAction *A : Menu->actions())
+      if (A->text() == Nombre)
+        return A->trigger();
+    QFAIL(qPrintable(Nombre));
+  };
+  // Without a job window the user is told why nothing opens; the list keeps the file.
+  Pulsar("largos.rpz");
+  QCOMPARE(E.Mostrados.size(), 1);
+  QVERIFY(E.Mostrados.first().startsWith('!'));
+  QVERIFY(E.Mostrados.first().contains(Archivo));
+  QCOMPARE(Globales().RecientesRep.size(), size_t(2));
+
+  TMDIChild *V = P.AbrirDocumento(QString());
+  TChildWin &W = *V->Cuerpo();
+  Pulsar("largos.rpz");
+  QCOMPARE(V->Vix().GetReportes()->Contador(), 1);
+  QCOMPARE(W.dtbReportes->count(), 1);
+  QCOMPARE(W.HojaActual(), int32_t(TChildWin::tbReportes));
+  QCOMPARE(W.pnTituloReportes->text(), QString("Largos"));
+  QCOMPARE(QString::fromStdString(Globales().RecientesRep.front()), Archivo); // moved to the top
+  // A damaged file is refused with the reader's message and adds nothing.
+  E.Mostrados.clear();
+  Pulsar("malo.rpz");
+  QCOMPARE(E.Mostrados.size(), 1);
+  QVERIFY(E.Mostrados.first().startsWith('!'));
+  QCOMPARE(V->Vix().GetReportes()->Contador(), 1);
+  QCOMPARE(W.pnTituloReportes->text(), QString("Largos"));
+  E.Respuestas = {mrNo, mrNo};
+  QVERIFY(P.Salir());
 }
 
 void MainFormTest::powerOffOnlyAfterEveryJobWindowClosed() {

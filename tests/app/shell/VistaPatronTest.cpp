@@ -7,7 +7,10 @@
 #include "grid/MiGrid.h"
 #include "shell/ServiciosQt.h"
 
+#include "geometry/Contorno.h"
 #include "geometry/Dibujo.h"
+#include "geometry/Forma.h"
+#include "geometry/Segmento.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -99,6 +102,7 @@ private slots:
   void thumbnailFollowsTheCurrentItemAndTheZoom();
   void selectedNodeIsPlainlyMarked();
   void emptySheetsSayWhatTheyShowAndHowToGetThere();
+  void shapeAndContourPagesDrawTheirThumbnails();
 };
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
@@ -455,6 +459,68 @@ void VistaPatronTest::emptySheetsSayWhatTheyShowAndHowToGetThere() {
   V.GetReportes()->Agregar();
   W.MostrarHoja(TChildWin::tbReportes);
   QVERIFY(W.dtbReportes->isVisible());
+}
+
+namespace {
+
+// Pixels of the thumbnail that differ from its background corner.
+int Dibujados(const QImage &I) {
+  int N = 0;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X)
+      N += I.pixel(X, Y) != I.pixel(0, 0);
+  return N;
+}
+
+} // namespace
+
+void VistaPatronTest::shapeAndContourPagesDrawTheirThumbnails() {
+  TVix V;
+  TPieza *P = V.GetPiezas()->Agregar();
+  P->SetForma(std::make_unique<TForma>(&V));
+  auto C = std::make_unique<TContorno>(&V);
+  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{80, 0}, TRPoint{80, 30}, TRPoint{0, 30}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+  auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
+  TChildWin W(V);
+  W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
+  W.AplicarInspectores();
+  W.AplicarMiniaturas();
+  Mostrar(W);
+  auto Miniatura = [&] {
+    QCoreApplication::processEvents();
+    return W.pbPreview->grab().toImage();
+  };
+  // The shapes page with nothing selected draws nothing.
+  W.pcInspector->setTabVisible(TChildWin::tbForma, true);
+  W.pcInspector->setCurrentIndex(TChildWin::tbForma);
+  QVERIFY(W.pbPreview->isVisible());
+  QCOMPARE(Dibujados(Miniatura()), 0);
+  W.InspeccionarForma(P->GetForma());
+
+  // The contours page draws the selected contour; a segment is marked and unmarked.
+  W.pcInspector->setTabVisible(TChildWin::tbContorno, true);
+  W.pcInspector->setCurrentIndex(TChildWin::tbContorno);
+  W.InspeccionarContornos({K});
+  const QImage Contorno = Miniatura();
+  QVERIFY(Dibujados(Contorno) > 0);
+  W.ResaltarSegmento(K->GetSeg(2));
+  QCOMPARE(W.SegmentoResaltado, K->GetSeg(2));
+  QVERIFY(Miniatura() != Contorno);
+  W.ResaltarSegmento(K->GetSeg(2));
+  QCOMPARE(Miniatura(), Contorno);
+  // Not while the shape editor holds selected points.
+  W.HayPuntosSeleccionados = [] { return true; };
+  W.ResaltarSegmento(K->GetSeg(1));
+  QVERIFY(!W.SegmentoResaltado);
+  W.HayPuntosSeleccionados = nullptr;
+  // A mark left on a segment that has gone is dropped, never followed.
+  W.ResaltarSegmento(K->GetSeg(1));
+  K->GetSegmentos()->Eliminar(1);
+  Miniatura();
+  QVERIFY(!W.SegmentoResaltado);
+  W.InspeccionarContornos({});
+  W.InspeccionarForma(nullptr);
 }
 
 QTEST_MAIN(VistaPatronTest)
