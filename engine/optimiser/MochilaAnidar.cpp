@@ -37,7 +37,8 @@ int64_t MayorHueco(const MotorUbi::TFigura &F) {
   return Mayor;
 }
 
-// Whether P lies inside a hole of the grown figure.
+} // namespace
+
 bool EnHueco(const MotorUbi::TFigura &F, MotorUbi::TCoordenada P) {
   for (const MotorUbi::TContorno &C : F.GetCreci())
     if ((C.Hueco || C.GetArea() < 0) && C.EsPuntoInterior(P))
@@ -45,7 +46,13 @@ bool EnHueco(const MotorUbi::TFigura &F, MotorUbi::TCoordenada P) {
   return false;
 }
 
-} // namespace
+MotorUbi::TUbicacion UbiEnMarco(const MotorUbi::TUbicacion &H, const MotorUbi::TUbicacion &U) {
+  MotorUbi::TUbicacion N = U;
+  N.Pos = ((U.Pos - H.Pos) < MotorUbi::gn(-H.Rotacion)) > H.Reflexion;
+  N.Rotacion = MotorUbi::gn((U.Rotacion - H.Rotacion) * MotorUbi::fs(H.Reflexion));
+  N.Reflexion = (U.Reflexion + H.Reflexion) % 2;
+  return N;
+}
 
 void TMochila::AnidarFormas() {
   if (PiezasForma.empty() || !Vix->GetCalculo()->GetOpcion(ocAnidarFormas))
