@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <deque>
+#include <functional>
 #include <vector>
 
 using namespace prueba;
@@ -186,6 +189,68 @@ TEST(FormasUsuario, InactiveSheetsAndPiecesGiveNoBlocks) {
   TMochila M(&V, nullptr);
   ASSERT_EQ(M.PuzlesUser.size(), 1u);
   EXPECT_EQ(M.PuzlesUser[0].size(), 1u) << "the disc of the piece with nothing to cut is left out";
+}
+
+// A disc drawn off-centre in a ring's hole: the nesting uses the user's
+// layout for as many rings as there are discs, and the calculation puts the
+// discs back where the user drew them, with the job's quantities right.
+TEST(FormasUsuario, ALayoutDrawnInAHoleIsUsedAndTheTotalsStayRight) {
+  TVix V;
+  Opciones(V, true);
+  Material(V, 300, 250);
+  TPieza *R = Anillo(V, 2);
+  TPieza *D = Disco(V, 3);
+  TUbiVix *H = Hoja(V);
+  Poner(H, R, 100, 100, 1);
+  Poner(H, D, 122, 127, 1);
+  {
+    TMochila M(&V, nullptr);
+    ASSERT_EQ(M.AnidUser[0].size(), 1u);
+    M.CalcularPuzles();
+    EXPECT_TRUE(M.AnidUser.empty());
+    ASSERT_EQ(M.Anidamiento.size(), 1u);
+    const std::deque<TAnidamiento> &Capas = M.Anidamiento.begin()->second;
+    ASSERT_EQ(Capas.size(), 1u);
+    EXPECT_EQ(Capas[0].Cant, 2) << "both rings take the drawn disc";
+    ASSERT_EQ(Capas[0].Ubicaciones.size(), 1u);
+    const MotorUbi::TRectangulo Anillo = M.FigsPza[1].GetRect(), Disco = Capas[0].Ubicaciones[0].Rect;
+    EXPECT_EQ(Disco.X1 - Anillo.X1, V.InternalDim(22));
+    EXPECT_EQ(Disco.Y1 - Anillo.Y1, V.InternalDim(27));
+    EXPECT_EQ(D->GetCantidad(), 1);
+    M.QuitarAnidamiento();
+  }
+  EXPECT_EQ(D->GetCantidad(), 3);
+  ASSERT_TRUE(CalcularTrabajo(V));
+  EXPECT_EQ(D->GetCantidad(), 3);
+  EXPECT_EQ(R->GetRealVsOrden().ComoDouble(), 0);
+  EXPECT_EQ(D->GetRealVsOrden().ComoDouble(), 0);
+  int32_t Colocadas = 0, ComoDibujados = 0;
+  for (int32_t I = 1; I <= V.GetPatrones()->Contador(); ++I) {
+    TPatron *P = V.GetPatron(I);
+    Colocadas += ComprobarHojas(P->GetRaiz());
+    if (P->GetRepExacta() == 0)
+      continue;
+    // Each ring placed with a disc at the drawn offset from its corner.
+    const std::function<void(TDravo *)> Buscar = [&](TDravo *N) {
+      if (N->GetIzq()) {
+        Buscar(N->GetIzq());
+        Buscar(N->GetDer());
+        return;
+      }
+      TUbiDravo *U = N->GetUbi();
+      for (int32_t A = 1; U && A <= U->GetPolos()->Contador(); ++A)
+        for (int32_t B = 1; B <= U->GetPolos()->Contador(); ++B) {
+          TPolo *PA = U->GetPolo(A), *PB = U->GetPolo(B);
+          if (PA->GetForma() != R->GetForma() || PB->GetForma() != D->GetForma() || PA->GetRotacion() != 0)
+            continue;
+          const TRRect RA = PA->GetRect(), RB = PB->GetRect();
+          ComoDibujados += std::abs(RB.X1 - RA.X1 - 22) < 1e-3 && std::abs(RB.Y1 - RA.Y1 - 27) < 1e-3;
+        }
+    };
+    Buscar(P->GetRaiz());
+  }
+  EXPECT_GT(Colocadas, 0);
+  EXPECT_GT(ComoDibujados, 0) << "a ring carries its disc as drawn";
 }
 
 } // namespace
