@@ -38,6 +38,19 @@ int64_t MayorHueco(const MotorUbi::TFigura &F) {
   return Mayor;
 }
 
+// One nesting run of AnidarFormas: a cancel passes on; after any other
+// failure, a force included, D holds what the run placed before it stopped.
+void Anidar(MotorUbi::AFigura &Figs, MotorUbi::TDescriptorUbi &D) {
+  try {
+    MotorUbi::CalcularUbi(Figs, D, nullptr);
+  } catch (const ECalculoAbortado &) {
+    throw;
+  } catch (const MotorUbi::ECanceladoUsuario &) {
+    throw ECalculoAbortado();
+  } catch (const std::exception &) {
+  }
+}
+
 } // namespace
 
 bool EnHueco(const MotorUbi::TFigura &F, MotorUbi::TCoordenada P) {
@@ -155,15 +168,7 @@ void TMochila::AnidarFormas() {
       D.Fijas = Colocadas;
       for (MotorUbi::TUbicacion &U : D.Fijas)
         U.Figura = EnFigs[static_cast<size_t>(U.Figura)];
-      try {
-        MotorUbi::CalcularUbi(Figs, D, nullptr);
-      } catch (const ECalculoAbortado &) {
-        throw;
-      } catch (const MotorUbi::ECanceladoUsuario &) {
-        throw ECalculoAbortado();
-      } catch (const std::exception &) {
-        // What the run placed before it stopped is read below.
-      }
+      Anidar(Figs, D);
       // Figura the figures' Dueno: the optimiser index.
       MotorUbi::DesglosarMatrices(D.Ubis, Colocadas);
     }
@@ -225,15 +230,7 @@ void TMochila::AnidarFormas() {
       D.RotPuzle = Ajustes.GetRotPuzle();
       D.EncajeParejas = Ajustes.GetEncajeParejas();
       D.LimiteEstricto = true;
-      try {
-        MotorUbi::CalcularUbi(Figs, D, nullptr);
-      } catch (const ECalculoAbortado &) {
-        throw;
-      } catch (const MotorUbi::ECanceladoUsuario &) {
-        throw ECalculoAbortado();
-      } catch (const std::exception &) {
-        // What the run placed before it stopped is read below.
-      }
+      Anidar(Figs, D);
       // The host's placement gives the frame; the others inside its holes
       // form the layout.
       auto Propia = std::find_if(D.Ubis.begin(), D.Ubis.end(),

@@ -25,6 +25,9 @@ enum class TClaseGrupo { Puzle, Anidado, Ignorado };
 void TMochila::ElegirPuzlesUser() {
   PuzlesUser.clear();
   AnidUser.assign(PiezasForma.size(), {});
+  // Without placeable shapes (bar jobs among them) nothing drawn can be cut.
+  if (PiezasForma.empty())
+    return;
   const bool Anidar = Vix->GetCalculo()->GetOpcion(ocAnidarFormas);
   // Position in PiezasForma by optimiser index, -1 for pieces cut as rectangles.
   AInt32 EnFormas(Piezas.size(), -1);
