@@ -129,10 +129,6 @@ void TMochila::ElegirMateriales() {
   AnchosMat = Distintos(AnchoMat);
 }
 
-// User-drawn blocks are placements of free shapes; with rectangles only
-// there is nothing to collect.
-void TMochila::ElegirPuzlesUser() {}
-
 // --- Shared tests -----------------------------------------------------------------------------
 
 bool TMochila::EsLargoMat(int32_t N) const {
@@ -321,6 +317,7 @@ void TMochila::CrearPuzles() {
     Puzles.push_back(std::move(P));
   }
   CrearPuzlesForma();
+  CrearPuzlesUser();
 }
 
 void TMochila::AsignarPiezas(TPuzle &P) {

@@ -252,6 +252,12 @@ public:
   MAnidamiento Anidamiento;
   std::vector<TPieza *> PiezasAnid;
   AInt32 CantAnid;
+  // What the user drew on the job's placement sheets: blocks of shapes
+  // (Figura the piece's ID, so that they outlive a new choice of pieces),
+  // and, by position in PiezasForma, the layouts drawn with that shape as
+  // host (its own placement first; Figura the position in PiezasForma).
+  std::vector<MotorUbi::AUbicacion> PuzlesUser;
+  std::vector<std::vector<MotorUbi::AUbicacion>> AnidUser;
   // Arrangements computed and blocks still to arrange, for the progress,
   // changed under Seccion by the shape workers.
   int32_t CantUbis = 0, PuzlesPendientes = 0;
@@ -273,6 +279,8 @@ private:
   void CandidatosExactos(TPuzle &P, ARedravo &Provisionales, const std::function<int32_t(const TRedravo &)> &Copias);
   // Shape blocks (MochilaFormas.cpp).
   void CrearPuzlesForma();
+  // User blocks (MochilaUser.cpp).
+  void CrearPuzlesUser();
   void AsignarFigs(const TPuzle &P, MotorUbi::AFigura &Figs) const;
   // The shape blocks' arrangements, shared out to max(1, min(Procesadores,
   // blocks)) workers; only the first reports progress. A force ends the
@@ -297,6 +305,12 @@ private:
 
   friend class TCalcParal;
 };
+
+// Placement U brought into the frame of the host placement H: where U lies
+// for H unturned, unmirrored, at the origin (the inverse of ComponerUbi).
+MotorUbi::TUbicacion UbiEnMarco(const MotorUbi::TUbicacion &H, const MotorUbi::TUbicacion &U);
+// Whether P lies inside a hole of the figure grown by the kerf.
+bool EnHueco(const MotorUbi::TFigura &F, MotorUbi::TCoordenada P);
 
 // Keeps the candidates that no earlier (no longer) and no wider candidate
 // beats or equals in value; Cands must be sorted shortest, then narrowest,

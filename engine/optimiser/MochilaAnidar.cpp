@@ -24,6 +24,7 @@
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -37,7 +38,21 @@ int64_t MayorHueco(const MotorUbi::TFigura &F) {
   return Mayor;
 }
 
-// Whether P lies inside a hole of the grown figure.
+// One nesting run of AnidarFormas: a cancel passes on; after any other
+// failure, a force included, D holds what the run placed before it stopped.
+void Anidar(MotorUbi::AFigura &Figs, MotorUbi::TDescriptorUbi &D) {
+  try {
+    MotorUbi::CalcularUbi(Figs, D, nullptr);
+  } catch (const ECalculoAbortado &) {
+    throw;
+  } catch (const MotorUbi::ECanceladoUsuario &) {
+    throw ECalculoAbortado();
+  } catch (const std::exception &) {
+  }
+}
+
+} // namespace
+
 bool EnHueco(const MotorUbi::TFigura &F, MotorUbi::TCoordenada P) {
   for (const MotorUbi::TContorno &C : F.GetCreci())
     if ((C.Hueco || C.GetArea() < 0) && C.EsPuntoInterior(P))
@@ -45,7 +60,13 @@ bool EnHueco(const MotorUbi::TFigura &F, MotorUbi::TCoordenada P) {
   return false;
 }
 
-} // namespace
+MotorUbi::TUbicacion UbiEnMarco(const MotorUbi::TUbicacion &H, const MotorUbi::TUbicacion &U) {
+  MotorUbi::TUbicacion N = U;
+  N.Pos = ((U.Pos - H.Pos) < MotorUbi::gn(-H.Rotacion)) > H.Reflexion;
+  N.Rotacion = MotorUbi::gn((U.Rotacion - H.Rotacion) * MotorUbi::fs(H.Reflexion));
+  N.Reflexion = (U.Reflexion + H.Reflexion) % 2;
+  return N;
+}
 
 void TMochila::AnidarFormas() {
   if (PiezasForma.empty() || !Vix->GetCalculo()->GetOpcion(ocAnidarFormas))
@@ -61,6 +82,107 @@ void TMochila::AnidarFormas() {
   const TUbicacion &Ajustes = *Vix->GetUbicacion();
   AInt32 Pendientes = Faltan;
   AInt32 Anidadas(Piezas.size(), 0);
+  // Records a layout of the host H (placements in its frame, inside its
+  // holes, Figura the optimiser index) for as many hosts as its pieces
+  // allow; False when it holds nothing or no host can take it.
+  const auto Registrar = [&](int32_t H, MotorUbi::AUbicacion Capa) {
+    if (Capa.empty())
+      return false;
+    AInt32 Cuenta(Piezas.size(), 0);
+    for (const MotorUbi::TUbicacion &U : Capa)
+      ++Cuenta[static_cast<size_t>(U.Figura)];
+    int32_t Veces = Pendientes[static_cast<size_t>(H)];
+    for (size_t K = 1; K < Cuenta.size(); ++K)
+      if (Cuenta[K] > 0)
+        Veces = std::min(Veces, Pendientes[K] / Cuenta[K]);
+    if (Veces <= 0)
+      return false;
+    Pendientes[static_cast<size_t>(H)] -= Veces;
+    for (size_t K = 1; K < Cuenta.size(); ++K)
+      if (Cuenta[K] > 0) {
+        Pendientes[K] -= Cuenta[K] * Veces;
+        Anidadas[K] += Cuenta[K] * Veces;
+        AreaAnidada += Piezas[K]->GetAreaMed() * Cuenta[K] * Veces;
+      }
+    TAnidamiento A;
+    A.Ubicaciones = std::move(Capa);
+    for (MotorUbi::TUbicacion &U : A.Ubicaciones)
+      U.Figura = Piezas[static_cast<size_t>(U.Figura)]->GetID();
+    A.Cant = Veces;
+    Anidamiento[Piezas[static_cast<size_t>(H)]->GetID()].push_back(std::move(A));
+    if (Progreso)
+      Progreso->IncrementarCantGen(1);
+    return true;
+  };
+  // One recording of a layout the user drew (its host's own placement first,
+  // Figura the position in PiezasForma), filled first with the other shapes
+  // still pending that fit the host's holes. False when its pieces no
+  // longer last or nothing was recorded.
+  const auto RegistrarDibujada = [&](int32_t H, const MotorUbi::AUbicacion &Dibujo) {
+    const MotorUbi::TFigura &Huesped = FigsPza[static_cast<size_t>(H)];
+    AInt32 Uso(Piezas.size(), 0);
+    MotorUbi::AUbicacion Colocadas = Dibujo;
+    for (MotorUbi::TUbicacion &U : Colocadas) {
+      U.Figura = PiezasForma[static_cast<size_t>(U.Figura)];
+      ++Uso[static_cast<size_t>(U.Figura)];
+    }
+    for (size_t K = 1; K < Uso.size(); ++K)
+      if (Uso[K] > Pendientes[K])
+        return false;
+    // The host's rectangle, turned and mirrored as drawn, at the origin.
+    const MotorUbi::TRectangulo RH =
+        Huesped.GetRectRot(Colocadas[0].Reflexion, Colocadas[0].Rotacion) + Colocadas[0].Pos;
+    for (MotorUbi::TUbicacion &U : Colocadas)
+      U.Pos = U.Pos - MotorUbi::TCoordenada{RH.X1, RH.Y1};
+    MotorUbi::AFigura Figs;
+    AInt32 EnFigs(Piezas.size(), -1);
+    const auto Figura = [&](int32_t K) {
+      if (EnFigs[static_cast<size_t>(K)] < 0) {
+        EnFigs[static_cast<size_t>(K)] = static_cast<int32_t>(Figs.size());
+        Figs.push_back(FigsPza[static_cast<size_t>(K)]);
+        Figs.back().Relleno = false;
+      }
+      return EnFigs[static_cast<size_t>(K)];
+    };
+    for (const MotorUbi::TUbicacion &U : Colocadas)
+      Figura(U.Figura);
+    const int64_t Hueco = MayorHueco(Huesped);
+    int32_t Rellenos = 0;
+    for (int32_t K : PiezasForma) {
+      const int32_t Exceso = Pendientes[static_cast<size_t>(K)] - Uso[static_cast<size_t>(K)];
+      if (K == H || Exceso <= 0 || FigsPza[static_cast<size_t>(K)].GetAreaCreci() > Hueco)
+        continue;
+      MotorUbi::TFigura &F = Figs[static_cast<size_t>(Figura(K))];
+      F.Relleno = true;
+      F.MulRelleno = Exceso;
+      ++Rellenos;
+    }
+    if (Rellenos > 0) {
+      MotorUbi::TDescriptorUbi D;
+      D.Create();
+      D.Fases = fsRelleno;
+      D.LargoArea = static_cast<int32_t>(RH.Largo());
+      D.AnchoArea = static_cast<int32_t>(RH.Ancho());
+      D.Relleno = Ajustes.GetRelleno();
+      D.RotRelle = Ajustes.GetRotRelle();
+      D.Fijas = Colocadas;
+      for (MotorUbi::TUbicacion &U : D.Fijas)
+        U.Figura = EnFigs[static_cast<size_t>(U.Figura)];
+      Anidar(Figs, D);
+      // Figura the figures' Dueno: the optimiser index.
+      MotorUbi::DesglosarMatrices(D.Ubis, Colocadas);
+    }
+    if (Colocadas.empty() || Colocadas.front().Figura != H)
+      return false;
+    MotorUbi::AUbicacion Capa;
+    for (size_t I = 1; I < Colocadas.size(); ++I) {
+      MotorUbi::TUbicacion N = UbiEnMarco(Colocadas.front(), Colocadas[I]);
+      N.Rect = FigsPza[static_cast<size_t>(N.Figura)].GetRectRot(N.Reflexion, N.Rotacion) + N.Pos;
+      if (EnHueco(Huesped, N.Pos))
+        Capa.push_back(N);
+    }
+    return Registrar(H, std::move(Capa));
+  };
   for (size_t iHuesped = 0; iHuesped < PiezasForma.size(); ++iHuesped) {
     const int32_t H = PiezasForma[iHuesped];
     const MotorUbi::TFigura &Huesped = FigsPza[static_cast<size_t>(H)];
@@ -68,6 +190,15 @@ void TMochila::AnidarFormas() {
     if (Hueco <= 0)
       continue;
     const int32_t Propias = Pendientes[static_cast<size_t>(H)];
+    // The layouts the user drew for this host first, each as long as its
+    // pieces last.
+    std::deque<MotorUbi::AUbicacion> Dibujadas;
+    if (iHuesped < AnidUser.size())
+      Dibujadas.assign(AnidUser[iHuesped].begin(), AnidUser[iHuesped].end());
+    while (!Dibujadas.empty()) {
+      if (!RegistrarDibujada(H, Dibujadas.front()))
+        Dibujadas.pop_front();
+    }
     while (Pendientes[static_cast<size_t>(H)] > 0) {
       // The host alone, unturned, and every later shape still pending that
       // fits its largest hole.
@@ -99,15 +230,7 @@ void TMochila::AnidarFormas() {
       D.RotPuzle = Ajustes.GetRotPuzle();
       D.EncajeParejas = Ajustes.GetEncajeParejas();
       D.LimiteEstricto = true;
-      try {
-        MotorUbi::CalcularUbi(Figs, D, nullptr);
-      } catch (const ECalculoAbortado &) {
-        throw;
-      } catch (const MotorUbi::ECanceladoUsuario &) {
-        throw ECalculoAbortado();
-      } catch (const std::exception &) {
-        // What the run placed before it stopped is read below.
-      }
+      Anidar(Figs, D);
       // The host's placement gives the frame; the others inside its holes
       // form the layout.
       auto Propia = std::find_if(D.Ubis.begin(), D.Ubis.end(),
@@ -115,44 +238,24 @@ void TMochila::AnidarFormas() {
       if (Propia == D.Ubis.end())
         break;
       const MotorUbi::TCoordenada Origen = Propia->Pos;
-      TAnidamiento A;
-      AInt32 Cuenta(Piezas.size(), 0);
+      MotorUbi::AUbicacion Capa;
       for (const MotorUbi::TUbicacion &U : D.Ubis) {
         if (&U == &*Propia)
           continue;
         MotorUbi::TUbicacion N = U;
         N.Pos = U.Pos - Origen;
         N.Rect = U.Rect - Origen;
-        if (!EnHueco(Huesped, N.Rect.Centro()))
-          continue;
-        ++Cuenta[static_cast<size_t>(U.Figura)];
-        A.Ubicaciones.push_back(N);
+        if (EnHueco(Huesped, N.Rect.Centro()))
+          Capa.push_back(N);
       }
-      if (A.Ubicaciones.empty())
+      if (!Registrar(H, std::move(Capa)))
         break;
-      int32_t Veces = Pendientes[static_cast<size_t>(H)];
-      for (size_t K = 1; K < Cuenta.size(); ++K)
-        if (Cuenta[K] > 0)
-          Veces = std::min(Veces, Pendientes[K] / Cuenta[K]);
-      if (Veces <= 0)
-        break;
-      Pendientes[static_cast<size_t>(H)] -= Veces;
-      for (size_t K = 1; K < Cuenta.size(); ++K)
-        if (Cuenta[K] > 0) {
-          Pendientes[K] -= Cuenta[K] * Veces;
-          Anidadas[K] += Cuenta[K] * Veces;
-          AreaAnidada += Piezas[K]->GetAreaMed() * Cuenta[K] * Veces;
-        }
-      for (MotorUbi::TUbicacion &U : A.Ubicaciones)
-        U.Figura = Piezas[static_cast<size_t>(U.Figura)]->GetID();
-      A.Cant = Veces;
-      Anidamiento[Piezas[static_cast<size_t>(H)]->GetID()].push_back(std::move(A));
-      if (Progreso)
-        Progreso->IncrementarCantGen(1);
     }
     // The host is still cut: its count only bounded the layouts.
     Pendientes[static_cast<size_t>(H)] = Propias;
   }
+  // Their positions in PiezasForma do not outlive a new choice of pieces.
+  AnidUser.clear();
   if (Progreso) {
     Progreso->IniciarCantGen(0);
     Progreso->FinProceso();
