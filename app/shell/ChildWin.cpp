@@ -1388,6 +1388,15 @@ void TChildWin::CambioActual(TObjeto *Holder) {
     CargarHojaReporte(Documento.GetReportes()->GetActual());
     return;
   }
+  // A new current segment of the contour the contour inspector shows alone:
+  // the inspector reads it again and the thumbnail marks it instead of the last.
+  if (InsCon->HayUnico())
+    if (auto *C = dynamic_cast<TContorno *>(InsCon->GetObjeto(InsCon->Primero())); C && Cole == C->GetSegmentos()) {
+      InsCon->Refrescar();
+      SegmentoResaltado = nullptr;
+      ResaltarSegmento(dynamic_cast<TSegmento *>(Cole->GetItem(Cole->GetIDActual())));
+      return;
+    }
   // The thumbnail shows the current piece or material.
   if ((Cole == Documento.GetPiezas() && pcInspector->currentIndex() == tbPieza) ||
       (Cole == Documento.GetMateriales() && pcInspector->currentIndex() == tbMaterial))

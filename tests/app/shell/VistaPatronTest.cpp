@@ -514,6 +514,14 @@ void VistaPatronTest::shapeAndContourPagesDrawTheirThumbnails() {
   W.ResaltarSegmento(K->GetSeg(1));
   QVERIFY(!W.SegmentoResaltado);
   W.HayPuntosSeleccionados = nullptr;
+  // Choosing a segment of the contour shown marks it, in place of the last.
+  K->GetSegmentos()->SetIDActual(3);
+  QCoreApplication::processEvents();
+  QCOMPARE(W.SegmentoResaltado, K->GetSeg(3));
+  K->GetSegmentos()->SetIDActual(4);
+  QCoreApplication::processEvents();
+  QCOMPARE(W.SegmentoResaltado, K->GetSeg(4));
+  W.ResaltarSegmento(K->GetSeg(4));
   // A mark left on a segment that has gone is dropped, never followed.
   W.ResaltarSegmento(K->GetSeg(1));
   K->GetSegmentos()->Eliminar(1);
