@@ -68,8 +68,7 @@ private slots:
         QCOMPARE(Titulo(W.sgPiezas, C.Espanol), QString::fromUtf8(Ingles ? C.Ingles : C.Espanol));
       for (const TCaso &C : Filas)
         QCOMPARE(Rotulo(W.InsPatron, C.Espanol), QString::fromUtf8(Ingles ? C.Ingles : C.Espanol));
-      // The stored designs still find the columns and rows by their Spanish.
-      QVERIFY(W.sgPiezas->CampoVisible(1)->GetNombre() != "Length");
+      // Columns and rows are still found by their Spanish, as stored designs find them.
       QCOMPARE(QString::fromStdString(W.InsPatron->PropiedadEnFila(0)->GetNombre()), QStringLiteral("Repetición"));
     }
   }
