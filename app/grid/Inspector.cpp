@@ -6,6 +6,7 @@
 #include "model/Servicios.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -68,7 +69,7 @@ QVariant TModeloInspector::data(const QModelIndex &I, int Rol) const {
   if (I.column() == 0) {
     // The tree margin and the fold box, in text: the name column is plain.
     QString Caja = P->GetContenedor() ? (P->GetContraido() ? "+ " : "- ") : "  ";
-    return QString((P->Sangria() - 15) / 4 * 2, ' ') + Caja + Q(P->GetNombre());
+    return QString((P->Sangria() - 15) / 4 * 2, ' ') + Caja + Inspector->TituloVisible(P->GetNombre());
   }
   // A category row shows a value only when it carries a code of its own.
   if (P->GetEstilo() == epCategoria && P->GetIDUsuario() == -1)
@@ -279,6 +280,14 @@ TMiInspector::~TMiInspector() {
 bool TMiInspector::GetSelectorVisible() const { return CajaSelector->isVisibleTo(this); }
 
 void TMiInspector::SetSelectorVisible(bool Visible) { CajaSelector->setVisible(Visible); }
+
+QString TMiInspector::TituloVisible(const std::string &Titulo) const {
+  // A single letter is an axis, the same in every language; the module's
+  // one-letter texts are words.
+  if (!ContextoTitulos || Titulo.size() < 2)
+    return Q(Titulo);
+  return QCoreApplication::translate(ContextoTitulos, Titulo.c_str());
+}
 
 void TMiInspector::SetAnchoNombres(int Ancho) { Rejilla->setColumnWidth(0, Ancho); }
 

@@ -72,6 +72,12 @@ public:
   void MostrarPropiedad(int32_t Indice);
   void AbrirEdicion(int32_t Fila);
   void SetAnchoNombres(int Ancho);
+  // The context the row captions are translated in where they are shown;
+  // none shows them as written. The rows keep their own captions, which stay
+  // the keys of stored designs and lookups.
+  const char *ContextoTitulos = nullptr;
+  // A row's caption as its caption cell shows it.
+  QString TituloVisible(const std::string &Titulo) const;
 
   QComboBox *Selector() const { return CajaSelector; }
   TInspGrid *Grid() const { return Rejilla; }

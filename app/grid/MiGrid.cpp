@@ -36,7 +36,7 @@ QVariant TModeloGrid::data(const QModelIndex &I, int Rol) const {
 QVariant TModeloGrid::headerData(int Seccion, Qt::Orientation O, int Rol) const {
   if (O != Qt::Horizontal || Rol != Qt::DisplayRole)
     return {};
-  return Q(Grid->LeerCelda(Seccion, 0));
+  return Grid->TituloVisible(Grid->LeerCelda(Seccion, 0));
 }
 
 Qt::ItemFlags TModeloGrid::flags(const QModelIndex &I) const {
@@ -283,7 +283,7 @@ void TCabeceraGrid::paintEvent(QPaintEvent *) {
     P.drawRect(R);
     int Alinear = S.Alineacion < 0 ? Qt::AlignLeft : S.Alineacion > 0 ? Qt::AlignRight : Qt::AlignHCenter;
     P.setPen(palette().color(QPalette::ButtonText));
-    P.drawText(R.adjusted(3, 0, -3, 0), Alinear | Qt::AlignVCenter, Q(S.Texto));
+    P.drawText(R.adjusted(3, 0, -3, 0), Alinear | Qt::AlignVCenter, Grid->TituloVisible(S.Texto));
   }
 }
 
@@ -367,10 +367,18 @@ TMiGrid::~TMiGrid() {
   delete Modelo;
 }
 
+QString TMiGrid::TituloVisible(const std::string &Titulo) const {
+  // A single letter is an axis, the same in every language; the module's
+  // one-letter texts are words.
+  if (!ContextoTitulos || Titulo.size() < 2)
+    return Q(Titulo);
+  return QCoreApplication::translate(ContextoTitulos, Titulo.c_str());
+}
+
 void TMiGrid::AnchoParaTitulo(TCampo &Campo) const {
   QHeaderView *H = VistaTabla->horizontalHeader();
   int Margen = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H) + 8;
-  int32_t Ancho = QFontMetrics(H->font()).horizontalAdvance(QString::fromStdString(Campo.GetNombre())) + Margen;
+  int32_t Ancho = QFontMetrics(H->font()).horizontalAdvance(TituloVisible(Campo.GetNombre())) + Margen;
   if (Ancho > Campo.GetAncho())
     Campo.SetAncho(Ancho);
 }

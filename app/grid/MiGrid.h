@@ -114,6 +114,12 @@ public:
   // design widths were meant for a much smaller font. Call before the
   // design is kept (GuardarDefecto), so a width the user stores still wins.
   void AnchoParaTitulo(TCampo &Campo) const;
+  // The context the column and category captions are translated in where
+  // they are shown; none shows them as written. The fields keep their own
+  // captions, which stay the keys of stored designs and lookups.
+  const char *ContextoTitulos = nullptr;
+  // A caption as the header shows it.
+  QString TituloVisible(const std::string &Titulo) const;
 
   TVistaGrid *Vista() const { return VistaTabla; }
   TMiInplaceEdit *Editor() const { return Delegado; }

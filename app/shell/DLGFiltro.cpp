@@ -198,7 +198,7 @@ void TDLGFiltro::LlenarCampos() {
     TMiGrid *G = Ventana->sgResultados;
     for (int32_t I = 0; I < G->ContadorVisibles(); ++I)
       if (TCampo *C = G->CampoVisible(I))
-        cbCampo->addItem(QString::fromStdString(C->GetNombre()), QVariant::fromValue(static_cast<void *>(C)));
+        cbCampo->addItem(G->TituloVisible(C->GetNombre()), QVariant::fromValue(static_cast<void *>(C)));
   }
   cbCampo->setCurrentIndex(std::clamp(Antes, 0, cbCampo->count() - 1));
 }
