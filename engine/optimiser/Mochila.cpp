@@ -299,6 +299,7 @@ void TMochila::CalcularPuzles() {
     Redravos.pop_back();
   for (size_t iRedravo = 0; iRedravo < Redravos.size(); ++iRedravo)
     Redravos[iRedravo]->Indice = static_cast<int32_t>(iRedravo);
+  PrepararBarras();
   if (Progreso)
     Progreso->FinProceso();
 }

@@ -180,6 +180,25 @@ public:
   // ECalculo rather than left to fail inside the allocator.
   static inline int64_t MaximoBytesTabla = int64_t(4) << 30;
 
+  // --- Bars piece by piece (MochilaBarras.cpp) -------------------------------------------
+  // A bar job of plain pieces whose technology limits neither cuts, levels,
+  // distinct pieces nor grip is priced by an exact bounded knapsack over the
+  // bar's length instead of the lattice (set by CalcularPuzles).
+  bool GetPorPiezaBarras() const { return PorPiezaBarras; }
+  // The most valuable bar for the values Y[1..nP] (the pieces' duals) with at
+  // most Cotas[1..nP] copies of each piece: its material (as the lattice
+  // chooses one: least reduced cost for Fase, then the better yield), its
+  // copies Cants[1..nP] and its reduced cost Valor. False when no material
+  // was chosen.
+  bool MochilaBarra(const ADouble &Y, const AInt32 &Cotas, int32_t Fase, int32_t &iMaterial, AInt32 &Cants,
+                    double &Valor) const;
+  // A pattern of material iMaterial that cuts Cants[1..nP] copies of each
+  // piece one after the other, longest first (as many as fit).
+  std::unique_ptr<TPatron> PatronBarra(int32_t iMaterial, const AInt32 &Cants) const;
+  // The length one copy of the piece takes in a bar, kerf not included (0
+  // when it takes no part).
+  int32_t LargoBarra(int32_t iPieza) const;
+
   // --- Rounding (Redondeo.cpp) ------------------------------------------------------------
   // Improves the rounded-down and rounded-up repetitions of the computed
   // patterns by a bounded search over one-copy changes; leaves the job in
@@ -290,6 +309,11 @@ private:
   void CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe);
   void CandidatosDeCopias(TPuzle &P);
   void AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const;
+
+  // Bars piece by piece: whether they are, and each piece's candidate of one copy.
+  void PrepararBarras();
+  bool PorPiezaBarras = false;
+  std::vector<const TRedravo *> UnaPieza;
 
   // Pricing steps (MochilaPatron.cpp).
   void PrepararCandidatos(APRedravo &Cands) const;

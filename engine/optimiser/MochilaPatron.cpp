@@ -564,6 +564,13 @@ void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron
                               bool Rellenar) {
   Patron.reset();
   Valor = SinValor;
+  if (PorPiezaBarras) {
+    int32_t iMaterial;
+    AInt32 Cants;
+    if (MochilaBarra(Y, Faltan, Fase, iMaterial, Cants, Valor))
+      Patron = PatronBarra(iMaterial, Cants);
+    return;
+  }
   ValorarPuzles(Y);
   APRedravo Cands;
   PrepararCandidatos(Cands);

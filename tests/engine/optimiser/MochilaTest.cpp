@@ -142,8 +142,8 @@ TEST(MochilaPatron, BarOf1000WithPieces300And400) {
   } Casos[] = {
       {"no kerf: 300 + 300 + 400 fills the bar", 0, -3.5, 2, 1},
       // Three of 300 (910 long) and two of 400 (805 long) are worth the same;
-      // the denser block is placed first and keeps the cell.
-      {"kerf 5: two of 400 are denser than three of 300", 5, -3.0, 0, 2},
+      // the fuller bar wins the tie.
+      {"kerf 5: three of 300 fill more of the bar than two of 400", 5, -3.0, 3, 0},
   };
   for (const auto &C : Casos) {
     TVix V;
@@ -163,6 +163,75 @@ TEST(MochilaPatron, BarOf1000WithPieces300And400) {
     EXPECT_EQ(P->GetMulPieza(A->GetID()), C.De300) << C.Caso;
     EXPECT_EQ(P->GetMulPieza(B->GetID()), C.De400) << C.Caso;
   }
+}
+
+// Bars are priced by an exact knapsack bounded by the pieces still wanted:
+// every sum of lengths is reachable, and no piece is taken more often than
+// it is ordered.
+TEST(MochilaBarras, ExactBoundedKnapsackOverTheBar) {
+  struct TPiezaCaso {
+    float Largo;
+    int32_t Cantidad;
+    double Dual;
+    int32_t Esperadas;
+  };
+  struct {
+    const char *Caso;
+    float Kerf;
+    std::vector<TPiezaCaso> Piezas;
+  } Casos[] = {
+      {"four distinct pieces fill the bar exactly",
+       0,
+       {{231, 1, 0.231, 1}, {247, 1, 0.247, 1}, {259, 1, 0.259, 1}, {263, 1, 0.263, 1}, {500, 1, 0.4, 0}}},
+      {"two copies of the best piece are all that is wanted", 0, {{250, 2, 1.0, 2}, {100, 10, 0.3, 5}}},
+      {"the last piece needs no kerf after it", 10, {{495, 5, 1.0, 2}}},
+      {"a piece without value stays out", 0, {{500, 4, 0.0, 0}, {300, 4, 0.4, 3}}},
+  };
+  for (const auto &C : Casos) {
+    TVix V;
+    V.GetTecnologia()->SetTipoDravo(tcBarras);
+    V.GetTecnologia()->SetDistanciaPiezas(C.Kerf);
+    Material(V, 1000, 1);
+    std::vector<TPieza *> Ps;
+    for (const TPiezaCaso &P : C.Piezas)
+      Ps.push_back(Pieza(V, P.Largo, 1, P.Cantidad));
+    TContexto Ctx(V);
+    TMochila M(&V, &Ctx.Progreso);
+    M.CalcularPuzles();
+    ASSERT_TRUE(M.GetPorPiezaBarras()) << C.Caso;
+    ADouble Y(static_cast<size_t>(M.GetCantPiezas() + M.GetCantMats() + 1), 0.0);
+    double Esperado = 0;
+    for (size_t i = 0; i < Ps.size(); ++i) {
+      Y[static_cast<size_t>(Ps[i]->Tag)] = C.Piezas[i].Dual;
+      Esperado += C.Piezas[i].Dual * C.Piezas[i].Esperadas;
+    }
+    std::unique_ptr<TPatron> P;
+    double Valor;
+    M.CalcularPatron(Y, P, Valor, 1, false);
+    ASSERT_TRUE(P) << C.Caso;
+    EXPECT_NEAR(Valor, -Esperado, 1e-9) << C.Caso;
+    int32_t Total = 0;
+    for (size_t i = 0; i < Ps.size(); ++i) {
+      EXPECT_EQ(P->GetMulPieza(Ps[i]->GetID()), C.Piezas[i].Esperadas) << C.Caso << ", piece " << i;
+      Total += C.Piezas[i].Esperadas;
+    }
+    EXPECT_EQ(PiezasEnArbol(P->GetRaiz()), Total) << C.Caso;
+    EXPECT_NEAR(M.ValorarPatron(P.get(), 1, Y), Valor, 1e-9) << C.Caso;
+  }
+}
+
+// A bar job whose technology limits the cuts keeps the lattice, which
+// knows how to count them.
+TEST(MochilaBarras, LimitedCutsKeepTheLattice) {
+  TVix V;
+  V.GetTecnologia()->SetTipoDravo(tcBarras);
+  V.GetTecnologia()->SetDravosPatron(2);
+  Material(V, 1000, 1);
+  Pieza(V, 300, 1, 10);
+  TContexto Ctx(V);
+  TMochila M(&V, &Ctx.Progreso);
+  M.CalcularPuzles();
+  EXPECT_FALSE(M.GetPorPiezaBarras());
 }
 
 TEST(MochilaPatron, NoPositiveDualBuildsARemnantOnTheCheapestMaterial) {
