@@ -5,7 +5,7 @@
 // the solution uses against the linear programme's bound and the file's
 // best known value:
 //
-//   instance=NAME kind=bars|sheets stock=USED lp=LP best=BEST missing=N patterns=P seconds=S
+//   instance=NAME kind=bars|sheets stock=USED lp=LP bound=B best=BEST missing=N patterns=P seconds=S
 //
 // With --solution the line also carries a fingerprint of the whole solution
 // (every pattern's cut tree and repetitions, the history without its clock
@@ -47,14 +47,18 @@ public:
   void InitForm(TMotorCalc *M) override {
     Motor = dynamic_cast<TMotorVix *>(M);
     Objetivo = NAN;
+    Exacto = false;
   }
   void Mostrar(bool) override {}
   void CalculoConcluido() override { Motor = nullptr; }
   void SynFaseConcluida() override {
-    if (Motor && Motor->Fase == fcTeorica)
+    if (Motor && Motor->Fase == fcTeorica) {
       Objetivo = Motor->Objetivo;
+      Exacto = Motor->LpExacto;
+    }
   }
   double Objetivo = NAN;
+  bool Exacto = false;
 
 private:
   TMotorVix *Motor = nullptr;
@@ -155,6 +159,7 @@ TOpciones LeerOpciones(int argc, char **argv) {
 struct TResultado {
   int64_t Usado = 0;
   double Lp = NAN;
+  int64_t Cota = 0;
   int64_t Faltan = 0;
   int32_t Patrones = 0;
   double Segundos = 0;
@@ -256,6 +261,16 @@ TResultado Calcular(const banco::TInstancia &I, const TOpciones &O, TServiciosSi
   }
   // One material: the objective is its consumption scaled to 1000 a unit.
   R.Lp = Vista.Objetivo / 1000.0;
+  // The bound: the material's length or area against the pieces' (each
+  // grown by the kerf, the material less its margins and grown by one kerf),
+  // and the ceiling of the linear programme when it is the exact one.
+  double Usable = 1, Piezas = 0, K = O.Ajustes.Kerf;
+  Usable = (I.Largo - 2 * O.Ajustes.Margen + K) * (I.Barras ? 1.0 : I.Ancho - 2 * O.Ajustes.Margen + K);
+  for (const banco::TArticulo &A : I.Articulos)
+    Piezas += A.Cantidad * (A.Largo + K) * (I.Barras ? 1.0 : A.Ancho + K);
+  R.Cota = Usable > 0 ? static_cast<int64_t>(std::ceil(Piezas / Usable - 1e-9)) : 0;
+  if (Vista.Exacto && std::isfinite(R.Lp))
+    R.Cota = std::max(R.Cota, static_cast<int64_t>(std::ceil(R.Lp - 1e-6)));
   if (O.Solucion)
     R.Huella = HuellaSolucion(V);
   return R;
@@ -274,7 +289,7 @@ int main(int argc, char **argv) {
   MotorUbi::Procesadores = O.Hilos;
 
   int32_t Instancias = 0, EnMejor = 0, AUno = 0, ConMejor = 0, ConFaltante = 0;
-  int64_t TotalUsado = 0, TotalMejor = 0;
+  int64_t TotalUsado = 0, TotalMejor = 0, TotalCota = 0, EnCota = 0;
   double TotalSegundos = 0, Peor = 0;
   int Salida = 0;
   for (const std::string &Archivo : O.Archivos) {
@@ -302,7 +317,7 @@ int main(int argc, char **argv) {
         std::snprintf(Lp, sizeof Lp, "%.4f", R.Lp);
       std::snprintf(Seg, sizeof Seg, "%.2f", R.Segundos);
       std::cout << "instance=" << I.Nombre << " kind=" << (I.Barras ? "bars" : "sheets") << " stock=" << R.Usado
-                << " lp=" << Lp << " best=" << (I.Mejor >= 0 ? std::to_string(I.Mejor) : std::string("-"))
+                << " lp=" << Lp << " bound=" << R.Cota << " best=" << (I.Mejor >= 0 ? std::to_string(I.Mejor) : std::string("-"))
                 << " missing=" << R.Faltan << " patterns=" << R.Patrones;
       if (O.Solucion) {
         char Huella[24];
@@ -312,6 +327,8 @@ int main(int argc, char **argv) {
       std::cout << " seconds=" << Seg << std::endl;
       ++Instancias;
       TotalUsado += R.Usado;
+      TotalCota += R.Cota;
+      EnCota += R.Usado <= R.Cota && R.Faltan == 0;
       TotalSegundos += R.Segundos;
       Peor = std::max(Peor, R.Segundos);
       if (R.Faltan > 0)
@@ -324,7 +341,8 @@ int main(int argc, char **argv) {
       }
     }
   }
-  std::cerr << "instances=" << Instancias << " stock=" << TotalUsado << " with-missing=" << ConFaltante;
+  std::cerr << "instances=" << Instancias << " stock=" << TotalUsado << " with-missing=" << ConFaltante
+            << " bound=" << TotalCota << " at-bound=" << EnCota << "/" << Instancias;
   if (ConMejor > 0)
     std::cerr << " best=" << TotalMejor << " at-best=" << EnMejor << "/" << ConMejor << " within-one=" << AUno << "/"
               << ConMejor;

@@ -44,6 +44,8 @@ TMochila::TMochila(TVix *AVix, TProgresoCalculo *AProgreso) : Vix(AVix), Progres
   ElegirPiezas();
   ElegirMateriales();
   ElegirPuzlesUser();
+  Pedido = Faltan;
+  DisponiblesPedido = Disponibles;
 }
 
 TMochila::~TMochila() = default;

@@ -185,6 +185,9 @@ public:
   // distinct pieces nor grip is priced by an exact bounded knapsack over the
   // bar's length instead of the lattice (set by CalcularPuzles).
   bool GetPorPiezaBarras() const { return PorPiezaBarras; }
+  // Every pricing call so far saw every pattern (bars piece by piece), so
+  // the linear programme priced with it is the exact one.
+  bool GetPreciosExactos() const { return PorPiezaBarras; }
   // The most valuable bar for the values Y[1..nP] (the pieces' duals) with at
   // most Cotas[1..nP] copies of each piece: its material (as the lattice
   // chooses one: least reduced cost for Fase, then the better yield), its
@@ -204,6 +207,10 @@ public:
   // patterns by a bounded search over one-copy changes; leaves the job in
   // rExceso. A force ends a direction quietly; a cancel passes on.
   void Redondear();
+  // Re-solves what the rounded-down patterns leave by column generation and
+  // diving (RedondeoResidual.cpp): the rounded-down repetitions change and
+  // new patterns join the job's computed ones. Nothing for jobs with shapes.
+  void RedondearResiduo();
   double DesvMedia(const AInt32 &V) const;
   void ActualizarFaltantePzas();
   void ActualizarDispMat();
@@ -258,6 +265,10 @@ public:
   AInt32 LargoPza, AnchoPza; // 1..nP
   AInt32 Faltan;             // 1..nP
   AInt32 Disponibles;        // 1..nM
+  // What the calculation set out to cut and could use, before any pattern
+  // of its own: the pieces' Faltan and the materials' Disponibles as the
+  // set-up found them.
+  AInt32 Pedido, DisponiblesPedido;
   double CostoMax = 0;
   TTecnos Tecnos;
   APRedravo Redravos;

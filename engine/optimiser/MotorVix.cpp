@@ -373,11 +373,13 @@ void TMotorVix::BuclePrecios() {
   bool Rellenar = Opcion(V, ocRellenarPatrones) && Opcion(V, ocRellenarAlVuelo);
   ADouble Y;
   bool Mejoro;
+  Convergio = false;
   do {
     Mejoro = false;
     if (Simplex->GetFase() == 2 && C->GetCriteOpt() == coMinimizarConsumo && EQ(Objetivo / AreaPedido, 1, 1e-9)) {
       SetNivelAcel(0);
       Nivel = NivelFinal;
+      Convergio = true;
       return;
     }
     if (Opcion(V, ocLimitarTiempoTeo)) {
@@ -469,6 +471,7 @@ void TMotorVix::BuclePrecios() {
     Candidato.reset();
     IncrementarProgreso(0);
   } while (Mejoro);
+  Convergio = true;
 }
 
 void TMotorVix::Teorica() {
@@ -485,6 +488,7 @@ void TMotorVix::Teorica() {
   CrearSimplex();
   Objetivo = Simplex->ValorOptimo();
   Buffer.clear();
+  LpExacto = false;
   Nivel = C->GetNivelInicial() - 1;
   NivelFinal = C->GetNivelFinal();
   SetAcelInicial(C->GetAceleracion());
@@ -508,6 +512,7 @@ void TMotorVix::Teorica() {
         } catch (const ECalculoForzado &) {
           SetForced(false);
           SetNivelAcel(0);
+          Convergio = false;
         } catch (const ECalculoAbortado &) {
           throw;
         } catch (const ESimplex &) {
@@ -538,6 +543,7 @@ void TMotorVix::Teorica() {
       }
       FinProceso();
     } while (!(Nivel == NivelFinal && Simplex->GetFase() == 2));
+    LpExacto = Convergio && !Guardada && Mochila->GetPreciosExactos();
   } catch (...) {
     V->GetPatrones()->Purgar();
     Simplex.reset();

@@ -42,6 +42,10 @@ public:
 
   std::chrono::system_clock::time_point Inicio{};
   std::chrono::steady_clock::time_point InicioTeo{};
+  // Set when the theoretical phase ends: its programme was solved to the
+  // end with a pricing that misses no pattern, so its objective is a lower
+  // bound on any whole solution.
+  bool LpExacto = false;
 
 protected:
   void Inicializar() override;
@@ -115,6 +119,7 @@ private:
   double AreaPedido = 0;
   double CostoGrande = 0;
   int32_t NivelFinal = 1;
+  bool Convergio = false; // the last pricing loop ended for want of a better column
   int32_t Faltantes = 0;
   std::exception_ptr Guardada;
 };

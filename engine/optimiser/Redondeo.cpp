@@ -206,7 +206,7 @@ private:
   int64_t DesvEntera = 0; // the deviation of M.Faltan, when Exacta
 };
 
-void UnaDireccion(TMochila &M, TRedondeo Modo, TProcesoCalculo Proceso, int32_t Sentido) {
+void UnaDireccion(TMochila &M, TRedondeo Modo, TProcesoCalculo Proceso, int32_t Sentido, bool Residuo) {
   TProgresoCalculo &P = *M.Progreso;
   M.Vix->SetRedondeo(Modo);
   if (Sentido > 0)
@@ -231,6 +231,8 @@ void UnaDireccion(TMochila &M, TRedondeo Modo, TProcesoCalculo Proceso, int32_t 
     } catch (const ECalculoForzado &) {
       P.SetForced(false);
     }
+    if (Residuo)
+      M.RedondearResiduo();
     P.FinProceso();
   } catch (...) {
     P.FinalizarProgreso();
@@ -242,6 +244,6 @@ void UnaDireccion(TMochila &M, TRedondeo Modo, TProcesoCalculo Proceso, int32_t 
 } // namespace
 
 void TMochila::Redondear() {
-  UnaDireccion(*this, rDefecto, pcRedondeoDefecto, +1);
-  UnaDireccion(*this, rExceso, pcRedondeoExceso, -1);
+  UnaDireccion(*this, rDefecto, pcRedondeoDefecto, +1, Vix->GetCalculo()->GetOpcion(ocFaseTeo));
+  UnaDireccion(*this, rExceso, pcRedondeoExceso, -1, false);
 }

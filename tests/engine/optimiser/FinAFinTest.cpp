@@ -141,6 +141,7 @@ TEST(FinAFinLector, FormatsAreToldFromTheText) {
 struct TCaso {
   const char *Archivo;
   const char *Nombre;
+  int32_t Barras; // the lower bound, ceil of the linear programme, reached
 };
 
 void PrintTo(const TCaso &C, std::ostream *O) { *O << C.Archivo << " " << C.Nombre; }
@@ -165,21 +166,24 @@ TSolucion ResolverFalkenauer(const banco::TInstancia &I, int32_t Hilos) {
 
 class Falkenauer : public ::testing::TestWithParam<TCaso> {};
 
-TEST_P(Falkenauer, NothingMissingWithinOneOfBest) {
+TEST_P(Falkenauer, NothingMissingAtTheLowerBound) {
   banco::TInstancia I = Instancia(std::string("falkenauer/") + GetParam().Archivo, GetParam().Nombre);
   ASSERT_GT(I.Mejor, 0);
-  ResolverFalkenauer(I, 8);
+  TSolucion S = ResolverFalkenauer(I, 8);
+  EXPECT_EQ(S.Usado, GetParam().Barras);
 }
 
-// A calculation under the sanitisers takes tens of seconds, so a part of
-// each set runs here: u250_07 and u250_12, whose best known values are one
-// bar above what they can be done with, and t60_00, one of the triplet
-// instances that end one bar above the optimum. The whole sets run in
-// dravo-bench, and every instance of them within one bar of its best known value.
+// A calculation under the sanitisers takes seconds, so a part of each set
+// runs here: u250_07 and u250_12, whose best known values are one bar above
+// what they can be done with, and the triplet instances t60_00 and t60_12,
+// whose every bar must be filled exactly (t60_12 only after the rounding
+// has taken back some of its fixings). The whole sets run in dravo-bench.
 INSTANTIATE_TEST_SUITE_P(U250, Falkenauer,
-                         ::testing::Values(TCaso{"binpack2.txt", "u250_07"}, TCaso{"binpack2.txt", "u250_12"}),
+                         ::testing::Values(TCaso{"binpack2.txt", "u250_07", 103}, TCaso{"binpack2.txt", "u250_12", 105}),
                          NombreCaso);
-INSTANTIATE_TEST_SUITE_P(T60, Falkenauer, ::testing::Values(TCaso{"binpack5.txt", "t60_00"}), NombreCaso);
+INSTANTIATE_TEST_SUITE_P(T60, Falkenauer,
+                         ::testing::Values(TCaso{"binpack5.txt", "t60_00", 20}, TCaso{"binpack5.txt", "t60_12", 20}),
+                         NombreCaso);
 
 // The pricing's workers split the lattice's columns among them; the answer
 // must not depend on how many there are.

@@ -67,4 +67,39 @@ TEST(Redondeo, RoundingUpByOrderDropsASurplusCopy) {
   EXPECT_EQ(Pat->GetRepExceso(), 2);
 }
 
+// The rounded-down patterns leave one 6, one 4 and two 5s on bars of 10:
+// the residual is solved again, and two bars more cut it, not three.
+TEST(Redondeo, TheResidualDemandIsSolvedAgain) {
+  TVix V;
+  V.GetTecnologia()->SetTipoDravo(tcBarras);
+  Material(V, 10, 1);
+  TPieza *A = Pieza(V, 6, 1, 2);
+  TPieza *B = Pieza(V, 4, 1, 2);
+  TPieza *C = Pieza(V, 5, 1, 2);
+  TRedondear R(V);
+  R.M.CalcularPuzles();
+  ASSERT_TRUE(R.M.GetPorPiezaBarras());
+  auto Patron = [&](std::initializer_list<std::pair<TPieza *, int32_t>> Piezas, double Teorica, int32_t Defecto) {
+    AInt32 Cants(static_cast<size_t>(R.M.GetCantPiezas()) + 1, 0);
+    for (auto [P, N] : Piezas)
+      Cants[static_cast<size_t>(P->Tag)] = N;
+    TPatron *Pat = V.GetPatrones()->Agregar(R.M.PatronBarra(1, Cants));
+    Pat->FijarRepeticiones(Teorica, Defecto, Defecto + 1, Defecto, Defecto);
+    return Pat;
+  };
+  // A theoretical solution of 3 bars, whose rounding down keeps one.
+  Patron({{A, 1}, {B, 1}}, 1.5, 1);
+  Patron({{C, 1}, {B, 1}}, 0.5, 0);
+  Patron({{C, 1}}, 1.0, 0);
+  V.ActualizarTotales();
+  R.M.Redondear();
+  V.SetRedondeo(rDefecto);
+  int32_t Barras = 0;
+  for (int32_t i = 1; i <= V.GetPatrones()->Contador(); ++i)
+    Barras += V.GetPatron(i)->GetRepDefecto();
+  EXPECT_EQ(Barras, 3);
+  for (TPieza *P : {A, B, C})
+    EXPECT_EQ(P->GetRealVsOrden().ComoDouble(), 0) << P->GetLargo();
+}
+
 } // namespace

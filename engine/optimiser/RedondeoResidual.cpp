@@ -1,0 +1,483 @@
+// RedondeoResidual.cpp - after the one-copy search, what the rounded-down
+// patterns leave is priced again: column generation over the residual demand
+// and diving on its solution.
+//
+// The one-copy search only moves each pattern around its truncated value and
+// never looks at the pieces it leaves over, so the completion packs those on
+// its own and often needs more bars or sheets than the linear programme's
+// bound. Here the rounded-down copies are the first fixings; the residual
+// demand is re-solved by the linear programme (warm-started with every
+// pattern known), the copies it uses whole are fixed, or else one copy of
+// its largest fractional pattern (diving), until nothing is left. When the
+// fixed copies and the residual programme's ceiling pass the root's ceiling,
+// a bounded backtrack takes back the last fixing and tries another column.
+// What cannot be fixed (a pattern that would cut more than is wanted) is
+// left to the completion.
+#include "optimiser/Mochila.h"
+
+#include "model/Material.h"
+#include "model/Patron.h"
+#include "model/Pieza.h"
+#include "model/VixExcepciones.h"
+#include "model/VixUtils.h"
+#include "model/Vixorio.h"
+#include "optimiser/ProgresoCalculo.h"
+#include "optimiser/Simplex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+// Backtracks of one dive, pricing calls of one residual programme and of
+// the whole step (past it, the programmes use the columns known).
+constexpr int32_t MaximoRetrocesos = 100;
+constexpr int32_t MaximoPrecios = 400;
+constexpr int64_t MaximoPreciosTotal = 20000;
+// Columns tried at one depth before the fixing above it is taken back.
+constexpr size_t MaximoIntentos = 2;
+
+struct TColumnaRes {
+  TMochila::AMulPiezas Piezas; // ascending pieces, copies > 0
+  int32_t Material = 0;
+  TPatron *Existente = nullptr;   // a computed pattern with exactly these pieces
+  std::unique_ptr<TPatron> Nuevo; // sheets: the pattern the pricing built
+  int32_t Fijas = 0;
+  double Costo = 0;
+  double Uso = 0;         // the pieces' area, over the material's
+  double MayorPieza = 0;  // the largest piece's area
+};
+
+class TResiduo {
+public:
+  TResiduo(TMochila &AM) : M(AM), P(*AM.Progreso), nP(AM.GetCantPiezas()), nM(AM.GetCantMats()) {}
+
+  void Ejecutar() {
+    Escala = P.Escala;
+    Barras = M.GetPorPiezaBarras();
+    CostoGrande = 10000 * M.CostoMax * Escala;
+    Unidad = M.Materiales[1]->GetCostoCalculo(Escala);
+    PorUnidades = Unidad > 0;
+    for (int32_t iMat = 2; iMat <= nM; ++iMat)
+      PorUnidades = PorUnidades && EQ(M.Materiales[static_cast<size_t>(iMat)]->GetCostoCalculo(Escala), Unidad, 1e-9);
+
+    // The residual demand without any computed pattern: what the set-up
+    // found (the rounded-down copies are fixed below).
+    Resto.assign(static_cast<size_t>(nP) + 1, 0);
+    for (int32_t i = 1; i <= nP; ++i)
+      Resto[static_cast<size_t>(i)] = std::max(0, M.Pedido[static_cast<size_t>(i)]);
+    Disp.assign(M.DisponiblesPedido.begin(), M.DisponiblesPedido.end());
+    // The computed patterns: columns of the pool, their rounded-down copies
+    // the first fixings of the dives that start from them.
+    double Teorica = 0;
+    std::vector<std::pair<size_t, int32_t>> Iniciales;
+    for (int32_t i = 1; i <= P.GetContadorPatrones(); ++i) {
+      TPatron *Pat = P.GetPatronCalculado(i);
+      if (!Pat)
+        continue;
+      Teorica += Pat->GetRepTeorica();
+      Patrones.push_back(Pat);
+      TMochila::AMulPiezas Piezas = M.MulPiezas(Pat);
+      std::sort(Piezas.begin(), Piezas.end());
+      // A second pattern with the same pieces gives its copies to the first.
+      size_t j = AgregarColumna(std::move(Piezas), Pat->GetMaterial()->Tag, Pat, nullptr);
+      if (int32_t k = Pat->GetRepDefecto(); k > 0)
+        Iniciales.emplace_back(j, k);
+    }
+    Raiz = static_cast<int64_t>(std::ceil(Teorica - 1e-6));
+
+    struct TBuceo {
+      bool Completo = false;
+      int64_t Unidades = 0;
+      AInt32 Fijas;
+    };
+    auto Uno = [&](bool DesdeRedondeo) {
+      while (!Fijadas.empty())
+        Deshacer();
+      if (DesdeRedondeo)
+        for (auto [j, k] : Iniciales)
+          if (int32_t c = std::min(k, Copias(Columnas[j])); c > 0)
+            Fijar(j, c);
+      bool Forzado = false;
+      try {
+        Bucear();
+      } catch (const ECalculoForzado &) {
+        P.SetForced(false);
+        Forzado = true;
+      }
+      TBuceo B;
+      B.Completo = !QuedaAlgo();
+      B.Unidades = Unidades;
+      for (const TColumnaRes &C : Columnas)
+        B.Fijas.push_back(C.Fijas);
+      return std::make_pair(B, Forzado);
+    };
+    // Dives until one reaches the root's ceiling: from the rounded-down
+    // copies and from nothing, following the programme's values, then
+    // the fullest columns first.
+    TBuceo Elegido;
+    bool Hay = false;
+    for (int32_t iBuceo = 0; iBuceo < 4; ++iBuceo) {
+      LlenosPrimero = iBuceo >= 2;
+      auto [B, Forzado] = Uno(iBuceo % 2 == 0);
+      if (!Hay || (B.Completo && (!Elegido.Completo || B.Unidades < Elegido.Unidades))) {
+        Elegido = B;
+        Hay = true;
+      }
+      if (Forzado || (Elegido.Completo && (!PorUnidades || Elegido.Unidades <= Raiz)))
+        break;
+    }
+    Elegido.Fijas.resize(Columnas.size(), 0);
+    for (size_t j = 0; j < Columnas.size(); ++j)
+      Columnas[j].Fijas = Elegido.Fijas[j];
+    Escribir();
+  }
+
+private:
+  // Copies of the column that the residual demand and the material allow.
+  int32_t Copias(const TColumnaRes &C) const {
+    int64_t K = Disp[static_cast<size_t>(C.Material)];
+    for (const auto &[iPieza, N] : C.Piezas)
+      K = std::min<int64_t>(K, Resto[static_cast<size_t>(iPieza)] / N);
+    return static_cast<int32_t>(std::clamp<int64_t>(K, 0, SinLimite));
+  }
+  bool Cabe(const TColumnaRes &C) const { return Copias(C) > 0; }
+
+  size_t AgregarColumna(TMochila::AMulPiezas Piezas, int32_t iMat, TPatron *Existente, std::unique_ptr<TPatron> Nuevo) {
+    auto Clave = std::make_pair(iMat, Piezas);
+    auto Pos = Indice.find(Clave);
+    if (Pos != Indice.end())
+      return Pos->second;
+    TColumnaRes C;
+    C.Piezas = std::move(Piezas);
+    C.Material = iMat;
+    C.Existente = Existente;
+    C.Nuevo = std::move(Nuevo);
+    C.Costo = M.Materiales[static_cast<size_t>(iMat)]->GetCostoCalculo(Escala);
+    for (const auto &[iPieza, N] : C.Piezas) {
+      double Area = M.Piezas[static_cast<size_t>(iPieza)]->GetAreaMed();
+      C.Uso += N * Area;
+      C.MayorPieza = std::max(C.MayorPieza, Area);
+    }
+    if (double A = M.Materiales[static_cast<size_t>(iMat)]->GetAreaMed(); A > 0)
+      C.Uso /= A;
+    Columnas.push_back(std::move(C));
+    Indice.emplace(std::move(Clave), Columnas.size() - 1);
+    return Columnas.size() - 1;
+  }
+
+  void Fijar(size_t j, int32_t k) {
+    TColumnaRes &C = Columnas[j];
+    for (const auto &[iPieza, N] : C.Piezas)
+      Resto[static_cast<size_t>(iPieza)] -= N * k;
+    Disp[static_cast<size_t>(C.Material)] -= k;
+    C.Fijas += k;
+    Fijadas.push_back({j, k});
+    Unidades += k;
+  }
+
+  void Deshacer() {
+    auto [j, k] = Fijadas.back();
+    Fijadas.pop_back();
+    TColumnaRes &C = Columnas[j];
+    for (const auto &[iPieza, N] : C.Piezas)
+      Resto[static_cast<size_t>(iPieza)] += N * k;
+    Disp[static_cast<size_t>(C.Material)] += k;
+    C.Fijas -= k;
+    Unidades -= k;
+    Deshecha = j;
+  }
+
+  bool QuedaAlgo() const {
+    for (int32_t i = 1; i <= nP; ++i)
+      if (Resto[static_cast<size_t>(i)] > 0)
+        return true;
+    return false;
+  }
+
+  // For bars, a pool column cut down to what is still wanted is another
+  // valid bar; for sheets a column must fit as it is.
+  size_t Recortada(size_t j) {
+    if (!Barras)
+      return j;
+    TMochila::AMulPiezas Piezas;
+    bool Cambio = false;
+    for (const auto &[iPieza, N] : Columnas[j].Piezas) {
+      int32_t K = std::min(N, Resto[static_cast<size_t>(iPieza)]);
+      Cambio = Cambio || K != N;
+      if (K > 0)
+        Piezas.emplace_back(iPieza, K);
+    }
+    if (!Cambio)
+      return j;
+    if (Piezas.empty())
+      return SIZE_MAX;
+    return AgregarColumna(std::move(Piezas), Columnas[j].Material, nullptr, nullptr);
+  }
+
+  // The residual programme: its value in units of material (when the
+  // materials cost the same), whether it covers the residual demand, and
+  // the columns' values.
+  struct TSolucion {
+    bool Cubre = false;
+    double Unidades = 0;
+    std::vector<std::pair<size_t, double>> Valores; // column, value > 0
+  };
+
+  TSolucion Resolver() {
+    const int32_t m = nP + nM;
+    AInt32 b(static_cast<size_t>(m) + 1, 0);
+    ADouble c(static_cast<size_t>(m) + 1, 0.0);
+    for (int32_t i = 1; i <= nP; ++i) {
+      b[static_cast<size_t>(i)] = Resto[static_cast<size_t>(i)];
+      c[static_cast<size_t>(i)] = CostoGrande;
+    }
+    for (int32_t iMat = 1; iMat <= nM; ++iMat)
+      b[static_cast<size_t>(nP + iMat)] = static_cast<int32_t>(std::clamp<int64_t>(Disp[static_cast<size_t>(iMat)], 0, SinLimite));
+    TSimplex S(m, b, c, nM);
+    S.SetFase(2);
+    std::vector<int64_t> Base(static_cast<size_t>(m) + 1, -1); // column of each row, -1 artificial or slack
+    ADouble Y;
+    auto Entrar = [&](const AInt32 &Col, double Costo, int64_t j) {
+      int32_t Fila = 0;
+      // A step the table disagrees with leaves it unchanged: the column is
+      // passed over, as one that cannot enter.
+      try {
+        if (!S.Actualiza(Col, Costo, Fila, j >= 0 ? 0 : static_cast<int32_t>(-j)))
+          return false;
+      } catch (const ESimplex &) {
+        return false;
+      }
+      Base[static_cast<size_t>(Fila)] = j >= 0 ? j : -1;
+      S.Multiplicadores(Y);
+      return true;
+    };
+    auto ColumnaDe = [&](const TColumnaRes &C) {
+      AInt32 Col(static_cast<size_t>(m) + 1, 0);
+      for (const auto &[iPieza, N] : C.Piezas)
+        Col[static_cast<size_t>(iPieza)] = N;
+      Col[static_cast<size_t>(nP + C.Material)] = 1;
+      return Col;
+    };
+    auto Reducido = [&](const TColumnaRes &C) { return M.ValorarPiezas(C.Piezas, C.Material, 2, Y); };
+    S.Multiplicadores(Y);
+    // Warm start: every pool column that fits, and the columns of the last
+    // solution cut down to what is left, as often as they improve.
+    std::vector<size_t> Pool;
+    for (size_t j = 0, n = Columnas.size(); j < n; ++j)
+      if (Cabe(Columnas[j]))
+        Pool.push_back(j);
+    for (size_t j : Anteriores)
+      if (size_t r = Recortada(j); r != SIZE_MAX && Cabe(Columnas[r]))
+        Pool.push_back(r);
+    std::sort(Pool.begin(), Pool.end());
+    Pool.erase(std::unique(Pool.begin(), Pool.end()), Pool.end());
+    for (int32_t Pasada = 0; Pasada < 20; ++Pasada) {
+      bool Entro = false;
+      for (size_t j : Pool) {
+        double R = Reducido(Columnas[j]);
+        if (LT(R, 0) && Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j)))
+          Entro = true;
+      }
+      if (!Entro)
+        break;
+    }
+    for (int32_t Precio = 0; Precio < MaximoPrecios && PreciosHechos < MaximoPreciosTotal; ++Precio) {
+      P.IncrementarProgreso(0);
+      ++PreciosHechos;
+      size_t j = SIZE_MAX;
+      double R = 0;
+      if (!Precio_(Y, j, R)) {
+        bool Holgura = false;
+        for (int32_t iMat = 1; iMat <= nM && !Holgura; ++iMat)
+          if (GT(Y[static_cast<size_t>(nP + iMat)], 0)) {
+            AInt32 Col(static_cast<size_t>(m) + 1, 0);
+            Col[static_cast<size_t>(nP + iMat)] = 1;
+            Holgura = Entrar(Col, -Y[static_cast<size_t>(nP + iMat)], -iMat);
+          }
+        if (!Holgura)
+          break;
+        continue;
+      }
+      if (!Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j)))
+        break;
+    }
+    TSolucion Sol;
+    Sol.Cubre = true;
+    Anteriores.clear();
+    for (int32_t iFila = 1; iFila <= m; ++iFila) {
+      double X = S.GetMulVariable(iFila);
+      if (S.GetBasica(iFila) == vbArtificial && X > 1e-7)
+        Sol.Cubre = false;
+      int64_t j = Base[static_cast<size_t>(iFila)];
+      if (j >= 0 && S.GetBasica(iFila) == vbPatron && X > 1e-9) {
+        Sol.Valores.emplace_back(static_cast<size_t>(j), X);
+        Anteriores.push_back(static_cast<size_t>(j));
+        Sol.Unidades += X * Columnas[static_cast<size_t>(j)].Costo / Unidad;
+      }
+    }
+    return Sol;
+  }
+
+  // A new column of negative reduced cost for the duals Y, or false.
+  bool Precio_(const ADouble &Y, size_t &j, double &R) {
+    if (Barras) {
+      int32_t iMat;
+      AInt32 Cants;
+      double V;
+      if (!M.MochilaBarra(Y, Resto, 2, iMat, Cants, V) || !LT(V, 0) || Disp[static_cast<size_t>(iMat)] <= 0)
+        return false;
+      TMochila::AMulPiezas Piezas;
+      for (int32_t i = 1; i <= nP; ++i)
+        if (Cants[static_cast<size_t>(i)] > 0)
+          Piezas.emplace_back(i, Cants[static_cast<size_t>(i)]);
+      if (Piezas.empty())
+        return false;
+      j = AgregarColumna(std::move(Piezas), iMat, nullptr, nullptr);
+      R = M.ValorarPiezas(Columnas[j].Piezas, iMat, 2, Y);
+      return LT(R, 0);
+    }
+    // Sheets: pieces no longer wanted are worth nothing to the knapsack.
+    ADouble Z = Y;
+    for (int32_t i = 1; i <= nP; ++i)
+      if (Resto[static_cast<size_t>(i)] <= 0)
+        Z[static_cast<size_t>(i)] = 0;
+    std::unique_ptr<TPatron> Pat;
+    double V;
+    M.CalcularPatron(Z, Pat, V, 2, false);
+    if (!Pat)
+      return false;
+    TMochila::AMulPiezas Piezas = M.MulPiezas(Pat.get());
+    std::sort(Piezas.begin(), Piezas.end());
+    int32_t iMat = Pat->GetMaterial()->Tag;
+    R = M.ValorarPiezas(Piezas, iMat, 2, Y);
+    if (!LT(R, 0) || Piezas.empty())
+      return false;
+    j = AgregarColumna(std::move(Piezas), iMat, nullptr, std::move(Pat));
+    return true;
+  }
+
+  static size_t IntentosEn(const std::set<std::pair<size_t, size_t>> &Tabu, size_t Nivel) {
+    auto Desde = Tabu.lower_bound({Nivel, 0});
+    auto Hasta = Tabu.lower_bound({Nivel + 1, 0});
+    return static_cast<size_t>(std::distance(Desde, Hasta));
+  }
+
+  void Bucear() {
+    int32_t Retrocesos = 0;
+    std::set<std::pair<size_t, size_t>> Tabu; // (depth, column)
+    while (QuedaAlgo()) {
+      TSolucion Sol = Resolver();
+      if (!Sol.Cubre || Sol.Valores.empty())
+        return;
+      if (PorUnidades && Retrocesos < MaximoRetrocesos && !Fijadas.empty() &&
+          Unidades + static_cast<int64_t>(std::ceil(Sol.Unidades - 1e-6)) > Raiz) {
+        ++Retrocesos;
+        // A depth whose columns keep failing is itself taken back: the
+        // fault lies in an earlier fixing.
+        do {
+          Deshacer();
+          Tabu.emplace(Fijadas.size(), Deshecha);
+          for (auto T = Tabu.begin(); T != Tabu.end();)
+            T = T->first > Fijadas.size() ? Tabu.erase(T) : std::next(T);
+        } while (!Fijadas.empty() && IntentosEn(Tabu, Fijadas.size()) > MaximoIntentos);
+        continue;
+      }
+      // One column a step, the one the programme uses most: its whole
+      // copies, or one copy when it is fractional.
+      // On a tie, the fuller column, then the one with the largest piece:
+      // large pieces are the hard ones to place later.
+      auto Antes = [this](size_t A, double XA, size_t B, double XB) {
+        if (B == SIZE_MAX)
+          return true;
+        const TColumnaRes &CA = Columnas[A], &CB = Columnas[B];
+        if (LlenosPrimero && std::fabs(CA.Uso - CB.Uso) > 1e-9 * std::max(1.0, CA.Uso))
+          return CA.Uso > CB.Uso;
+        if (std::fabs(XA - XB) > 1e-9)
+          return XA > XB;
+        if (std::fabs(CA.Uso - CB.Uso) > 1e-9 * std::max(1.0, CA.Uso))
+          return CA.Uso > CB.Uso;
+        if (CA.MayorPieza != CB.MayorPieza)
+          return CA.MayorPieza > CB.MayorPieza;
+        return A < B;
+      };
+      size_t Mejor = SIZE_MAX, Suplente = SIZE_MAX;
+      double XMejor = 0, XSuplente = 0;
+      for (auto [j, X] : Sol.Valores) {
+        if (!Cabe(Columnas[j]))
+          continue;
+        bool EsTabu = Tabu.count({Fijadas.size(), j}) > 0;
+        if (!EsTabu && Antes(j, X, Mejor, XMejor)) {
+          Mejor = j;
+          XMejor = X;
+        }
+        if (Antes(j, X, Suplente, XSuplente)) {
+          Suplente = j;
+          XSuplente = X;
+        }
+      }
+      if (Mejor == SIZE_MAX) {
+        Mejor = Suplente;
+        XMejor = XSuplente;
+      }
+      if (Mejor == SIZE_MAX)
+        return; // nothing fits whole: the completion takes the rest
+      Fijar(Mejor, std::max(1, std::min(static_cast<int32_t>(std::floor(XMejor + 1e-9)), Copias(Columnas[Mejor]))));
+    }
+  }
+
+  void Escribir() {
+    TVix *V = M.Vix;
+    TPatrones *Pats = V->GetPatrones();
+    for (TPatron *Pat : Patrones)
+      Pat->SetRepeticion(Variant(int32_t(0)));
+    for (TColumnaRes &C : Columnas) {
+      if (C.Fijas <= 0)
+        continue;
+      if (C.Existente) {
+        C.Existente->SetRepeticion(Variant(C.Fijas));
+        continue;
+      }
+      std::unique_ptr<TPatron> Nuevo;
+      if (C.Nuevo) {
+        Nuevo = std::move(C.Nuevo);
+      } else {
+        AInt32 Cants(static_cast<size_t>(nP) + 1, 0);
+        for (const auto &[iPieza, N] : C.Piezas)
+          Cants[static_cast<size_t>(iPieza)] = N;
+        Nuevo = M.PatronBarra(C.Material, Cants);
+      }
+      Nuevo->FijarRepeticiones(0, C.Fijas, C.Fijas, C.Fijas, 0);
+      Pats->Agregar(std::move(Nuevo));
+      P.PatronGenerado(true);
+    }
+    V->ActualizarTotales();
+  }
+
+  TMochila &M;
+  TProgresoCalculo &P;
+  const int32_t nP, nM;
+  bool Barras = false, PorUnidades = false;
+  double Escala = 1, CostoGrande = 0, Unidad = 1;
+  AInt32 Resto;
+  std::vector<int64_t> Disp; // units of each material left (SinLimite and more: no limit)
+  std::vector<TColumnaRes> Columnas;
+  std::map<std::pair<int32_t, TMochila::AMulPiezas>, size_t> Indice;
+  std::vector<TPatron *> Patrones;
+  std::vector<std::pair<size_t, int32_t>> Fijadas;
+  std::vector<size_t> Anteriores; // the columns of the last residual solution
+  bool LlenosPrimero = false;
+  int64_t PreciosHechos = 0;      // the dive's choice: fullest column, then its value
+  size_t Deshecha = 0;
+  int64_t Unidades = 0, Raiz = 0;
+};
+
+} // namespace
+
+void TMochila::RedondearResiduo() {
+  if (!Progreso || GetCantMats() == 0 || LlevaRelleno() || GetHayAnidamiento() || Redravos.empty())
+    return;
+  TResiduo(*this).Ejecutar();
+}
