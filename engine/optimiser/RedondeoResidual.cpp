@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <map>
 #include <set>
 
@@ -35,9 +37,11 @@ namespace {
 // the whole step (past it, the programmes use the columns known).
 constexpr int32_t MaximoRetrocesos = 100;
 constexpr int32_t MaximoPrecios = 400;
-constexpr int64_t MaximoPreciosTotal = 20000;
+constexpr int64_t MaximoPreciosTotal = 3000;
 // Columns tried at one depth before the fixing above it is taken back.
 constexpr size_t MaximoIntentos = 2;
+// Rebuilds of one residual programme's table.
+constexpr int32_t MaximoReinicios = 20;
 
 struct TColumnaRes {
   TMochila::AMulPiezas Piezas; // ascending pieces, copies > 0
@@ -57,7 +61,14 @@ public:
   void Ejecutar() {
     Escala = P.Escala;
     Barras = M.GetPorPiezaBarras();
-    CostoGrande = 10000 * M.CostoMax * Escala;
+    // The residual programme is priced in units of the dearest material:
+    // the calculation's own scale puts costs near 1e8, and the big cost of
+    // an uncovered piece at that scale leaves the table's steps to rounding.
+    Norma = 0;
+    for (int32_t iMat = 1; iMat <= nM; ++iMat)
+      Norma = std::max(Norma, M.Materiales[static_cast<size_t>(iMat)]->GetCostoCalculo(Escala));
+    if (!(Norma > 0))
+      Norma = 1;
     Unidad = M.Materiales[1]->GetCostoCalculo(Escala);
     PorUnidades = Unidad > 0;
     for (int32_t iMat = 2; iMat <= nM; ++iMat)
@@ -155,7 +166,7 @@ private:
     C.Material = iMat;
     C.Existente = Existente;
     C.Nuevo = std::move(Nuevo);
-    C.Costo = M.Materiales[static_cast<size_t>(iMat)]->GetCostoCalculo(Escala);
+    C.Costo = M.Materiales[static_cast<size_t>(iMat)]->GetCostoCalculo(Escala) / Norma;
     for (const auto &[iPieza, N] : C.Piezas) {
       double Area = M.Piezas[static_cast<size_t>(iPieza)]->GetAreaMed();
       C.Uso += N * Area;
@@ -234,25 +245,22 @@ private:
       b[static_cast<size_t>(i)] = Resto[static_cast<size_t>(i)];
       c[static_cast<size_t>(i)] = CostoGrande;
     }
+    // No more units of a material than pieces are left: an unlimited
+    // material's row stays well scaled.
+    int64_t Piezas = 0;
+    for (int32_t i = 1; i <= nP; ++i)
+      Piezas += Resto[static_cast<size_t>(i)];
     for (int32_t iMat = 1; iMat <= nM; ++iMat)
-      b[static_cast<size_t>(nP + iMat)] = static_cast<int32_t>(std::clamp<int64_t>(Disp[static_cast<size_t>(iMat)], 0, SinLimite));
-    TSimplex S(m, b, c, nM);
-    S.SetFase(2);
-    std::vector<int64_t> Base(static_cast<size_t>(m) + 1, -1); // column of each row, -1 artificial or slack
+      b[static_cast<size_t>(nP + iMat)] =
+          static_cast<int32_t>(std::clamp<int64_t>(std::min(Disp[static_cast<size_t>(iMat)], Piezas + 1), 0, SinLimite));
+    std::unique_ptr<TSimplex> S;
+    std::vector<int64_t> Base; // column of each row, -1 artificial or slack
     ADouble Y;
-    auto Entrar = [&](const AInt32 &Col, double Costo, int64_t j) {
-      int32_t Fila = 0;
-      // A step the table disagrees with leaves it unchanged: the column is
-      // passed over, as one that cannot enter.
-      try {
-        if (!S.Actualiza(Col, Costo, Fila, j >= 0 ? 0 : static_cast<int32_t>(-j)))
-          return false;
-      } catch (const ESimplex &) {
-        return false;
-      }
-      Base[static_cast<size_t>(Fila)] = j >= 0 ? j : -1;
-      S.Multiplicadores(Y);
-      return true;
+    auto Nuevo = [&] {
+      S = std::make_unique<TSimplex>(m, b, c, nM);
+      S->SetFase(2);
+      Base.assign(static_cast<size_t>(m) + 1, -1);
+      S->Multiplicadores(Y);
     };
     auto ColumnaDe = [&](const TColumnaRes &C) {
       AInt32 Col(static_cast<size_t>(m) + 1, 0);
@@ -261,10 +269,76 @@ private:
       Col[static_cast<size_t>(nP + C.Material)] = 1;
       return Col;
     };
-    auto Reducido = [&](const TColumnaRes &C) { return M.ValorarPiezas(C.Piezas, C.Material, 2, Y); };
-    S.Multiplicadores(Y);
+    auto Reducido = [&](const TColumnaRes &C) { return CostoReducido(C, Y); };
+    // Enters columns of Candidatas, those of the lowest reduced cost
+    // first, up to Pasos steps and while one improves; answers whether any
+    // entered. A scan ranks the candidates and a few of its best enter,
+    // each priced again against the duals of the step before.
+    std::function<bool(const AInt32 &, double, int64_t)> Entrar;
+    auto Mejores = [&](const std::vector<size_t> &Candidatas, size_t Pasos) {
+      constexpr size_t PorRonda = 16;
+      bool Alguna = false;
+      std::vector<std::pair<double, size_t>> Orden;
+      for (size_t Paso = 0; Paso < Pasos;) {
+        Orden.clear();
+        for (size_t j : Candidatas)
+          if (double R = Reducido(Columnas[j]); LT(R, 0))
+            Orden.emplace_back(R, j);
+        size_t n = std::min(PorRonda, Orden.size());
+        std::partial_sort(Orden.begin(), Orden.begin() + static_cast<std::ptrdiff_t>(n), Orden.end());
+        bool Entro = false;
+        for (size_t k = 0; k < n && Paso < Pasos; ++k) {
+          size_t j = Orden[k].second;
+          double R = Reducido(Columnas[j]);
+          if (LT(R, 0) && Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j))) {
+            Entro = Alguna = true;
+            ++Paso;
+          }
+        }
+        if (!Entro)
+          break;
+      }
+      return Alguna;
+    };
+    // The explicit inverse drifts over many degenerate steps: when a step
+    // is refused or the duals grow far past any cost, the table is built
+    // again from its basic columns.
+    int32_t Reinicios = 0;
+    bool Reiniciando = false;
+    auto Reiniciar = [&] {
+      std::vector<size_t> Basicas;
+      for (int32_t iFila = 1; iFila <= m; ++iFila)
+        if (Base[static_cast<size_t>(iFila)] >= 0 && S->GetBasica(iFila) == vbPatron)
+          Basicas.push_back(static_cast<size_t>(Base[static_cast<size_t>(iFila)]));
+      Reiniciando = true;
+      Nuevo();
+      Mejores(Basicas, 2 * Basicas.size());
+      Reiniciando = false;
+      ++Reinicios;
+    };
+    const double DualGrande = 1000 * CostoGrande;
+    Entrar = [&](const AInt32 &Col, double Costo, int64_t j) {
+      int32_t Fila = 0;
+      // A step the table disagrees with leaves it unchanged: the column is
+      // passed over, as one that cannot enter.
+      try {
+        if (!S->Actualiza(Col, Costo, Fila, j >= 0 ? 0 : static_cast<int32_t>(-j)))
+          return false;
+      } catch (const ESimplex &) {
+        if (!Reiniciando && Reinicios < MaximoReinicios)
+          Reiniciar();
+        return false;
+      }
+      Base[static_cast<size_t>(Fila)] = j >= 0 ? j : -1;
+      S->Multiplicadores(Y);
+      if (!Reiniciando && Reinicios < MaximoReinicios &&
+          std::any_of(Y.begin() + 1, Y.end(), [&](double v) { return std::fabs(v) > DualGrande; }))
+        Reiniciar();
+      return true;
+    };
+    Nuevo();
     // Warm start: every pool column that fits, and the columns of the last
-    // solution cut down to what is left, as often as they improve.
+    // solution cut down to what is left, the best first.
     std::vector<size_t> Pool;
     for (size_t j = 0, n = Columnas.size(); j < n; ++j)
       if (Cabe(Columnas[j]))
@@ -274,16 +348,7 @@ private:
         Pool.push_back(r);
     std::sort(Pool.begin(), Pool.end());
     Pool.erase(std::unique(Pool.begin(), Pool.end()), Pool.end());
-    for (int32_t Pasada = 0; Pasada < 20; ++Pasada) {
-      bool Entro = false;
-      for (size_t j : Pool) {
-        double R = Reducido(Columnas[j]);
-        if (LT(R, 0) && Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j)))
-          Entro = true;
-      }
-      if (!Entro)
-        break;
-    }
+    Mejores(Pool, 50 * static_cast<size_t>(m));
     for (int32_t Precio = 0; Precio < MaximoPrecios && PreciosHechos < MaximoPreciosTotal; ++Precio) {
       P.IncrementarProgreso(0);
       ++PreciosHechos;
@@ -301,21 +366,24 @@ private:
           break;
         continue;
       }
-      if (!Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j)))
-        break;
+      int32_t Antes = Reinicios;
+      if (!Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j))) {
+        if (Reinicios == Antes)
+          break; // a rebuilt table prices again
+      }
     }
     TSolucion Sol;
     Sol.Cubre = true;
     Anteriores.clear();
     for (int32_t iFila = 1; iFila <= m; ++iFila) {
-      double X = S.GetMulVariable(iFila);
-      if (S.GetBasica(iFila) == vbArtificial && X > 1e-7)
+      double X = S->GetMulVariable(iFila);
+      if (S->GetBasica(iFila) == vbArtificial && X > 1e-7)
         Sol.Cubre = false;
       int64_t j = Base[static_cast<size_t>(iFila)];
-      if (j >= 0 && S.GetBasica(iFila) == vbPatron && X > 1e-9) {
+      if (j >= 0 && S->GetBasica(iFila) == vbPatron && X > 1e-9) {
         Sol.Valores.emplace_back(static_cast<size_t>(j), X);
         Anteriores.push_back(static_cast<size_t>(j));
-        Sol.Unidades += X * Columnas[static_cast<size_t>(j)].Costo / Unidad;
+        Sol.Unidades += X * Columnas[static_cast<size_t>(j)].Costo * Norma / Unidad;
       }
     }
     return Sol;
@@ -327,7 +395,7 @@ private:
       int32_t iMat;
       AInt32 Cants;
       double V;
-      if (!M.MochilaBarra(Y, Resto, 2, iMat, Cants, V) || !LT(V, 0) || Disp[static_cast<size_t>(iMat)] <= 0)
+      if (!M.MochilaBarra(EnEscala(Y), Resto, 2, iMat, Cants, V) || !LT(V, 0) || Disp[static_cast<size_t>(iMat)] <= 0)
         return false;
       TMochila::AMulPiezas Piezas;
       for (int32_t i = 1; i <= nP; ++i)
@@ -336,11 +404,11 @@ private:
       if (Piezas.empty())
         return false;
       j = AgregarColumna(std::move(Piezas), iMat, nullptr, nullptr);
-      R = M.ValorarPiezas(Columnas[j].Piezas, iMat, 2, Y);
+      R = CostoReducido(Columnas[j], Y);
       return LT(R, 0);
     }
     // Sheets: pieces no longer wanted are worth nothing to the knapsack.
-    ADouble Z = Y;
+    ADouble Z = EnEscala(Y);
     for (int32_t i = 1; i <= nP; ++i)
       if (Resto[static_cast<size_t>(i)] <= 0)
         Z[static_cast<size_t>(i)] = 0;
@@ -352,11 +420,25 @@ private:
     TMochila::AMulPiezas Piezas = M.MulPiezas(Pat.get());
     std::sort(Piezas.begin(), Piezas.end());
     int32_t iMat = Pat->GetMaterial()->Tag;
-    R = M.ValorarPiezas(Piezas, iMat, 2, Y);
-    if (!LT(R, 0) || Piezas.empty())
+    if (Piezas.empty())
       return false;
     j = AgregarColumna(std::move(Piezas), iMat, nullptr, std::move(Pat));
-    return true;
+    R = CostoReducido(Columnas[j], Y);
+    return LT(R, 0);
+  }
+
+  double CostoReducido(const TColumnaRes &C, const ADouble &Y) const {
+    double V = Y[static_cast<size_t>(nP + C.Material)];
+    for (const auto &[iPieza, N] : C.Piezas)
+      V += Y[static_cast<size_t>(iPieza)] * N;
+    return C.Costo - V;
+  }
+  // Duals at the calculation's scale, for the knapsacks.
+  ADouble EnEscala(const ADouble &Y) const {
+    ADouble Z(Y.size());
+    for (size_t i = 0; i < Y.size(); ++i)
+      Z[i] = Y[i] * Norma;
+    return Z;
   }
 
   static size_t IntentosEn(const std::set<std::pair<size_t, size_t>> &Tabu, size_t Nivel) {
@@ -460,7 +542,8 @@ private:
   TProgresoCalculo &P;
   const int32_t nP, nM;
   bool Barras = false, PorUnidades = false;
-  double Escala = 1, CostoGrande = 0, Unidad = 1;
+  double Escala = 1, Norma = 1, Unidad = 1;
+  static constexpr double CostoGrande = 100; // an uncovered piece, in units of the dearest material
   AInt32 Resto;
   std::vector<int64_t> Disp; // units of each material left (SinLimite and more: no limit)
   std::vector<TColumnaRes> Columnas;
