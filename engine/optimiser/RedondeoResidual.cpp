@@ -34,10 +34,12 @@
 namespace {
 
 // Backtracks of one dive, pricing calls of one residual programme and of
-// the whole step (past it, the programmes use the columns known).
-constexpr int32_t MaximoRetrocesos = 100;
+// one dive (past it, the programmes use the columns known). A sheet's
+// pricing is a whole two-dimensional knapsack, and its programme is not
+// exact, so the root's ceiling is often out of reach: sheets get less.
+constexpr int32_t MaximoRetrocesos = 100, MaximoRetrocesosPlanchas = 10;
 constexpr int32_t MaximoPrecios = 400;
-constexpr int64_t MaximoPreciosTotal = 3000;
+constexpr int64_t MaximoPreciosBuceo = 1500, MaximoPreciosBuceoPlanchas = 150;
 // Columns tried at one depth before the fixing above it is taken back.
 constexpr size_t MaximoIntentos = 2;
 // Rebuilds of one residual programme's table.
@@ -98,6 +100,18 @@ public:
         Iniciales.emplace_back(j, k);
     }
     Raiz = static_cast<int64_t>(std::ceil(Teorica - 1e-6));
+    // The waste a solution at the root's ceiling may have, in units of
+    // material, when all materials have one area and one cost.
+    double AreaMat = M.Materiales[1]->GetAreaMed();
+    PodarDesperdicio = PorUnidades && AreaMat > 0;
+    for (int32_t iMat = 2; iMat <= nM; ++iMat)
+      PodarDesperdicio = PodarDesperdicio && EQ(M.Materiales[static_cast<size_t>(iMat)]->GetAreaMed(), AreaMat, 1e-9);
+    if (PodarDesperdicio) {
+      double Piezas = 0;
+      for (int32_t i = 1; i <= nP; ++i)
+        Piezas += Resto[static_cast<size_t>(i)] * M.Piezas[static_cast<size_t>(i)]->GetAreaMed();
+      Holgura = static_cast<double>(Raiz) - Piezas / AreaMat;
+    }
 
     struct TBuceo {
       bool Completo = false;
@@ -112,6 +126,7 @@ public:
           if (int32_t c = std::min(k, Copias(Columnas[j])); c > 0)
             Fijar(j, c);
       bool Forzado = false;
+      PreciosBuceo = 0;
       try {
         Bucear();
       } catch (const ECalculoForzado &) {
@@ -155,6 +170,12 @@ private:
     return static_cast<int32_t>(std::clamp<int64_t>(K, 0, SinLimite));
   }
   bool Cabe(const TColumnaRes &C) const { return Copias(C) > 0; }
+  // Whether one more copy of the column wastes more than the root's ceiling
+  // leaves to waste: with every unit of material alike, a solution of Raiz
+  // units wastes exactly Raiz less the pieces' area, whatever its patterns.
+  bool Derrocha(const TColumnaRes &C) const {
+    return PodarDesperdicio && Desperdicio + (1 - C.Uso) > Holgura + 1e-9;
+  }
 
   size_t AgregarColumna(TMochila::AMulPiezas Piezas, int32_t iMat, TPatron *Existente, std::unique_ptr<TPatron> Nuevo) {
     auto Clave = std::make_pair(iMat, Piezas);
@@ -184,6 +205,7 @@ private:
     for (const auto &[iPieza, N] : C.Piezas)
       Resto[static_cast<size_t>(iPieza)] -= N * k;
     Disp[static_cast<size_t>(C.Material)] -= k;
+    Desperdicio += k * (1 - C.Uso);
     C.Fijas += k;
     Fijadas.push_back({j, k});
     Unidades += k;
@@ -196,6 +218,7 @@ private:
     for (const auto &[iPieza, N] : C.Piezas)
       Resto[static_cast<size_t>(iPieza)] += N * k;
     Disp[static_cast<size_t>(C.Material)] += k;
+    Desperdicio -= k * (1 - C.Uso);
     C.Fijas -= k;
     Unidades -= k;
     Deshecha = j;
@@ -233,6 +256,7 @@ private:
   // the columns' values.
   struct TSolucion {
     bool Cubre = false;
+    bool Optimo = false; // priced out: its value bounds the residual demand
     double Unidades = 0;
     std::vector<std::pair<size_t, double>> Valores; // column, value > 0
   };
@@ -349,9 +373,12 @@ private:
     std::sort(Pool.begin(), Pool.end());
     Pool.erase(std::unique(Pool.begin(), Pool.end()), Pool.end());
     Mejores(Pool, 50 * static_cast<size_t>(m));
-    for (int32_t Precio = 0; Precio < MaximoPrecios && PreciosHechos < MaximoPreciosTotal; ++Precio) {
+    bool Optimo = false;
+    const int64_t Presupuesto = Barras ? MaximoPreciosBuceo : MaximoPreciosBuceoPlanchas;
+    for (int32_t Precio = 0; Precio < MaximoPrecios && PreciosBuceo < Presupuesto; ++Precio) {
       P.IncrementarProgreso(0);
       ++PreciosHechos;
+      ++PreciosBuceo;
       size_t j = SIZE_MAX;
       double R = 0;
       if (!Precio_(Y, j, R)) {
@@ -362,8 +389,10 @@ private:
             Col[static_cast<size_t>(nP + iMat)] = 1;
             Holgura = Entrar(Col, -Y[static_cast<size_t>(nP + iMat)], -iMat);
           }
-        if (!Holgura)
+        if (!Holgura) {
+          Optimo = true;
           break;
+        }
         continue;
       }
       int32_t Antes = Reinicios;
@@ -374,6 +403,7 @@ private:
     }
     TSolucion Sol;
     Sol.Cubre = true;
+    Sol.Optimo = Optimo;
     Anteriores.clear();
     for (int32_t iFila = 1; iFila <= m; ++iFila) {
       double X = S->GetMulVariable(iFila);
@@ -452,10 +482,11 @@ private:
     std::set<std::pair<size_t, size_t>> Tabu; // (depth, column)
     while (QuedaAlgo()) {
       TSolucion Sol = Resolver();
-      if (!Sol.Cubre || Sol.Valores.empty())
+      // A programme that does not cover what is left (its pricing cut
+      // short) still names patterns worth fixing.
+      if (Sol.Valores.empty())
         return;
-      if (PorUnidades && Retrocesos < MaximoRetrocesos && !Fijadas.empty() &&
-          Unidades + static_cast<int64_t>(std::ceil(Sol.Unidades - 1e-6)) > Raiz) {
+      auto Retroceder = [&] {
         ++Retrocesos;
         // A depth whose columns keep failing is itself taken back: the
         // fault lies in an earlier fixing.
@@ -465,6 +496,14 @@ private:
           for (auto T = Tabu.begin(); T != Tabu.end();)
             T = T->first > Fijadas.size() ? Tabu.erase(T) : std::next(T);
         } while (!Fijadas.empty() && IntentosEn(Tabu, Fijadas.size()) > MaximoIntentos);
+      };
+      const bool PuedeRetroceder =
+          PorUnidades && Retrocesos < (Barras ? MaximoRetrocesos : MaximoRetrocesosPlanchas) && !Fijadas.empty();
+      // Only a programme priced out bounds what is left; one cut short by
+      // the pricing budget is still a guide for the next fixing.
+      if (PuedeRetroceder && ((Sol.Optimo && Unidades + static_cast<int64_t>(std::ceil(Sol.Unidades - 1e-6)) > Raiz) ||
+                              Desperdicio > Holgura + 1e-9)) {
+        Retroceder();
         continue;
       }
       // One column a step, the one the programme uses most: its whole
@@ -490,7 +529,7 @@ private:
       for (auto [j, X] : Sol.Valores) {
         if (!Cabe(Columnas[j]))
           continue;
-        bool EsTabu = Tabu.count({Fijadas.size(), j}) > 0;
+        bool EsTabu = Tabu.count({Fijadas.size(), j}) > 0 || Derrocha(Columnas[j]);
         if (!EsTabu && Antes(j, X, Mejor, XMejor)) {
           Mejor = j;
           XMejor = X;
@@ -500,6 +539,10 @@ private:
           XSuplente = X;
         }
       }
+      if (Mejor == SIZE_MAX && PuedeRetroceder) {
+        Retroceder();
+        continue;
+      }
       if (Mejor == SIZE_MAX) {
         Mejor = Suplente;
         XMejor = XSuplente;
@@ -507,6 +550,15 @@ private:
       if (Mejor == SIZE_MAX)
         return; // nothing fits whole: the completion takes the rest
       Fijar(Mejor, std::max(1, std::min(static_cast<int32_t>(std::floor(XMejor + 1e-9)), Copias(Columnas[Mejor]))));
+      // The other columns the programme uses in whole copies go in with it:
+      // one programme less for each.
+      for (auto [j, X] : Sol.Valores) {
+        if (j == Mejor || X < 1 - 1e-6 || std::fabs(X - std::round(X)) > 1e-6 || Tabu.count({Fijadas.size(), j}) > 0 ||
+            Derrocha(Columnas[j]))
+          continue;
+        if (int32_t k = std::min(static_cast<int32_t>(std::round(X)), Copias(Columnas[j])); k > 0)
+          Fijar(j, k);
+      }
     }
   }
 
@@ -551,10 +603,12 @@ private:
   std::vector<TPatron *> Patrones;
   std::vector<std::pair<size_t, int32_t>> Fijadas;
   std::vector<size_t> Anteriores; // the columns of the last residual solution
-  bool LlenosPrimero = false;
-  int64_t PreciosHechos = 0;      // the dive's choice: fullest column, then its value
+  bool LlenosPrimero = false; // the dive's choice: fullest column, then its value
+  int64_t PreciosHechos = 0, PreciosBuceo = 0; // pricing calls in all and in this dive
   size_t Deshecha = 0;
   int64_t Unidades = 0, Raiz = 0;
+  bool PodarDesperdicio = false;
+  double Desperdicio = 0, Holgura = 0; // waste of the fixed copies, and what the root's ceiling allows
 };
 
 } // namespace
