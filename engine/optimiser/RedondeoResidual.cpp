@@ -42,6 +42,8 @@ constexpr int32_t MaximoPrecios = 400;
 constexpr int64_t MaximoPreciosBuceo = 1500, MaximoPreciosBuceoPlanchas = 150;
 // Columns tried at one depth before the fixing above it is taken back.
 constexpr size_t MaximoIntentos = 2;
+// Bars' dives whose first fixing is not the best choice.
+constexpr int32_t BuceosConSalto = 2;
 // Rebuilds of one residual programme's table.
 constexpr int32_t MaximoReinicios = 20;
 
@@ -142,12 +144,16 @@ public:
     };
     // Dives until one reaches the root's ceiling: from the rounded-down
     // copies and from nothing, following the programme's values, then
-    // the fullest columns first.
+    // the fullest columns first; for bars, then from nothing with the
+    // first fixing the second, third... choice (a discrepancy at the top,
+    // where a dive's early mistakes lie).
     TBuceo Elegido;
     bool Hay = false;
-    for (int32_t iBuceo = 0; iBuceo < 4; ++iBuceo) {
+    const int32_t Buceos = Barras ? 4 + BuceosConSalto : 4;
+    for (int32_t iBuceo = 0; iBuceo < Buceos; ++iBuceo) {
       LlenosPrimero = iBuceo >= 2;
-      auto [B, Forzado] = Uno(iBuceo % 2 == 0);
+      Salto = std::max(0, iBuceo - 3);
+      auto [B, Forzado] = Uno(iBuceo < 4 && iBuceo % 2 == 0);
       if (!Hay || (B.Completo && (!Elegido.Completo || B.Unidades < Elegido.Unidades))) {
         Elegido = B;
         Hay = true;
@@ -195,6 +201,10 @@ private:
     }
     if (double A = M.Materiales[static_cast<size_t>(iMat)]->GetAreaMed(); A > 0)
       C.Uso /= A;
+    // The pieces again in one flat list, for the scans of the warm start.
+    for (const auto &[iPieza, N] : C.Piezas)
+      Planas.push_back({iPieza, N});
+    Desde.push_back(static_cast<uint32_t>(Planas.size()));
     Columnas.push_back(std::move(C));
     Indice.emplace(std::move(Clave), Columnas.size() - 1);
     return Columnas.size() - 1;
@@ -305,9 +315,13 @@ private:
       std::vector<std::pair<double, size_t>> Orden;
       for (size_t Paso = 0; Paso < Pasos;) {
         Orden.clear();
-        for (size_t j : Candidatas)
-          if (double R = Reducido(Columnas[j]); LT(R, 0))
+        for (size_t j : Candidatas) {
+          double V = Y[static_cast<size_t>(nP + Columnas[j].Material)];
+          for (uint32_t k = Desde[j]; k < Desde[j + 1]; ++k)
+            V += Y[static_cast<size_t>(Planas[k].Pieza)] * Planas[k].Copias;
+          if (double R = Columnas[j].Costo - V; LT(R, 0))
             Orden.emplace_back(R, j);
+        }
         size_t n = std::min(PorRonda, Orden.size());
         std::partial_sort(Orden.begin(), Orden.begin() + static_cast<std::ptrdiff_t>(n), Orden.end());
         bool Entro = false;
@@ -539,6 +553,18 @@ private:
           XSuplente = X;
         }
       }
+      if (Salto > 0 && Fijadas.empty() && Mejor != SIZE_MAX) {
+        // The Salto-th choice after the best, in the same order.
+        std::vector<std::pair<size_t, double>> Orden;
+        for (auto [j, X] : Sol.Valores)
+          if (Cabe(Columnas[j]) && !Derrocha(Columnas[j]))
+            Orden.emplace_back(j, X);
+        std::sort(Orden.begin(), Orden.end(),
+                  [&](const auto &A, const auto &B) { return Antes(A.first, A.second, B.first, B.second); });
+        const auto &[j, X] = Orden[std::min<size_t>(static_cast<size_t>(Salto), Orden.size() - 1)];
+        Mejor = j;
+        XMejor = X;
+      }
       if (Mejor == SIZE_MAX && PuedeRetroceder) {
         Retroceder();
         continue;
@@ -599,11 +625,17 @@ private:
   AInt32 Resto;
   std::vector<int64_t> Disp; // units of each material left (SinLimite and more: no limit)
   std::vector<TColumnaRes> Columnas;
+  struct TPlana {
+    int32_t Pieza, Copias;
+  };
+  std::vector<TPlana> Planas;          // every column's pieces in a row
+  std::vector<uint32_t> Desde{0};      // column j's pieces: Planas[Desde[j]..Desde[j + 1])
   std::map<std::pair<int32_t, TMochila::AMulPiezas>, size_t> Indice;
   std::vector<TPatron *> Patrones;
   std::vector<std::pair<size_t, int32_t>> Fijadas;
   std::vector<size_t> Anteriores; // the columns of the last residual solution
   bool LlenosPrimero = false; // the dive's choice: fullest column, then its value
+  int32_t Salto = 0;          // choices passed over at the dive's first fixing
   int64_t PreciosHechos = 0, PreciosBuceo = 0; // pricing calls in all and in this dive
   size_t Deshecha = 0;
   int64_t Unidades = 0, Raiz = 0;
