@@ -375,15 +375,22 @@ private:
       return true;
     };
     Nuevo();
-    // Warm start: every pool column that fits, and the columns of the last
-    // solution cut down to what is left, the best first.
+    // Warm start: the columns of the last solution cut down to what is
+    // left, each once (a basis near the new one), then every pool column
+    // that fits, the best first.
     std::vector<size_t> Pool;
     for (size_t j = 0, n = Columnas.size(); j < n; ++j)
       if (Cabe(Columnas[j]))
         Pool.push_back(j);
+    std::vector<size_t> Previas;
     for (size_t j : Anteriores)
-      if (size_t r = Recortada(j); r != SIZE_MAX && Cabe(Columnas[r]))
+      if (size_t r = Recortada(j); r != SIZE_MAX && Cabe(Columnas[r])) {
         Pool.push_back(r);
+        Previas.push_back(r);
+      }
+    for (size_t j : Previas)
+      if (double R = Reducido(Columnas[j]); LT(R, 0))
+        Entrar(ColumnaDe(Columnas[j]), R, static_cast<int64_t>(j));
     std::sort(Pool.begin(), Pool.end());
     Pool.erase(std::unique(Pool.begin(), Pool.end()), Pool.end());
     Mejores(Pool, 50 * static_cast<size_t>(m));
