@@ -187,7 +187,7 @@ TEST(CompletarBarras, TheKerfIsTakenByEveryPieceButTheLast) {
 
 // With a kerf the completion's bar keeps a kerf between pieces: 3 3 3 do
 // not fit 10 with a kerf of 1 (3 + 1 + 3 + 1 + 3 = 11), 4 and 5 do.
-TEST(CompletarBarras, TheCompletionRespectsTheKerf) {
+TEST(CompletarBarras, TheCompletionKeepsTheKerf) {
   TVix V;
   TBarras T(V, 1);
   T.Piezas({{3, 3}, {4, 1}, {5, 1}});
