@@ -415,6 +415,8 @@ void TMochila::EscribirSobreOrigen(const TNodoComp &N) {
 }
 
 bool TMochila::Completar(std::unique_ptr<TPatron> &Patron, bool Analizar) {
+  if (!Analizar && PorPiezaBarras)
+    return CompletarBarra(Patron);
   ActualizarDispMat();
   ActualizarFaltantePzas();
   std::vector<int32_t> ConUnidades;

@@ -202,6 +202,24 @@ public:
   // when it takes no part).
   int32_t LargoBarra(int32_t iPieza) const;
 
+  // --- Completion of bars piece by piece (CompletarBarras.cpp) ------------------------------
+  // Completar's new bar: on a material with units left (chosen as Completar
+  // chooses one), the longest missing piece that fits and, of the other
+  // missing pieces, those that fill the rest most, by an exact bounded
+  // subset sum over its length. False when no missing piece fits.
+  bool CompletarBarra(std::unique_ptr<TPatron> &Patron);
+  // Saves bars of the solution (a bar is a copy of a computed pattern of
+  // plain pieces in its current repetition), one at a time while it can,
+  // material by material: the one to three emptiest bars are emptied into
+  // the others' remnants (each other bar, then pairs of them, refilled most
+  // from their pieces and the emptied ones') until what is left fits fewer
+  // bars; failing that, the material's pieces are packed again by an exact
+  // search into one bar less. Moves that save no bar are undone. Changed
+  // bars become copies of the job's pattern that cuts the same, else new
+  // patterns; the totals are updated. Bounded by counts of work. True when
+  // a bar was saved.
+  bool VaciarBarras();
+
   // --- Rounding (Redondeo.cpp) ------------------------------------------------------------
   // Improves the rounded-down and rounded-up repetitions of the computed
   // patterns by a bounded search over one-copy changes; leaves the job in

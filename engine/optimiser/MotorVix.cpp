@@ -662,6 +662,7 @@ void TMotorVix::FaseCompletamiento() {
     std::unique_ptr<TPatron> P;
     while (Mochila->Completar(P, false))
       Agregar(std::move(P));
+    Mochila->VaciarBarras();
   } catch (const ECalculoForzado &) {
     SetForced(false);
   }
