@@ -422,22 +422,51 @@ private:
           break; // a rebuilt table prices again
       }
     }
+    Tabla = std::move(S);
+    BaseTabla = std::move(Base);
+    return SolucionDeTabla(Optimo);
+  }
+
+  // The solution the kept table holds.
+  TSolucion SolucionDeTabla(bool Optimo) {
     TSolucion Sol;
     Sol.Cubre = true;
     Sol.Optimo = Optimo;
     Anteriores.clear();
-    for (int32_t iFila = 1; iFila <= m; ++iFila) {
-      double X = S->GetMulVariable(iFila);
-      if (S->GetBasica(iFila) == vbArtificial && X > 1e-7)
+    for (int32_t iFila = 1; iFila <= Tabla->GetCantFilas(); ++iFila) {
+      double X = Tabla->GetMulVariable(iFila);
+      if (Tabla->GetBasica(iFila) == vbArtificial && X > 1e-7)
         Sol.Cubre = false;
-      int64_t j = Base[static_cast<size_t>(iFila)];
-      if (j >= 0 && S->GetBasica(iFila) == vbPatron && X > 1e-9) {
+      int64_t j = BaseTabla[static_cast<size_t>(iFila)];
+      if (j >= 0 && Tabla->GetBasica(iFila) == vbPatron && X > 1e-9) {
         Sol.Valores.emplace_back(static_cast<size_t>(j), X);
         Anteriores.push_back(static_cast<size_t>(j));
         Sol.Unidades += X * Columnas[static_cast<size_t>(j)].Costo * Norma / Unidad;
       }
     }
     return Sol;
+  }
+
+  // Fixings of copies the kept table's basis holds, each at most its value:
+  // the lowered right-hand sides leave the basis feasible and its duals as
+  // they were, so a table that was priced out stays optimal and needs no
+  // programme of its own. Answers false (the table untouched) otherwise.
+  bool FijarEnTabla(const std::vector<std::pair<size_t, int32_t>> &Fijaciones) {
+    if (!Tabla)
+      return false;
+    std::vector<int32_t> Filas;
+    for (auto [j, k] : Fijaciones) {
+      int32_t Fila = 0;
+      for (int32_t iFila = 1; iFila <= Tabla->GetCantFilas() && Fila == 0; ++iFila)
+        if (BaseTabla[static_cast<size_t>(iFila)] == static_cast<int64_t>(j) && Tabla->GetBasica(iFila) == vbPatron)
+          Fila = iFila;
+      if (Fila == 0 || Tabla->GetMulVariable(Fila) < k - 1e-9)
+        return false;
+      Filas.push_back(Fila);
+    }
+    for (size_t i = 0; i < Fijaciones.size(); ++i)
+      Tabla->RetirarCopias(Filas[i], Fijaciones[i].second, Columnas[Fijaciones[i].first].Costo);
+    return true;
   }
 
   // A new column of negative reduced cost for the duals Y, or false.
@@ -501,8 +530,10 @@ private:
   void Bucear() {
     int32_t Retrocesos = 0;
     std::set<std::pair<size_t, size_t>> Tabu; // (depth, column)
+    bool EnTabla = false; // the last fixings went into the kept table
     while (QuedaAlgo()) {
-      TSolucion Sol = Resolver();
+      TSolucion Sol = EnTabla ? SolucionDeTabla(true) : Resolver();
+      EnTabla = false;
       // A programme that does not cover what is left (its pricing cut
       // short) still names patterns worth fixing.
       if (Sol.Valores.empty())
@@ -582,6 +613,7 @@ private:
       }
       if (Mejor == SIZE_MAX)
         return; // nothing fits whole: the completion takes the rest
+      const size_t Previas = Fijadas.size();
       Fijar(Mejor, std::max(1, std::min(static_cast<int32_t>(std::floor(XMejor + 1e-9)), Copias(Columnas[Mejor]))));
       // The other columns the programme uses in whole copies go in with it:
       // one programme less for each.
@@ -592,6 +624,10 @@ private:
         if (int32_t k = std::min(static_cast<int32_t>(std::round(X)), Copias(Columnas[j])); k > 0)
           Fijar(j, k);
       }
+      // Whole copies of a priced-out programme's basis need no new one.
+      EnTabla = Sol.Optimo && Sol.Cubre &&
+                FijarEnTabla(std::vector<std::pair<size_t, int32_t>>(Fijadas.begin() + static_cast<std::ptrdiff_t>(Previas),
+                                                                     Fijadas.end()));
     }
   }
 
@@ -641,6 +677,8 @@ private:
   std::vector<TPatron *> Patrones;
   std::vector<std::pair<size_t, int32_t>> Fijadas;
   std::vector<size_t> Anteriores; // the columns of the last residual solution
+  std::unique_ptr<TSimplex> Tabla; // the last residual programme, and each row's column
+  std::vector<int64_t> BaseTabla;
   bool LlenosPrimero = false; // the dive's choice: fullest column, then its value
   int32_t Salto = 0;          // choices passed over at the dive's first fixing
   int64_t PreciosHechos = 0, PreciosBuceo = 0; // pricing calls in all and in this dive

@@ -185,6 +185,14 @@ void TSimplex::Multiplicadores(ADouble &Y) const {
 
 double TSimplex::ValorOptimo() const { return Celda(0, 0); }
 
+void TSimplex::RetirarCopias(int32_t iFila, double Veces, double Costo) {
+  if (iFila < 1 || iFila > CantFilas)
+    throw std::out_of_range("TSimplex::RetirarCopias: no such row");
+  // b' = b - Veces a, a = B e_iFila: B^-1 b' = x - Veces e_iFila.
+  Celda(iFila, 0) -= Veces;
+  Celda(0, 0) -= Veces * Costo;
+}
+
 void TSimplex::ValoresOptimos(ADouble &V) const {
   if (V.size() < static_cast<size_t>(CantFilas) + 1)
     V.resize(CantFilas + 1, 0.0);

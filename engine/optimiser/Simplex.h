@@ -83,6 +83,12 @@ public:
   // basic variable of row iFila: recomputes the duals and the objective.
   // std::invalid_argument when c holds fewer than m + 1 entries.
   void ActualizaCbBi(const ADouble &c);
+  // Lowers the right-hand sides by Veces times the basic column of row iFila,
+  // Costo being that column's cost: the row's value falls by Veces and z by
+  // Veces x Costo, while the basis, its inverse and the duals stay. The
+  // table stays optimal as long as the value does not fall below zero.
+  // std::out_of_range outside 1..m.
+  void RetirarCopias(int32_t iFila, double Veces, double Costo);
   // Over the demand rows whose basic variable is a pattern, the mean distance
   // of its value to the nearest whole number (halves to even); 0 when no
   // demand row has a pattern.

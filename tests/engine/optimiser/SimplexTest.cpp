@@ -230,6 +230,29 @@ TEST(Simplex, PivotMovesTheBasisAndPricesTheEnteredColumnAtItsCost) {
   EXPECT_NEAR(S.ResiduoBase(Base, Demandas, CostosFase2), 0.0, Tolerancia);
 }
 
+// Fixing copies of a basic pattern lowers the right-hand sides by its column:
+// the table must then be the one of the same basis for the new sides.
+TEST(Simplex, RemovingCopiesOfABasicPatternKeepsTheBasisForTheLowerSides) {
+  TSimplex S(2, {0, 4, 3}, {0, 100, 100}, 0);
+  S.SetFase(2);
+  int32_t Fila = 0;
+  ADouble Y;
+  S.Multiplicadores(Y);
+  ASSERT_TRUE(S.Actualiza({0, 1, 2}, 1 - (Y[1] + 2 * Y[2]), Fila, 0));
+  ASSERT_EQ(Fila, 2);
+  ASSERT_NEAR(S.GetMulVariable(2), 1.5, Tolerancia);
+  const ADouble Costos{0, 100, 1};
+  S.ActualizaCbBi(Costos);
+  S.RetirarCopias(2, 1, 1.0);
+  EXPECT_NEAR(S.GetMulVariable(2), 0.5, Tolerancia);
+  EXPECT_NEAR(S.GetMulVariable(1), 0.625, Tolerancia);
+  EXPECT_NEAR(S.ValorOptimo(), 100 * 0.625 + 0.5, Tolerancia);
+  const MInt32 Base{{}, {0, 4, 0}, {0, 1, 2}};
+  EXPECT_NEAR(S.ResiduoBase(Base, AInt32{0, 3, 1}, Costos), 0.0, Tolerancia);
+  EXPECT_THROW(S.RetirarCopias(0, 1, 1.0), std::out_of_range);
+  EXPECT_THROW(S.RetirarCopias(3, 1, 1.0), std::out_of_range);
+}
+
 TEST(Simplex, SlackEntersAsHolguraAndPatternsInAvailabilityRowsDoNotCountForDeviation) {
   TSimplex S(2, {0, 30, 1}, {0, 1, 0}, 1);
   int32_t Fila = 0;
