@@ -398,7 +398,6 @@ private:
     const int64_t Presupuesto = Barras ? MaximoPreciosBuceo : MaximoPreciosBuceoPlanchas;
     for (int32_t Precio = 0; Precio < MaximoPrecios && PreciosBuceo < Presupuesto; ++Precio) {
       P.IncrementarProgreso(0);
-      ++PreciosHechos;
       ++PreciosBuceo;
       size_t j = SIZE_MAX;
       double R = 0;
@@ -681,7 +680,7 @@ private:
   std::vector<int64_t> BaseTabla;
   bool LlenosPrimero = false; // the dive's choice: fullest column, then its value
   int32_t Salto = 0;          // choices passed over at the dive's first fixing
-  int64_t PreciosHechos = 0, PreciosBuceo = 0; // pricing calls in all and in this dive
+  int64_t PreciosBuceo = 0; // pricing calls of this dive
   size_t Deshecha = 0;
   int64_t Unidades = 0, Raiz = 0;
   bool PodarDesperdicio = false;
