@@ -99,9 +99,16 @@ void TProgresoCalculo::IncrementarProgreso(int32_t N) {
   Forzar();
   ProgModo = 1;
   ProgPos = N != 0 ? N : ProgPos + 1;
-  auto Pasados = std::chrono::duration_cast<std::chrono::seconds>(TReloj::now() - ProgInicio);
+  const TReloj::time_point Ahora = TReloj::now();
+  auto Pasados = std::chrono::duration_cast<std::chrono::seconds>(Ahora - ProgInicio);
   if (Pasados.count() < SegundosSinPasos)
     return;
+  // Steps come thousands a second and a display shows one at most every
+  // tenth of a second: handing each to the main thread would cost the
+  // calculation a wait per step.
+  if (Ahora - UltimoPasoMostrado <= std::chrono::milliseconds(100))
+    return;
+  UltimoPasoMostrado = Ahora;
   // A pending sub-process text is shown once, at the first displayed step.
   std::string Texto;
   std::swap(Texto, SubProceso);

@@ -128,6 +128,8 @@ public:
   // When the calculation last handed a theoretical pattern to the display
   // (calculation thread only).
   TReloj::time_point UltimoPatronMostrado{};
+  // When the calculation last handed a progress step to the display.
+  TReloj::time_point UltimoPasoMostrado{};
   double Objetivo = 0;
   double AreaAnidada = 0;
   // Current optimisation level (1..3), read by the pricing's lattice.
