@@ -8,6 +8,7 @@
 // length plus one kerf (the last piece needs no cut after it), so every sum
 // here is of length + kerf against length + kerf.
 #include "optimiser/Mochila.h"
+#include "optimiser/Reempaque.h"
 
 #include "model/Calculo.h"
 #include "model/Material.h"
@@ -23,14 +24,6 @@
 #include <numeric>
 
 namespace {
-
-// Pieces of one kind in a subset sum: the step one copy takes, the most
-// copies that may be taken.
-struct TClase {
-  int32_t Pieza = 0;
-  int64_t Paso = 0;
-  int32_t Cota = 0;
-};
 
 // The copies of each class (in the classes' order) whose steps sum to the
 // most that fits Capacidad. Exact: every reachable sum is a cell, each class
@@ -77,161 +70,6 @@ std::vector<int32_t> LlenarMejor(const std::vector<TClase> &Clases, int64_t Capa
   }
   return Copias;
 }
-
-// Packs pieces into a given count of bars by bin completion: each bar
-// holds the longest piece left and one of the ways to fill it that leave
-// no piece left fitting, fuller ways first; the free length of all bars
-// together may not pass what the count leaves. Bounded by a count of steps.
-class TReempaque {
-public:
-  // Clases longest first; pieces of the same length are one class here.
-  TReempaque(const std::vector<TClase> &AClases, int64_t ACapacidad, int64_t ALimite)
-      : Originales(AClases), Capacidad(ACapacidad), Limite(ALimite) {
-    for (const TClase &K : Originales)
-      if (!C.empty() && C.back().Paso == K.Paso)
-        C.back().Cota += K.Cota;
-      else
-        C.push_back({0, K.Paso, K.Cota});
-    Quedan.resize(C.size());
-    for (size_t i = 0; i < C.size(); ++i)
-      Quedan[i] = C[i].Cota;
-  }
-
-  // Each bar of the solution as copies per class given, the classes of a
-  // length shared out in their order.
-  std::vector<std::vector<int32_t>> Barras() const {
-    std::vector<std::vector<int32_t>> R;
-    std::vector<int32_t> Libres(Originales.size());
-    for (size_t i = 0; i < Originales.size(); ++i)
-      Libres[i] = Originales[i].Cota;
-    for (const std::vector<int32_t> &B : Solucion) {
-      std::vector<int32_t> Copias(Originales.size(), 0);
-      size_t o = 0;
-      for (size_t c = 0; c < C.size(); ++c)
-        for (int32_t n = B[c]; n > 0;) {
-          while (Originales[o].Paso != C[c].Paso || Libres[o] == 0)
-            ++o;
-          const int32_t k = std::min(n, Libres[o]);
-          Copias[o] += k;
-          Libres[o] -= k;
-          n -= k;
-        }
-      R.push_back(std::move(Copias));
-    }
-    return R;
-  }
-
-  // True when the pieces fit Barras bars; Solucion then holds each bar's copies per class.
-  bool Buscar(int32_t Barras) {
-    int64_t Total = 0;
-    for (const TClase &K : C) {
-      if (K.Paso > Capacidad)
-        return false;
-      Total += K.Cota * K.Paso;
-    }
-    const int64_t Holgura = Barras * Capacidad - Total;
-    if (Holgura < 0)
-      return false;
-    // Limited discrepancy: first the fullest way at every bar, then trees
-    // that leave it at most D times in all, until one holds no way left out.
-    for (int32_t D = 0; Pasos <= Limite; ++D) {
-      Recortado = false;
-      Solucion.clear();
-      if (Colocar(Barras, Holgura, D))
-        return true;
-      if (!Recortado)
-        return false;
-    }
-    return false;
-  }
-
-  std::vector<std::vector<int32_t>> Solucion;
-  int64_t Pasos = 0;
-
-private:
-  // The ways tried at one bar, against the discrepancies it may spend.
-  struct TNivel {
-    int32_t Hojas = 0;
-    int32_t Disc = 0;
-  };
-
-  bool Colocar(int32_t Libres, int64_t Holgura, int32_t Disc) {
-    size_t i = 0;
-    while (i < C.size() && Quedan[i] == 0)
-      ++i;
-    if (i == C.size())
-      return true;
-    if (Libres == 0)
-      return false;
-    Actual.assign(C.size(), 0);
-    Actual[i] = 1;
-    --Quedan[i];
-    TNivel N;
-    N.Disc = Disc;
-    bool Hecho = Completar(i, Capacidad - C[i].Paso, Libres, Holgura, N);
-    ++Quedan[i];
-    return Hecho;
-  }
-
-  bool Completar(size_t k, int64_t Libre, int32_t Libres, int64_t Holgura, TNivel &N) {
-    if (++Pasos > Limite)
-      return false;
-    if (N.Hojas > N.Disc) {
-      Recortado = true;
-      return false;
-    }
-    // Even every piece left that might still go in would leave too much free.
-    int64_t Resto = 0;
-    for (size_t j = k; j < C.size() && Resto < Libre - Holgura; ++j)
-      if (C[j].Paso <= Libre)
-        Resto += Quedan[j] * C[j].Paso;
-    if (Libre - Resto > Holgura)
-      return false;
-    size_t j = k;
-    while (j < C.size() && (Quedan[j] == 0 || C[j].Paso > Libre))
-      ++j;
-    if (j == C.size()) {
-      // A way is left out when a piece left would still fit it, or would
-      // fit in place of a shorter piece taken: swapping the two gives a
-      // fuller bar and leaves the others as they could be.
-      int64_t Menor = -1; // the shortest piece left seen so far, all longer
-      for (size_t x = 0; x < C.size(); ++x) {
-        if (Actual[x] > 0 && Menor >= 0 && Menor - C[x].Paso <= Libre)
-          return false;
-        if (Quedan[x] > 0) {
-          if (C[x].Paso <= Libre)
-            return false;
-          Menor = C[x].Paso;
-        }
-      }
-      const int32_t Orden = N.Hojas++;
-      Solucion.push_back(Actual);
-      std::vector<int32_t> Guardado = Actual;
-      if (Colocar(Libres - 1, Holgura - Libre, N.Disc - Orden))
-        return true;
-      Actual = std::move(Guardado);
-      Solucion.pop_back();
-      return false;
-    }
-    const int32_t Mas = static_cast<int32_t>(std::min<int64_t>(Quedan[j], Libre / C[j].Paso));
-    for (int32_t n = Mas; n >= 0 && Pasos <= Limite; --n) {
-      Actual[j] += n;
-      Quedan[j] -= n;
-      bool Hecho = Completar(j + 1, Libre - n * C[j].Paso, Libres, Holgura, N);
-      Actual[j] -= n;
-      Quedan[j] += n;
-      if (Hecho)
-        return true;
-    }
-    return false;
-  }
-
-  std::vector<TClase> Originales, C;
-  std::vector<int32_t> Quedan, Actual;
-  int64_t Capacidad;
-  int64_t Limite;
-  bool Recortado = false;
-};
 
 // One bar of the solution: its material, the pieces it cuts as (optimiser
 // index, copies) by ascending index, the length they take (each with a

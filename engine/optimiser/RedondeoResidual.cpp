@@ -22,6 +22,7 @@
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
 #include "optimiser/ProgresoCalculo.h"
+#include "optimiser/Reempaque.h"
 #include "optimiser/Simplex.h"
 
 #include <algorithm>
@@ -43,7 +44,11 @@ constexpr int64_t MaximoPreciosBuceo = 1500, MaximoPreciosBuceoPlanchas = 150;
 // Columns tried at one depth before the fixing above it is taken back.
 constexpr size_t MaximoIntentos = 2;
 // Bars' dives whose first fixing is not the best choice.
-constexpr int32_t BuceosConSalto = 2;
+constexpr int32_t BuceosConSalto = 3;
+// The exact packing of a dive's last pieces: the most pieces left, its
+// steps in one search and in one dive.
+constexpr int64_t PiezasRemate = 60;
+constexpr int64_t PasosRemateLlamada = 200'000, PasosRemateBuceo = 5'000'000;
 // Rebuilds of one residual programme's table.
 constexpr int32_t MaximoReinicios = 20;
 
@@ -520,6 +525,49 @@ private:
     return Z;
   }
 
+  // What is left of a bar job on one material, when it is a few pieces,
+  // packed by an exact search into the bars the root's ceiling leaves.
+  // True when done, their bars fixed. A search that proves it impossible
+  // is not taken as a reason to backtrack: backtracks spent near the end
+  // of a dive leave none for its earlier fixings, where its faults lie.
+  bool Rematar() {
+    if (!Barras || !PorUnidades || nM != 1)
+      return false;
+    const int64_t Quedan = std::min(Raiz - Unidades, Disp[1]);
+    int64_t Piezas = 0;
+    for (int32_t i = 1; i <= nP; ++i)
+      Piezas += Resto[static_cast<size_t>(i)];
+    if (Quedan <= 0 || Piezas > PiezasRemate || PasosRemate >= PasosRemateBuceo)
+      return false;
+    const int32_t Kerf = M.Tecnos.DistanciaPiezas;
+    std::vector<TClase> Clases;
+    for (int32_t i = 1; i <= nP; ++i) {
+      if (Resto[static_cast<size_t>(i)] <= 0)
+        continue;
+      const int32_t Largo = M.LargoBarra(i);
+      if (Largo <= 0)
+        return false; // a piece the bar's knapsack does not place
+      Clases.push_back({i, static_cast<int64_t>(Largo) + Kerf, Resto[static_cast<size_t>(i)]});
+    }
+    std::stable_sort(Clases.begin(), Clases.end(), [](const TClase &A, const TClase &B) { return A.Paso > B.Paso; });
+    TReempaque R(Clases, static_cast<int64_t>(M.LargoMat[1]) + Kerf, PasosRemateLlamada);
+    const bool Hecho = R.Buscar(static_cast<int32_t>(Quedan));
+    PasosRemate += R.Pasos;
+    if (!Hecho)
+      return false;
+    for (const std::vector<int32_t> &Barra : R.Barras()) {
+      TMochila::AMulPiezas Piezas;
+      for (size_t c = 0; c < Clases.size(); ++c)
+        if (Barra[c] > 0)
+          Piezas.emplace_back(Clases[c].Pieza, Barra[c]);
+      if (Piezas.empty())
+        continue;
+      std::sort(Piezas.begin(), Piezas.end());
+      Fijar(AgregarColumna(std::move(Piezas), 1, nullptr, nullptr), 1);
+    }
+    return true;
+  }
+
   static size_t IntentosEn(const std::set<std::pair<size_t, size_t>> &Tabu, size_t Nivel) {
     auto Desde = Tabu.lower_bound({Nivel, 0});
     auto Hasta = Tabu.lower_bound({Nivel + 1, 0});
@@ -530,7 +578,12 @@ private:
     int32_t Retrocesos = 0;
     std::set<std::pair<size_t, size_t>> Tabu; // (depth, column)
     bool EnTabla = false; // the last fixings went into the kept table
+    PasosRemate = 0;
     while (QuedaAlgo()) {
+      // A few pieces left are packed exactly: the programme guides a dive
+      // poorly at its end, where a wrong bar costs a whole unit.
+      if (Rematar())
+        return;
       TSolucion Sol = EnTabla ? SolucionDeTabla(true) : Resolver();
       EnTabla = false;
       // A programme that does not cover what is left (its pricing cut
@@ -681,6 +734,7 @@ private:
   bool LlenosPrimero = false; // the dive's choice: fullest column, then its value
   int32_t Salto = 0;          // choices passed over at the dive's first fixing
   int64_t PreciosBuceo = 0; // pricing calls of this dive
+  int64_t PasosRemate = 0;  // steps of this dive's exact packings
   size_t Deshecha = 0;
   int64_t Unidades = 0, Raiz = 0;
   bool PodarDesperdicio = false;

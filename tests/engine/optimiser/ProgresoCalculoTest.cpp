@@ -51,6 +51,21 @@ TEST_F(Progreso, AShortRunShowsItsStartAndEndButNoStep) {
   EXPECT_EQ(Vista.Vistas, (std::vector<std::string>{"progreso 0 10 0", "progreso 2 0 0"}));
 }
 
+TEST_F(Progreso, ALongRunShowsItsStepsAtMostEveryTenthOfASecond) {
+  P.IniciarProgreso(1000);
+  P.IniSubProceso("Anidando 3");
+  P.ProgInicio -= std::chrono::seconds(TProgresoCalculo::SegundosSinPasos + 1);
+  // A burst of steps: the first is shown, with the pending sub-process,
+  // and the others wait for the display's next turn.
+  for (int32_t i = 0; i < 500; ++i)
+    P.IncrementarProgreso(0);
+  EXPECT_EQ(P.ProgPos, 500);
+  EXPECT_EQ(Vista.Vistas, (std::vector<std::string>{"progreso 0 1000 0", "proceso Anidando 3 0", "progreso 1 1000 1"}));
+  P.UltimoPasoMostrado -= std::chrono::milliseconds(200);
+  P.IncrementarProgreso(0);
+  EXPECT_EQ(Vista.Vistas.back(), "progreso 1 1000 501");
+}
+
 TEST_F(Progreso, FinSubProcesoPutsTheProcessNameBack) {
   P.IniProceso(pcRedondeoDefecto);
   P.IniSubProceso("Anidando 3");
