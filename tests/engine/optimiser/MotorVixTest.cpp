@@ -121,7 +121,7 @@ TEST(MotorVix, RepeatedSimplexFailuresRetryThreeTimesThenFail) {
   TMotorSimplexFalla::Llamadas = 0;
   Servicios().Mostrados.clear();
   TMotorCalc::Vixoar(std::make_unique<TMotorSimplexFalla>(&V), false);
-  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+  ASSERT_TRUE(EsperarCalculo(V));
   // One failing pass and three retries at the same acceleration; then the
   // failure ends the theoretical phase, the later phases run and it is raised.
   EXPECT_EQ(TMotorSimplexFalla::Llamadas.load(), 1 + TMotorVix::ReintentosSimplex);
@@ -187,7 +187,7 @@ TEST(MotorVix, ACancelEndsTheCalculationAndIsReported) {
   // Asked before the thread starts: the first check point raises.
   M->Terminate();
   TMotorCalc::Vixoar(std::move(M), false);
-  ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+  ASSERT_TRUE(EsperarCalculo(V));
   EXPECT_EQ(Servicios().Mostrados, std::deque<std::string>{"!Cancelado por el usuario"});
   const AString &H = V.GetHis();
   ASSERT_GE(H.size(), 5u);

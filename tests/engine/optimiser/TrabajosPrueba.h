@@ -85,12 +85,24 @@ struct TContexto {
 // The headless services of the test programs.
 inline TServiciosSinPantalla &Servicios() { return dynamic_cast<TServiciosSinPantalla &>(Host()); }
 
+// Pumps until the job's calculation has ended; false when it took longer
+// than TimeoutMs. One that overruns fails its test but is still waited
+// for: the job may not be freed while the calculation's thread uses it.
+inline bool EsperarCalculo(TVix &V, int TimeoutMs = 60000) {
+  const auto Terminado = [&] { return !V.Tiene(eOptimizando | eCalculando); };
+  if (Servicios().BombearHasta(Terminado, TimeoutMs))
+    return true;
+  while (!Servicios().BombearHasta(Terminado)) {
+  }
+  return false;
+}
+
 // A whole calculation of the job, run to its end (the messages it shows
 // collected afresh).
 inline bool CalcularTrabajo(TVix &V) {
   Servicios().Mostrados.clear();
   V.Optimizar(false);
-  return Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); });
+  return EsperarCalculo(V);
 }
 
 } // namespace prueba

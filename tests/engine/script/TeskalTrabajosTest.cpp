@@ -78,7 +78,7 @@ protected:
     prueba::Pieza(V, 3, 1, 5);
     prueba::Pieza(V, 4, 1, 3);
     V.Optimizar(false);
-    ASSERT_TRUE(Servicios().BombearHasta([&] { return !V.Tiene(eOptimizando | eCalculando); }));
+    ASSERT_TRUE(prueba::EsperarCalculo(V));
     ASSERT_GE(V.GetPatrones()->Contador(), 2);
   }
 
