@@ -3,8 +3,8 @@
 // inspectors that follow the editor's selection.
 #include "shell/ChildWin.h"
 
-#include "editores/DibScreen.h"
-#include "editores/EditorUbi.h"
+#include "editors/DibScreen.h"
+#include "editors/EditorUbi.h"
 #include "grid/Inspector.h"
 #include "shell/CajaPintura.h"
 #include "shell/FilasInspector.h"

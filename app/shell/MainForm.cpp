@@ -6,9 +6,9 @@
 
 #include "console/ConsolaTeskal.h"
 
-#include "opciones/DlgOpciones.h"
-#include "editores/EditorForma.h"
-#include "editores/EditorUbi.h"
+#include "options/DlgOpciones.h"
+#include "editors/EditorForma.h"
+#include "editors/EditorUbi.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"

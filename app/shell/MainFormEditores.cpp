@@ -1,7 +1,7 @@
 // MainFormEditores.cpp - the frame while a graphic editor is docked: the
 // editor's main menu stands in the menu bar and the tool bars step aside.
 #include "shell/MainForm.h"
-#include "opciones/DlgOpciones.h"
+#include "options/DlgOpciones.h"
 
 #include <QAction>
 #include <QMenu>

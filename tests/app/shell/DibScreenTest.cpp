@@ -1,7 +1,7 @@
 // DibScreenTest.cpp - the editors' drawing device: rubber bands in the mask
 // and hit tests of what is drawn.
-#include "editores/DibForma.h"
-#include "editores/DibScreen.h"
+#include "editors/DibForma.h"
+#include "editors/DibScreen.h"
 
 #include "geometry/RefCon.h"
 #include "geometry/Segmento.h"

@@ -1,8 +1,8 @@
 // OpcionesTest.cpp - the options dialog as the user drives it from the main
 // window: live changes, Cancel and OK, the field masks reaching the grid,
 // environment files, and the pages' rules.
-#include "opciones/ArchivoEntorno.h"
-#include "opciones/DlgOpciones.h"
+#include "options/ArchivoEntorno.h"
+#include "options/DlgOpciones.h"
 
 #include "shell/Arranque.h"
 #include "shell/ChildWin.h"

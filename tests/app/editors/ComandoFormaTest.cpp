@@ -1,7 +1,7 @@
 // ComandoFormaTest.cpp - the program's shape command: the editor docks into
 // the job window, the shape and contour inspectors follow it, and closing it
 // gives the sheets back.
-#include "editores/EditorForma.h"
+#include "editors/EditorForma.h"
 #include "grid/Inspector.h"
 #include "shell/Arranque.h"
 #include "shell/ChildWin.h"

@@ -1,5 +1,5 @@
 // DibScreen.cpp - the editors' drawing device: rubber bands and hit tests.
-#include "editores/DibScreen.h"
+#include "editors/DibScreen.h"
 
 #include "geometry/Punto.h"
 #include "model/VixGeometria.h"

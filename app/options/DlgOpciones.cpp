@@ -1,8 +1,8 @@
 // DlgOpciones.cpp - the options dialog: frame, lifecycle, and the pages
 // "Vixorio", "Unidades", "Tecnología" and "Salida".
-#include "opciones/DlgOpciones.h"
+#include "options/DlgOpciones.h"
 
-#include "opciones/DlgOpcionesComun.h"
+#include "options/DlgOpcionesComun.h"
 
 #include "shell/Globales.h"
 #include "shell/Guardia.h"

@@ -1,8 +1,8 @@
 // EditorGra.cpp - the base graphic editor: view, rubber band, states,
 // mouse, selection, undo and the clipboard frame.
-#include "editores/EditorGra.h"
+#include "editors/EditorGra.h"
 
-#include "editores/DibScreen.h"
+#include "editors/DibScreen.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 #include "shell/LienzoQt.h"

@@ -1,5 +1,5 @@
 // DibUbi.cpp - the placement editor's drawing device.
-#include "editores/DibUbi.h"
+#include "editors/DibUbi.h"
 
 #include "geometry/Polo.h"
 

@@ -1,9 +1,9 @@
 // AccionesEditorTest.cpp - the editors' shared keys as the user presses them:
 // the options dialog from an edit, the pointer moved one pixel, the base point
 // in the centre and the cross-hair over the whole canvas.
-#include "editores/EditorForma.h"
-#include "editores/EditorUbi.h"
-#include "opciones/DlgOpciones.h"
+#include "editors/EditorForma.h"
+#include "editors/EditorUbi.h"
+#include "options/DlgOpciones.h"
 #include "shell/Arranque.h"
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"

@@ -1,8 +1,8 @@
 // OpcionesCalculo.cpp - the pages "Cálculo", "Ubicación" and "Diseño" of the
 // options dialog: the job's calculation, free-shape placement and drawing aids.
-#include "opciones/DlgOpciones.h"
+#include "options/DlgOpciones.h"
 
-#include "opciones/DlgOpcionesComun.h"
+#include "options/DlgOpcionesComun.h"
 
 #include "shell/Guardia.h"
 

@@ -1,5 +1,5 @@
 // DibForma.cpp - the shape editor's drawing device.
-#include "editores/DibForma.h"
+#include "editors/DibForma.h"
 
 #include "geometry/Forma.h"
 #include "geometry/RefCon.h"

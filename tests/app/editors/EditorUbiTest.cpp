@@ -1,8 +1,8 @@
 // EditorUbiTest.cpp - the placement editor driven as a user drives it:
 // shapes dropped on the canvas, poles clicked, moved and copied, trimmed,
 // grouped into puzzles, undone and redone.
-#include "editores/EditorUbi.h"
-#include "editores/DibScreen.h"
+#include "editors/EditorUbi.h"
+#include "editors/DibScreen.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 #include "shell/ServiciosQt.h"

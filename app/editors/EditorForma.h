@@ -11,7 +11,7 @@
 // copy of the shape onto the editor's own undo stack.
 #pragma once
 
-#include "editores/EditorGra.h"
+#include "editors/EditorGra.h"
 
 #include <functional>
 #include <memory>

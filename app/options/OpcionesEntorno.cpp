@@ -2,10 +2,10 @@
 // options dialog: folders, environment files, drawing widths, colours and the
 // field masks of grids and inspectors. They change the program's one record
 // and masks at once; the dialog's copies undo them on cancel.
-#include "opciones/DlgOpciones.h"
+#include "options/DlgOpciones.h"
 
-#include "opciones/ArchivoEntorno.h"
-#include "opciones/DlgOpcionesComun.h"
+#include "options/ArchivoEntorno.h"
+#include "options/DlgOpcionesComun.h"
 
 #include "shell/ChildWin.h"
 #include "shell/Globales.h"

@@ -1,7 +1,7 @@
 // EditorUbi.cpp - the placement editor.
-#include "editores/EditorUbi.h"
-#include "editores/DibUbi.h"
-#include "editores/DibScreen.h"
+#include "editors/EditorUbi.h"
+#include "editors/DibUbi.h"
+#include "editors/DibScreen.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 

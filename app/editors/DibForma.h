@@ -3,7 +3,7 @@
 // hits that select the segment and the contour copy it belongs to.
 #pragma once
 
-#include "editores/DibScreen.h"
+#include "editors/DibScreen.h"
 
 class TRefCon;
 class TSegmento;

@@ -4,7 +4,7 @@
 // (EXACTA) and stay inside the area (DENTRO).
 #pragma once
 
-#include "editores/EditorGra.h"
+#include "editors/EditorGra.h"
 
 #include <functional>
 #include <memory>

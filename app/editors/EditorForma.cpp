@@ -1,8 +1,8 @@
 // EditorForma.cpp - the shape editor: steps of the drawing and edit
 // commands, grips, snapping, typed input and the "%FORMA%" clipboard.
-#include "editores/EditorForma.h"
+#include "editors/EditorForma.h"
 
-#include "editores/DibForma.h"
+#include "editors/DibForma.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 

@@ -1,9 +1,9 @@
 // ComandoUbiTest.cpp - the program's placement command: the editor docks
 // into the job window for a placement of the placements sheet or for the
 // remnant of a pattern, and closing it gives the sheets back.
-#include "editores/DibScreen.h"
-#include "editores/EditorUbi.h"
-#include "opciones/DlgOpciones.h"
+#include "editors/DibScreen.h"
+#include "editors/EditorUbi.h"
+#include "options/DlgOpciones.h"
 #include "console/ConsolaTeskal.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"

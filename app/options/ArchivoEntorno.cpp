@@ -1,5 +1,5 @@
 // ArchivoEntorno.cpp - writing and reading environment files.
-#include "opciones/ArchivoEntorno.h"
+#include "options/ArchivoEntorno.h"
 
 #include "model/Recursos.h"
 #include "model/Rtl.h"

@@ -2,7 +2,7 @@
 // and dotted, and a click anywhere inside a placed shape selects its pole.
 #pragma once
 
-#include "editores/DibScreen.h"
+#include "editors/DibScreen.h"
 
 class TDibUbi : public TDibScreen {
 public:

@@ -1,7 +1,7 @@
 // EditorFormaTest.cpp - the shape editor driven as a user drives it: commands
 // from its actions, points typed on its command line, clicks on its canvas.
-#include "editores/EditorForma.h"
-#include "editores/DibScreen.h"
+#include "editors/EditorForma.h"
+#include "editors/DibScreen.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
 #include "shell/ServiciosQt.h"
