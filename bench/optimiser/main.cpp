@@ -57,8 +57,23 @@ public:
       Exacto = Motor->LpExacto;
     }
   }
+  // With --progress: every few seconds of the theoretical phase, the time,
+  // the columns generated and the objective, to the error stream.
+  void SynPatronCalculado() override {
+    if (!Progreso || !Motor)
+      return;
+    auto Ahora = std::chrono::steady_clock::now();
+    if (Ahora - UltimoAviso < std::chrono::seconds(5))
+      return;
+    UltimoAviso = Ahora;
+    std::fprintf(stderr, "  progress: %.1f s level %d columns %d objective %.4f\n",
+                 std::chrono::duration<double>(Ahora - Motor->InicioTeo).count(), Motor->Nivel, Motor->Variantes,
+                 Motor->Objetivo / 1000.0);
+  }
   double Objetivo = NAN;
   bool Exacto = false;
+  bool Progreso = false;
+  std::chrono::steady_clock::time_point UltimoAviso{};
 
 private:
   TMotorVix *Motor = nullptr;
@@ -73,6 +88,7 @@ struct TOpciones {
   int32_t CotaRet = 0;    // 0 keeps the calculation's default
   bool Historia = false;
   bool Solucion = false;
+  bool Progreso = false;
   std::vector<std::string> Archivos;
 };
 
@@ -81,7 +97,7 @@ struct TOpciones {
     std::cerr << "dravo-bench: " << Error << "\n";
   std::cerr << "usage: dravo-bench [--format orlib|bpp|2bp] [--rotate] [--kerf N] [--threads N] [--accel N]\n"
                "                   [--round-bound N] [--final-level N] [--lattice-bound N] [--limit N]\n"
-               "                   [--history] [--solution] FILE...\n"
+               "                   [--history] [--solution] [--progress] FILE...\n"
                "  --format   the files' format (guessed from the text when absent)\n"
                "  --rotate   sheet pieces may turn 90 degrees\n"
                "  --kerf N   distance between pieces, in the file's units (0)\n"
@@ -92,7 +108,8 @@ struct TOpciones {
                "  --lattice-bound N  the lattice's bound, 100..10000 (the default calculation's)\n"
                "  --limit N  the first N instances of every file (all)\n"
                "  --history  the calculation's history of every instance, to the error stream\n"
-               "  --solution a fingerprint of every solution (patterns, repetitions, history) on its line\n";
+               "  --solution a fingerprint of every solution (patterns, repetitions, history) on its line\n"
+               "  --progress the theoretical phase's columns and objective every 5 s, to the error stream\n";
   std::exit(2);
 }
 
@@ -143,6 +160,8 @@ TOpciones LeerOpciones(int argc, char **argv) {
       O.Historia = true;
     } else if (A == "--solution") {
       O.Solucion = true;
+    } else if (A == "--progress") {
+      O.Progreso = true;
     } else if (A == "-h" || A == "--help") {
       Uso("");
     } else if (A.size() > 1 && A[0] == '-') {
@@ -283,6 +302,7 @@ int main(int argc, char **argv) {
   TServiciosSinPantalla Servicios;
   SetHost(&Servicios);
   TVistaBanco Vista;
+  Vista.Progreso = O.Progreso;
   TMotorCalc::ProveedorVistas = [&Vista](TVix *, const std::type_info &T) -> IVistaCalculo * {
     return T == typeid(TMotorVix) ? &Vista : nullptr;
   };

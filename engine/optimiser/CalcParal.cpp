@@ -19,13 +19,13 @@ inline void Pausa() {
 }
 } // namespace
 
-bool TCalcParal::Esperar(int32_t iX, int32_t iColumna) {
-  std::atomic<int32_t> &Filas = Desc->FilasHechas[static_cast<size_t>(iColumna - 1)];
-  std::atomic<bool> &Durmiendo = Desc->Durmiendo[static_cast<size_t>(iColumna - 1)];
-  // The acquire pairs with the release after the cell and its row's list
-  // were written by the worker of the previous column.
+bool TCalcParal::Esperar(int32_t iBanda, int32_t FilasPedidas) {
+  std::atomic<int32_t> &Filas = Desc->FilasHechas[static_cast<size_t>(iBanda)];
+  std::atomic<bool> &Durmiendo = Desc->Durmiendo[static_cast<size_t>(iBanda)];
+  // The acquire pairs with the release after the block's cells and its rows'
+  // lists were written by the worker of that band.
   int32_t Vueltas = 0;
-  for (int32_t Vistas; (Vistas = Filas.load(std::memory_order_acquire)) <= iX;) {
+  for (int32_t Vistas; (Vistas = Filas.load(std::memory_order_acquire)) < FilasPedidas;) {
     if (Desc->Fallo.load(std::memory_order_acquire))
       return false;
     if (++Vueltas < VueltasAntesDeDormir) {
@@ -43,15 +43,22 @@ bool TCalcParal::Esperar(int32_t iX, int32_t iColumna) {
   return !Desc->Fallo.load(std::memory_order_acquire);
 }
 
-void TCalcParal::LlenarColumna(int32_t iColumna) {
-  std::atomic<int32_t> &Filas = Desc->FilasHechas[static_cast<size_t>(iColumna)];
-  std::atomic<bool> &Durmiendo = Desc->Durmiendo[static_cast<size_t>(iColumna)];
-  for (int32_t iX = 1; iX < Desc->CantX; ++iX) {
-    if (!Esperar(iX, iColumna))
+void TCalcParal::LlenarBanda(int32_t iBanda) {
+  TDescCalc &D = *Desc;
+  std::atomic<int32_t> &Filas = D.FilasHechas[static_cast<size_t>(iBanda)];
+  std::atomic<bool> &Durmiendo = D.Durmiendo[static_cast<size_t>(iBanda)];
+  const int32_t iY0 = 1 + iBanda * D.AnchoBanda, iY1 = std::min(D.CantY, iY0 + D.AnchoBanda);
+  for (int32_t iX0 = 1; iX0 < D.CantX; iX0 += D.AltoBloque) {
+    const int32_t iX1 = std::min(D.CantX, iX0 + D.AltoBloque);
+    if (iBanda > 0 && !Esperar(iBanda - 1, iX1))
       return;
-    LlenarCelda(*Desc, iX, iColumna);
+    // Row by row: a cell's row in this band and its column in this block
+    // are finished before it.
+    for (int32_t iX = iX0; iX < iX1; ++iX)
+      for (int32_t iY = iY0; iY < iY1; ++iY)
+        LlenarCelda(D, iX, iY);
     // Waking costs a system call: only a worker that went to sleep needs it.
-    Filas.store(iX + 1);
+    Filas.store(iX1);
     if (Durmiendo.load())
       Filas.notify_all();
   }
@@ -61,39 +68,62 @@ void TCalcParal::Execute() {
   TDescCalc &D = *Desc;
   try {
     for (;;) {
-      int32_t iColumna;
+      int32_t iBanda;
       {
         std::lock_guard<std::mutex> Guarda(D.Seccion);
-        if (D.SigColumna >= D.CantY)
+        if (D.SigBanda >= D.CantBandas)
           return;
-        iColumna = ++D.SigColumna;
+        iBanda = D.SigBanda++;
       }
-      if (iColumna >= D.CantY)
-        return;
-      LlenarColumna(iColumna);
+      LlenarBanda(iBanda);
       if (D.Fallo.load(std::memory_order_acquire))
         return;
       if (Reporta && D.Progreso)
-        D.Progreso->IncrementarProgreso(iColumna);
+        D.Progreso->IncrementarProgreso(std::min(D.CantY - 1, (iBanda + 1) * D.AnchoBanda));
     }
   } catch (...) {
     {
       std::lock_guard<std::mutex> Guarda(D.Seccion);
-      D.SigColumna = D.CantY;
+      D.SigBanda = D.CantBandas;
       if (!D.Error)
         D.Error = std::current_exception();
     }
     D.Fallo.store(true, std::memory_order_release);
     // Sleeping workers wake only on a change of the count they wait on.
-    for (int32_t iY = 0; iY < D.CantY; ++iY) {
-      D.FilasHechas[static_cast<size_t>(iY)].fetch_add(D.CantX + 1, std::memory_order_release);
-      D.FilasHechas[static_cast<size_t>(iY)].notify_all();
+    for (int32_t iBanda = 0; iBanda < D.CantBandas; ++iBanda) {
+      D.FilasHechas[static_cast<size_t>(iBanda)].fetch_add(D.CantX + 1, std::memory_order_release);
+      D.FilasHechas[static_cast<size_t>(iBanda)].notify_all();
     }
   }
 }
 
+void TCalcParal::Repartir(TDescCalc &D, int32_t Trabajadores) {
+  const int32_t Columnas = std::max(0, D.CantY - 1), Filas = std::max(0, D.CantX - 1);
+  const int32_t W = std::max(1, Trabajadores);
+  // Four bands a worker at least, eight columns a band at most; blocks of
+  // at least about 32 cells, at least four blocks a band a worker.
+  D.AnchoBanda = std::clamp(Columnas / (4 * W), 1, 8);
+  D.AltoBloque = std::clamp(Filas / (4 * W), std::max(1, std::min(Filas, 32 / D.AnchoBanda)), 16);
+  if (W == 1) {
+    D.AnchoBanda = std::max(1, std::min(Columnas, 8));
+    D.AltoBloque = std::max(1, Filas);
+  }
+  D.CantBandas = (Columnas + D.AnchoBanda - 1) / D.AnchoBanda;
+  D.SigBanda = 0;
+  D.Error = nullptr;
+  D.Fallo.store(false, std::memory_order_relaxed);
+  D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(std::max(1, D.CantBandas)));
+  D.Durmiendo = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(std::max(1, D.CantBandas)));
+  for (int32_t iBanda = 0; iBanda < D.CantBandas; ++iBanda) {
+    D.FilasHechas[static_cast<size_t>(iBanda)].store(1, std::memory_order_relaxed);
+    D.Durmiendo[static_cast<size_t>(iBanda)].store(false, std::memory_order_relaxed);
+  }
+}
+
 void TCalcParal::Calcular(TDescCalc &D, TPiscinaCalc &Piscina) {
-  int32_t Cantidad = std::max(1, std::min<int32_t>(MotorUbi::Procesadores.load(), D.CantY - 1));
+  int32_t Procesadores = std::max(1, MotorUbi::Procesadores.load());
+  Repartir(D, Procesadores);
+  int32_t Cantidad = std::max(1, std::min(Procesadores, D.CantBandas));
   if (D.Progreso)
     D.Progreso->IniciarProgreso(D.CantY);
   try {

@@ -1,13 +1,16 @@
 // CalcParal.h - TCalcParal, the workers that fill the pricing table, and
 // TPiscinaCalc, the threads that run them for the whole calculation.
 //
-// The table is filled one column (one width of the lattice) per hand-out in a
-// wavefront: cell (ix, iy) needs the cells of its row in earlier columns and
-// of its column in earlier rows, so the worker of column c waits, row by row,
-// for column c-1 to pass that row. Columns are handed out in ascending order,
-// so the column waited for is always held by a running worker or finished and
-// the wavefront always advances; the result is the same for any number of
-// workers.
+// The table is filled in a wavefront: cell (ix, iy) needs the cells of its
+// row in earlier columns and of its column in earlier rows. A hand-out is a
+// band of adjacent columns, filled a block of rows at a time; the worker of
+// band b fills a block once band b-1 has passed it. Bands are handed out in
+// ascending order, so the band waited for is always held by a running worker
+// or finished and the wavefront always advances. Every cell sees the same
+// finished cells whatever the bands and blocks, so the result is the same
+// for any number of workers; blocks of many cells keep the hand-offs between
+// workers (a fraction of a microsecond of work a cell, tens of microseconds
+// to wake a sleeping thread) few.
 #pragma once
 
 #include <condition_variable>
@@ -52,7 +55,7 @@ public:
   // reports progress (and so reaches the check points).
   TCalcParal(TDescCalc *ADesc, bool AReporta) : Desc(ADesc), Reporta(AReporta) {}
 
-  // Fills D with max(1, min(Procesadores, NY - 1)) workers of Piscina and
+  // Fills D with max(1, min(Procesadores, bands)) workers of Piscina and
   // waits for all of them. The first failure of a worker (a cancel or force
   // raised by the progress report included) stops the hand-out and is raised
   // here, after every worker has ended.
@@ -61,10 +64,16 @@ public:
   // The work loop of one worker.
   void Execute();
 
+  // The bands and blocks of D for Trabajadores workers: enough bands to
+  // share out, blocks of enough cells that a hand-off costs little beside
+  // them, enough blocks a band that the wavefront fills quickly.
+  static void Repartir(TDescCalc &D, int32_t Trabajadores);
+
 private:
-  void LlenarColumna(int32_t iColumna);
-  // False when a failure elsewhere ended the wait.
-  bool Esperar(int32_t iX, int32_t iColumna);
+  void LlenarBanda(int32_t iBanda);
+  // Waits until band iBanda has finished its rows below Filas; false when a
+  // failure elsewhere ended the wait.
+  bool Esperar(int32_t iBanda, int32_t Filas);
 
   TDescCalc *Desc;
   bool Reporta;

@@ -2,13 +2,15 @@
 // workers that fill it (TCalcParal) and by the steps around them.
 //
 // Cell (ix, iy) holds the best guillotine arrangement of candidates for the
-// rectangle PuntosX[ix] x PuntosY[iy]. Column iy is filled by one worker, in
-// ascending rows; cell (ix, iy) waits until column iy-1 has passed row ix
-// (its FilasHechas count is above ix). Ownership of writes: a cell, its
-// Niveles and Tipos entries, its copies in Columnas and Filas, ListaY[ix]'s
-// and PartesY's tail for row ix and ListaX[iy] and PartesX for column iy are
-// written only by the worker of the cell's column; readers of another column
-// pass through the acquire of that column's count.
+// rectangle PuntosX[ix] x PuntosY[iy]. It needs the cells of its column in
+// earlier rows and of its row in earlier columns, so the columns are handed
+// out in bands of AnchoBanda and a band is filled in blocks of AltoBloque
+// rows, row by row, each block once the band before has passed it (its
+// FilasHechas count). Ownership of writes: a cell, its Niveles and Tipos
+// entries, its copies in Columnas and Filas, ListaY[ix]'s and PartesY's tail
+// for row ix and ListaX[iy] and PartesX for column iy are written only by
+// the worker of the cell's band; readers of another band pass through the
+// acquire of that band's count.
 #pragma once
 
 #include "optimiser/Mochila.h"
@@ -36,12 +38,17 @@ struct TCeldaMoc {
 #pragma pack(pop)
 static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
 
-// What the cuts read of a finished cell for every try: its value and spares,
-// a quarter of a cache line, copied by column and by row. The rest of the cell is
-// read from the table by the few tries whose value can win.
+// What the cuts along one axis read of a finished cell for every try: its
+// value, its spare along that axis (the length in a column's copy, the
+// width in a row's), its cuts and its direction, a quarter of a cache line,
+// copied by column and by row. The table's own cell is read once, for the
+// cut that wins.
 struct TCeldaValor {
   double Valor;
-  int32_t SobLargo, SobAncho;
+  int32_t Sob;
+  uint16_t CantDravos;
+  int8_t Direccion;
+  uint8_t Libre;
 };
 static_assert(sizeof(TCeldaValor) == 16, "four copied cells a cache line");
 
@@ -69,21 +76,26 @@ struct TDescCalc {
   // from ix * CantY, 0-based), written with them; present with the copies.
   std::vector<TParteCorte> PartesX, PartesY;
   std::vector<uint16_t> CantListaX, CantListaY;
-  std::vector<std::vector<uint16_t>> ListaX, ListaY;
+  // 1-based lists, each ended by FinLista: ListaX[iy] from iy * (CantX + 1),
+  // ListaY[ix] from ix * (CantY + 1).
+  std::vector<uint16_t> ListaX, ListaY;
   std::vector<uint16_t> IndX, IndY;
   // Per cell: cut levels used (only when they are limited), pieces used as a
   // bit set of PalabrasTipos words (only when distinct pieces are limited).
   std::vector<uint8_t> Niveles;
   std::vector<uint64_t> Tipos;
   int32_t PalabrasTipos = 0;
-  // Per column: rows 0..n-1 are finished (row 0 and column 0 are the border).
+  // The bands: band b holds the columns 1 + b * AnchoBanda on (column 0 is
+  // the border), filled AltoBloque rows at a time.
+  int32_t AnchoBanda = 1, AltoBloque = 1, CantBandas = 0;
+  // Per band: rows 0..n-1 are finished in all its columns (row 0 is the border).
   std::unique_ptr<std::atomic<int32_t>[]> FilasHechas;
-  // Per column: the worker of the next column sleeps on its count.
+  // Per band: the worker of the next band sleeps on its count.
   std::unique_ptr<std::atomic<bool>[]> Durmiendo;
 
-  // Guards SigColumna and Error.
+  // Guards SigBanda and Error.
   std::mutex Seccion;
-  int32_t SigColumna = 0;
+  int32_t SigBanda = 0;
   std::exception_ptr Error;
   // Set when a worker failed: waiting workers stop waiting.
   std::atomic<bool> Fallo{false};
@@ -96,6 +108,8 @@ struct TDescCalc {
   uint64_t *TiposDe(int32_t iX, int32_t iY) {
     return Tipos.data() + (static_cast<size_t>(iX) * CantY + iY) * PalabrasTipos;
   }
+  uint16_t *ListaXDe(int32_t iY) { return ListaX.data() + static_cast<size_t>(iY) * (CantX + 1); }
+  uint16_t *ListaYDe(int32_t iX) { return ListaY.data() + static_cast<size_t>(iX) * (CantY + 1); }
 };
 
 // Fills cell (iX, iY) from the finished cells before it, then its lists.

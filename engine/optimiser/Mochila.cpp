@@ -3,6 +3,7 @@
 #include "optimiser/Mochila.h"
 
 #include "optimiser/CalcParal.h"
+#include "optimiser/DescCalc.h"
 
 #include "geometry/Forma.h"
 #include "model/Calculo.h"

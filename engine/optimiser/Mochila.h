@@ -314,6 +314,8 @@ public:
 private:
   // The pricing's threads, started by the first pricing call.
   std::unique_ptr<TPiscinaCalc> Piscina;
+  // The pricing's table, kept with its room from one call to the next.
+  std::unique_ptr<TDescCalc> Tabla;
 
   void ElegirPiezas();
   void ElegirMateriales();

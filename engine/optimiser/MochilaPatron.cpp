@@ -222,12 +222,20 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
   try {
     IndicesRet(D.PuntosX, D.IndX);
     IndicesRet(D.PuntosY, D.IndY);
+    // The table's arrays keep their room from one call to the next: memory
+    // handed back and asked for again would be faulted in and cleared anew
+    // at every call.
     D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
-    D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(D.CantY));
-    D.Durmiendo = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(D.CantY));
     // The copies only speed the cuts up: they are left out where they
-    // would take the table past its bound, or memory is short.
-    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(TParteCorte)) <= MaximoBytesTabla) {
+    // would take the table past its bound, or memory is short. Every entry
+    // a cut reads is written before (the cells of the lists and the second
+    // parts are finished ones), so they need no clearing.
+    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(TParteCorte)) > MaximoBytesTabla) {
+      D.Columnas = {};
+      D.Filas = {};
+      D.PartesX = {};
+      D.PartesY = {};
+    } else {
       try {
         D.Columnas.resize(static_cast<size_t>(Celdas));
         D.Filas.resize(static_cast<size_t>(Celdas));
@@ -245,18 +253,18 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     if (D.PalabrasTipos > 0)
       D.Tipos.assign(static_cast<size_t>(Celdas * D.PalabrasTipos), 0);
     // Lists are 1-based: entry 1 is the end mark of an empty list.
-    D.ListaX.assign(static_cast<size_t>(D.CantY), std::vector<uint16_t>(static_cast<size_t>(D.CantX) + 1, 0));
-    D.ListaY.assign(static_cast<size_t>(D.CantX), std::vector<uint16_t>(static_cast<size_t>(D.CantY) + 1, 0));
+    D.ListaX.resize(static_cast<size_t>(D.CantY) * (D.CantX + 1));
+    D.ListaY.resize(static_cast<size_t>(D.CantX) * (D.CantY + 1));
   } catch (const std::bad_alloc &) {
     throw ECalculo(Rtl::Fmt("No hay memoria suficiente para el cálculo de patrones (%d MB para %d x %d puntos)",
                             (Bytes + MB - 1) / MB, D.CantX, D.CantY));
   }
   D.CantListaX.assign(static_cast<size_t>(D.CantY), 1);
   D.CantListaY.assign(static_cast<size_t>(D.CantX), 1);
-  for (auto &L : D.ListaX)
-    L[1] = FinLista;
-  for (auto &L : D.ListaY)
-    L[1] = FinLista;
+  for (int32_t iY = 0; iY < D.CantY; ++iY)
+    D.ListaXDe(iY)[1] = FinLista;
+  for (int32_t iX = 0; iX < D.CantX; ++iX)
+    D.ListaYDe(iX)[1] = FinLista;
 
   // Leaves: each candidate, best first, in every empty cell where it may
   // stand; a cell already holding something with spare both ways is better
@@ -293,18 +301,20 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
         break;
     }
   }
-  D.FilasHechas[0].store(D.CantX, std::memory_order_relaxed);
-  for (int32_t iY = 1; iY < D.CantY; ++iY)
-    D.FilasHechas[static_cast<size_t>(iY)].store(1, std::memory_order_relaxed);
 }
 
 namespace {
 
-void Agregar(std::vector<uint16_t> &Lista, uint16_t &Libre, int32_t Indice) {
+void Agregar(uint16_t *Lista, uint16_t &Libre, int32_t Indice) {
   Lista[Libre] = static_cast<uint16_t>(Indice);
   ++Libre;
   Lista[Libre] = FinLista;
 }
+
+// What the cuts along the length (a column's cells) and along the width (a
+// row's cells) read of a cell.
+TCeldaValor CopiaLargo(const TCeldaMoc &C) { return TCeldaValor{C.Valor, C.SobLargo, C.CantDravos, C.Direccion, 0}; }
+TCeldaValor CopiaAncho(const TCeldaMoc &C) { return TCeldaValor{C.Valor, C.SobAncho, C.CantDravos, C.Direccion, 0}; }
 
 int32_t ContarPiezas(const TDescCalc &D, const uint64_t *A, const uint64_t *B) {
   int32_t N = 0;
@@ -329,16 +339,20 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     Permitidos = EsLargo && EsAncho ? L : (EsLargo || EsAncho ? std::max(0, L - 1) : std::max(0, L - 2));
   }
   // The cell's best so far, kept apart from the table: no part of a cut is
-  // the cell itself, and most tries lose on their value alone.
+  // the cell itself, and most tries lose on their value alone. The winning
+  // cut is written into the cell once, at the end (the last one taken is
+  // what a cell written at every take would hold).
   double MejorValor = Celda.Valor;
   int32_t MejorCortes = Celda.CantDravos;
-  // Combines the parts at (iX1, iY1) and (iX2, iY2), worth VA and VB, with a
-  // cut of direction Dir, when the limits allow it and it beats the cell.
-  // The value is compared first (the limits only take tries away); the rest
-  // of the parts is read from the table only for a try that can win.
-  auto Probar = [&](int32_t Dir, int32_t Primera, double VA, double VB, int32_t iX1, int32_t iY1, int32_t iX2,
-                    int32_t iY2, int32_t Resto, int32_t Sobra) {
-    double V = VA + VB;
+  int8_t MejorDir = 0;
+  int32_t MejorK = 0, MejorJ = 0, MejorSobra = 0, MejorNiveles = 0;
+  // Combines the first part K and the second part J of this column
+  // (Dir 1) or row (Dir -1), A and B as the cuts read them, when the limits
+  // allow it and it beats the cell. The value is compared first (the limits
+  // only take tries away).
+  auto Probar = [&](int32_t Dir, int32_t K, int32_t J, const TCeldaValor &A, const TCeldaValor &B, int32_t Resto,
+                    int32_t Sobra) {
+    double V = A.Valor + B.Valor;
     bool Mayor = V > MejorValor + 1e-9;
     if (!Mayor && !EQ(V, MejorValor, 1e-9))
       return;
@@ -346,7 +360,8 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       return;
     if (Sobra != 0 && Sobra < T.SobranteMinimo)
       return;
-    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
+    const int32_t iX1 = Dir == 1 ? K : iX, iY1 = Dir == 1 ? iY : K;
+    const int32_t iX2 = Dir == 1 ? J : iX, iY2 = Dir == 1 ? iY : J;
     int32_t Niveles = std::max((A.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX1, iY1),
                                (B.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX2, iY2));
     if (Niveles > Permitidos)
@@ -359,37 +374,22 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       return;
     if (!Mayor && MejorCortes <= Cortes)
       return;
-    // The spare across the cut.
-    int32_t SobraCruzada = Dir == 1 ? M.ReducirSob(A.SobAncho, B.SobAncho) : M.ReducirSob(A.SobLargo, B.SobLargo);
     MejorValor = V;
     MejorCortes = Cortes;
-    Celda.Valor = V;
-    Celda.Direccion = static_cast<int8_t>(Dir);
-    Celda.Primera = Primera;
-    Celda.CantDravos = static_cast<uint16_t>(Cortes);
-    if (Dir == 1) {
-      Celda.SobLargo = Sobra;
-      Celda.SobAncho = SobraCruzada;
-    } else {
-      Celda.SobAncho = Sobra;
-      Celda.SobLargo = SobraCruzada;
-    }
-    if (!D.Niveles.empty())
-      D.Niveles[static_cast<size_t>(iX) * D.CantY + iY] = static_cast<uint8_t>(std::min(Niveles, 255));
-    if (D.PalabrasTipos > 0) {
-      uint64_t *Destino = D.TiposDe(iX, iY);
-      const uint64_t *TA = D.TiposDe(iX1, iY1), *TB = D.TiposDe(iX2, iY2);
-      for (int32_t iPalabra = 0; iPalabra < D.PalabrasTipos; ++iPalabra)
-        Destino[iPalabra] = TA[iPalabra] | TB[iPalabra];
-    }
+    MejorDir = static_cast<int8_t>(Dir);
+    MejorK = K;
+    MejorJ = J;
+    MejorSobra = Sobra;
+    MejorNiveles = Niveles;
   };
 
   // The cuts of one direction across Medida (X for the vertical ones, Y for
   // the horizontal ones): first parts from the list of this column (vertical)
   // or row (horizontal), at most half the size, so that mirrored pairs are
-  // tried once. Partes(i) is the list's i-th first part, Segunda(J) the
-  // second part of lattice index J; both are finished cells of this column
-  // or row, read from their copies when there are some.
+  // tried once. Partes(i) is the list's i-th first part, Parte(K) and
+  // Segunda(J) the first part of lattice index K and the second part of
+  // index J as the cuts read them; all are finished cells of this column or
+  // row, read from their copies when there are some.
   auto Cortar = [&](int32_t Dir, int32_t Medida, const AInt32 &Puntos, const std::vector<uint16_t> &Ind,
                     int32_t CantPartes, auto &&Partes, auto &&Segunda) {
     int32_t PuntoLimite = Puntos[Ind[static_cast<size_t>(Medida / 2)]];
@@ -405,17 +405,14 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       int32_t J = Ind[static_cast<size_t>(Resto)];
       if (J == 0)
         continue;
-      const TParteCorte Otra = Segunda(J);
+      const TCeldaValor Otra = Segunda(J);
       // Probar's own first test, before the rest of the try is worked out.
       double V = Primera.Valor + Otra.Valor;
       if (!(V > MejorValor + 1e-9) && !EQ(V, MejorValor, 1e-9))
         continue;
       int32_t K = Ind[static_cast<size_t>(Primera.Punto)];
       int32_t Sobra = Medida - Primera.Punto - Kerf - Puntos[J] + Otra.Sob;
-      if (Dir == 1)
-        Probar(1, K, Primera.Valor, Otra.Valor, K, iY, J, iY, static_cast<int32_t>(Resto), Sobra);
-      else
-        Probar(-1, K, Primera.Valor, Otra.Valor, iX, K, iX, J, static_cast<int32_t>(Resto), Sobra);
+      Probar(Dir, K, J, Segunda(K), Otra, static_cast<int32_t>(Resto), Sobra);
     }
   };
   const bool ConCopias = !D.Columnas.empty();
@@ -426,16 +423,16 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       const TParteCorte *Partes = D.PartesX.data() + static_cast<size_t>(iY) * D.CantX;
       Cortar(
           1, X, D.PuntosX, D.IndX, Cant, [Partes](int32_t i) { return Partes[i]; },
-          [Columna](int32_t J) { return TParteCorte{Columna[J].Valor, 0, Columna[J].SobLargo}; });
+          [Columna](int32_t J) { return Columna[J]; });
     } else {
-      const std::vector<uint16_t> &Lista = D.ListaX[static_cast<size_t>(iY)];
+      const uint16_t *Lista = D.ListaXDe(iY);
       auto DeCelda = [&D, iY](int32_t K) {
         const TCeldaMoc &C = D.Celda(K, iY);
         return TParteCorte{C.Valor, D.PuntosX[static_cast<size_t>(K)], C.SobLargo};
       };
       Cortar(
           1, X, D.PuntosX, D.IndX, Cant, [&](int32_t i) { return DeCelda(Lista[static_cast<size_t>(i) + 1]); },
-          DeCelda);
+          [&D, iY](int32_t J) { return CopiaLargo(D.Celda(J, iY)); });
     }
   }
   if (T.DravoMaximo >= X) {
@@ -445,34 +442,62 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
       const TParteCorte *Partes = D.PartesY.data() + static_cast<size_t>(iX) * D.CantY;
       Cortar(
           -1, Y, D.PuntosY, D.IndY, Cant, [Partes](int32_t i) { return Partes[i]; },
-          [Fila](int32_t J) { return TParteCorte{Fila[J].Valor, 0, Fila[J].SobAncho}; });
+          [Fila](int32_t J) { return Fila[J]; });
     } else {
-      const std::vector<uint16_t> &Lista = D.ListaY[static_cast<size_t>(iX)];
+      const uint16_t *Lista = D.ListaYDe(iX);
       auto DeCelda = [&D, iX](int32_t K) {
         const TCeldaMoc &C = D.Celda(iX, K);
         return TParteCorte{C.Valor, D.PuntosY[static_cast<size_t>(K)], C.SobAncho};
       };
       Cortar(
           -1, Y, D.PuntosY, D.IndY, Cant, [&](int32_t i) { return DeCelda(Lista[static_cast<size_t>(i) + 1]); },
-          DeCelda);
+          [&D, iX](int32_t J) { return CopiaAncho(D.Celda(iX, J)); });
+    }
+  }
+
+  if (MejorDir != 0) {
+    const bool Vertical = MejorDir == 1;
+    const TCeldaMoc &A = Vertical ? D.Celda(MejorK, iY) : D.Celda(iX, MejorK);
+    const TCeldaMoc &B = Vertical ? D.Celda(MejorJ, iY) : D.Celda(iX, MejorJ);
+    Celda.Valor = MejorValor;
+    Celda.Direccion = MejorDir;
+    Celda.Primera = MejorK;
+    Celda.CantDravos = static_cast<uint16_t>(MejorCortes);
+    // The spare across the cut.
+    if (Vertical) {
+      Celda.SobLargo = MejorSobra;
+      Celda.SobAncho = M.ReducirSob(A.SobAncho, B.SobAncho);
+    } else {
+      Celda.SobAncho = MejorSobra;
+      Celda.SobLargo = M.ReducirSob(A.SobLargo, B.SobLargo);
+    }
+    if (!D.Niveles.empty())
+      D.Niveles[static_cast<size_t>(iX) * D.CantY + iY] = static_cast<uint8_t>(std::min(MejorNiveles, 255));
+    if (D.PalabrasTipos > 0) {
+      const int32_t iX1 = Vertical ? MejorK : iX, iY1 = Vertical ? iY : MejorK;
+      const int32_t iX2 = Vertical ? MejorJ : iX, iY2 = Vertical ? iY : MejorJ;
+      uint64_t *Destino = D.TiposDe(iX, iY);
+      const uint64_t *TA = D.TiposDe(iX1, iY1), *TB = D.TiposDe(iX2, iY2);
+      for (int32_t iPalabra = 0; iPalabra < D.PalabrasTipos; ++iPalabra)
+        Destino[iPalabra] = TA[iPalabra] | TB[iPalabra];
     }
   }
 
   if (ConCopias) {
-    D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] = TCeldaValor{Celda.Valor, Celda.SobLargo, Celda.SobAncho};
-    D.Filas[static_cast<size_t>(iX) * D.CantY + iY] = TCeldaValor{Celda.Valor, Celda.SobLargo, Celda.SobAncho};
+    D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] = CopiaLargo(Celda);
+    D.Filas[static_cast<size_t>(iX) * D.CantY + iY] = CopiaAncho(Celda);
   }
   if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9) {
     uint16_t &Cant = D.CantListaX[static_cast<size_t>(iY)];
     if (ConCopias)
       D.PartesX[static_cast<size_t>(iY) * D.CantX + Cant - 1] = TParteCorte{Celda.Valor, X, Celda.SobLargo};
-    Agregar(D.ListaX[static_cast<size_t>(iY)], Cant, iX);
+    Agregar(D.ListaXDe(iY), Cant, iX);
   }
   if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y))) {
     uint16_t &Cant = D.CantListaY[static_cast<size_t>(iX)];
     if (ConCopias)
       D.PartesY[static_cast<size_t>(iX) * D.CantY + Cant - 1] = TParteCorte{Celda.Valor, Y, Celda.SobAncho};
-    Agregar(D.ListaY[static_cast<size_t>(iX)], Cant, iY);
+    Agregar(D.ListaYDe(iX), Cant, iY);
   }
 }
 
@@ -574,7 +599,9 @@ void TMochila::CalcularPatron(const ADouble &Y, std::unique_ptr<TPatron> &Patron
   ValorarPuzles(Y);
   APRedravo Cands;
   PrepararCandidatos(Cands);
-  TDescCalc D;
+  if (!Tabla)
+    Tabla = std::make_unique<TDescCalc>();
+  TDescCalc &D = *Tabla;
   D.Mochila = this;
   D.Progreso = Progreso;
   D.Cands = &Cands;
