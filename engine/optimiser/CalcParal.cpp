@@ -8,9 +8,8 @@
 #include <algorithm>
 
 namespace {
-// Rounds of spinning before a waiting worker sleeps: the column waited for
-// is usually a few cells ahead, and waking from sleep costs more than that.
-constexpr int32_t VueltasAntesDeDormir = 256;
+// Rounds of spinning (about a microsecond each) before a waiting worker sleeps.
+constexpr int32_t VueltasAntesDeDormir = 4000;
 
 inline void Pausa() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,115 +18,153 @@ inline void Pausa() {
 }
 } // namespace
 
-bool TCalcParal::Esperar(int32_t iBanda, int32_t FilasPedidas) {
-  std::atomic<int32_t> &Filas = Desc->FilasHechas[static_cast<size_t>(iBanda)];
-  std::atomic<bool> &Durmiendo = Desc->Durmiendo[static_cast<size_t>(iBanda)];
-  // The acquire pairs with the release after the block's cells and its rows'
-  // lists were written by the worker of that band.
-  int32_t Vueltas = 0;
-  for (int32_t Vistas; (Vistas = Filas.load(std::memory_order_acquire)) < FilasPedidas;) {
-    if (Desc->Fallo.load(std::memory_order_acquire))
-      return false;
-    if (++Vueltas < VueltasAntesDeDormir) {
-      Pausa();
-      continue;
-    }
-    // The mark and the count are both sequentially consistent: either the
-    // filler sees the mark after its store and wakes this worker, or this
-    // worker sees the new count and does not sleep.
-    Durmiendo.store(true);
-    if (Filas.load() == Vistas)
-      Filas.wait(Vistas, std::memory_order_acquire);
-    Durmiendo.store(false, std::memory_order_relaxed);
-  }
-  return !Desc->Fallo.load(std::memory_order_acquire);
+void TCalcParal::LlenarBloque(int32_t Bloque) {
+  TDescCalc &D = *Desc;
+  const int32_t bX = Bloque / D.BloquesY, bY = Bloque % D.BloquesY;
+  const int32_t iX0 = 1 + bX * D.AltoBloque, iX1 = std::min(D.CantX, iX0 + D.AltoBloque);
+  const int32_t iY0 = 1 + bY * D.AnchoBanda, iY1 = std::min(D.CantY, iY0 + D.AnchoBanda);
+  // Row by row: a cell's row and its column in this block are finished before it.
+  for (int32_t iX = iX0; iX < iX1; ++iX)
+    for (int32_t iY = iY0; iY < iY1; ++iY)
+      LlenarCelda(D, iX, iY);
 }
 
-void TCalcParal::LlenarBanda(int32_t iBanda) {
+int32_t TCalcParal::Terminar(int32_t Bloque) {
   TDescCalc &D = *Desc;
-  std::atomic<int32_t> &Filas = D.FilasHechas[static_cast<size_t>(iBanda)];
-  std::atomic<bool> &Durmiendo = D.Durmiendo[static_cast<size_t>(iBanda)];
-  const int32_t iY0 = 1 + iBanda * D.AnchoBanda, iY1 = std::min(D.CantY, iY0 + D.AnchoBanda);
-  for (int32_t iX0 = 1; iX0 < D.CantX; iX0 += D.AltoBloque) {
-    const int32_t iX1 = std::min(D.CantX, iX0 + D.AltoBloque);
-    if (iBanda > 0 && !Esperar(iBanda - 1, iX1))
-      return;
-    // Row by row: a cell's row in this band and its column in this block
-    // are finished before it.
-    for (int32_t iX = iX0; iX < iX1; ++iX)
-      for (int32_t iY = iY0; iY < iY1; ++iY)
-        LlenarCelda(D, iX, iY);
-    // Waking costs a system call: only a worker that went to sleep needs it.
-    Filas.store(iX1);
-    if (Durmiendo.load())
-      Filas.notify_all();
+  const int32_t bX = Bloque / D.BloquesY, bY = Bloque % D.BloquesY;
+  // The acquire and release of the counts pass this block's cells on to the
+  // worker of each neighbour.
+  auto Listo = [&D](int32_t B) {
+    return D.Pendientes[static_cast<size_t>(B)].fetch_sub(1, std::memory_order_acq_rel) == 1;
+  };
+  const int32_t Arriba = bX + 1 < D.BloquesX && Listo(Bloque + D.BloquesY) ? Bloque + D.BloquesY : -1;
+  const int32_t Derecha = bY + 1 < D.BloquesY && Listo(Bloque + 1) ? Bloque + 1 : -1;
+  // The block above goes on with the same columns.
+  const int32_t Propio = Arriba >= 0 ? Arriba : Derecha;
+  const int32_t Otro = Arriba >= 0 ? Derecha : -1;
+  bool Despertar = false;
+  {
+    std::lock_guard<std::mutex> Guarda(D.Seccion);
+    ++D.Hechos;
+    if (Otro >= 0)
+      D.Cola.push_back(Otro);
+    const bool Fin = D.Hechos == D.BloquesX * D.BloquesY;
+    if (Otro >= 0 || Fin)
+      D.Avisos.fetch_add(1, std::memory_order_release);
+    Despertar = D.Esperando > 0 && (Otro >= 0 || Fin);
+  }
+  if (Despertar)
+    D.Hechos == D.BloquesX * D.BloquesY ? D.Listos.notify_all() : D.Listos.notify_one();
+  return Propio;
+}
+
+int32_t TCalcParal::Tomar() {
+  TDescCalc &D = *Desc;
+  // A block is a few microseconds of work and the next one is usually
+  // ready within as much: a worker spins a while before it sleeps, since
+  // waking it would cost more.
+  for (int32_t Vueltas = 0; Vueltas < VueltasAntesDeDormir && D.Avisos.load(std::memory_order_acquire) == 0 &&
+                            !D.Fallo.load(std::memory_order_relaxed);
+       ++Vueltas)
+    Pausa();
+  std::unique_lock<std::mutex> Guarda(D.Seccion);
+  for (;;) {
+    if (D.Fallo.load(std::memory_order_acquire) || D.Hechos == D.BloquesX * D.BloquesY)
+      return -1;
+    if (D.PrimeroCola < D.Cola.size()) {
+      D.Avisos.fetch_sub(1, std::memory_order_relaxed);
+      return D.Cola[D.PrimeroCola++];
+    }
+    ++D.Esperando;
+    D.Listos.wait(Guarda);
+    --D.Esperando;
   }
 }
 
 void TCalcParal::Execute() {
   TDescCalc &D = *Desc;
   try {
-    for (;;) {
-      int32_t iBanda;
-      {
-        std::lock_guard<std::mutex> Guarda(D.Seccion);
-        if (D.SigBanda >= D.CantBandas)
-          return;
-        iBanda = D.SigBanda++;
-      }
-      LlenarBanda(iBanda);
+    // The reporting worker reaches a check point before its first block
+    // too: the others may leave it none.
+    if (Reporta && D.Progreso)
+      D.Progreso->IncrementarProgreso(0);
+    for (int32_t Bloque = Tomar(); Bloque >= 0;) {
+      LlenarBloque(Bloque);
       if (D.Fallo.load(std::memory_order_acquire))
         return;
-      if (Reporta && D.Progreso)
-        D.Progreso->IncrementarProgreso(std::min(D.CantY - 1, (iBanda + 1) * D.AnchoBanda));
+      const int32_t Siguiente = Terminar(Bloque);
+      if (Reporta && D.Progreso) {
+        int32_t Hechos;
+        {
+          std::lock_guard<std::mutex> Guarda(D.Seccion);
+          Hechos = D.Hechos;
+        }
+        D.Progreso->IncrementarProgreso(
+            static_cast<int32_t>(static_cast<int64_t>(Hechos) * (D.CantY - 1) / (D.BloquesX * D.BloquesY)));
+      }
+      Bloque = Siguiente >= 0 ? Siguiente : Tomar();
     }
   } catch (...) {
     {
       std::lock_guard<std::mutex> Guarda(D.Seccion);
-      D.SigBanda = D.CantBandas;
       if (!D.Error)
         D.Error = std::current_exception();
+      D.Fallo.store(true, std::memory_order_release);
     }
-    D.Fallo.store(true, std::memory_order_release);
-    // Sleeping workers wake only on a change of the count they wait on.
-    for (int32_t iBanda = 0; iBanda < D.CantBandas; ++iBanda) {
-      D.FilasHechas[static_cast<size_t>(iBanda)].fetch_add(D.CantX + 1, std::memory_order_release);
-      D.FilasHechas[static_cast<size_t>(iBanda)].notify_all();
-    }
+    D.Listos.notify_all();
   }
 }
 
 void TCalcParal::Repartir(TDescCalc &D, int32_t Trabajadores) {
-  const int32_t Columnas = std::max(0, D.CantY - 1), Filas = std::max(0, D.CantX - 1);
+  const int32_t Filas = std::max(0, D.CantX - 1), Columnas = std::max(0, D.CantY - 1);
   const int32_t W = std::max(1, Trabajadores);
-  // Four bands a worker at least, eight columns a band at most; blocks of
-  // at least about 32 cells, at least four blocks a band a worker.
-  D.AnchoBanda = std::clamp(Columnas / (4 * W), 1, 8);
-  D.AltoBloque = std::clamp(Filas / (4 * W), std::max(1, std::min(Filas, 32 / D.AnchoBanda)), 16);
   if (W == 1) {
+    // Nothing to share: bands of eight columns, row by row through the table.
     D.AnchoBanda = std::max(1, std::min(Columnas, 8));
     D.AltoBloque = std::max(1, Filas);
+  } else {
+    // Blocks of up to 16 x 8 cells, at least about 32, and at least four
+    // times as many blocks along each side as workers where the table has
+    // the room, so that the wavefront is wide.
+    D.AnchoBanda = std::clamp(Columnas / (4 * W), 1, 8);
+    D.AltoBloque = std::clamp(Filas / (4 * W), std::max(1, std::min(Filas, 32 / D.AnchoBanda)), 16);
   }
-  D.CantBandas = (Columnas + D.AnchoBanda - 1) / D.AnchoBanda;
-  D.SigBanda = 0;
+  D.BloquesX = Filas == 0 ? 0 : (Filas + D.AltoBloque - 1) / D.AltoBloque;
+  D.BloquesY = Columnas == 0 ? 0 : (Columnas + D.AnchoBanda - 1) / D.AnchoBanda;
+  const int32_t Bloques = D.BloquesX * D.BloquesY;
+  D.Pendientes = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(std::max(1, Bloques)));
+  for (int32_t bX = 0; bX < D.BloquesX; ++bX)
+    for (int32_t bY = 0; bY < D.BloquesY; ++bY)
+      D.Pendientes[static_cast<size_t>(bX * D.BloquesY + bY)].store(static_cast<uint8_t>((bX > 0) + (bY > 0)),
+                                                                     std::memory_order_relaxed);
+  D.Cola.clear();
+  D.Cola.reserve(static_cast<size_t>(Bloques));
+  if (Bloques > 0)
+    D.Cola.push_back(0);
+  D.Avisos.store(Bloques > 0 ? 1 : 0, std::memory_order_relaxed);
+  D.PrimeroCola = 0;
+  D.Hechos = 0;
+  D.Esperando = 0;
   D.Error = nullptr;
   D.Fallo.store(false, std::memory_order_relaxed);
-  D.FilasHechas = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(std::max(1, D.CantBandas)));
-  D.Durmiendo = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(std::max(1, D.CantBandas)));
-  for (int32_t iBanda = 0; iBanda < D.CantBandas; ++iBanda) {
-    D.FilasHechas[static_cast<size_t>(iBanda)].store(1, std::memory_order_relaxed);
-    D.Durmiendo[static_cast<size_t>(iBanda)].store(false, std::memory_order_relaxed);
-  }
 }
 
 void TCalcParal::Calcular(TDescCalc &D, TPiscinaCalc &Piscina) {
-  int32_t Procesadores = std::max(1, MotorUbi::Procesadores.load());
-  Repartir(D, Procesadores);
-  int32_t Cantidad = std::max(1, std::min(Procesadores, D.CantBandas));
+  // A worker for every CeldasPorTrabajador cells at most: handing a small
+  // table out costs more than it saves. One worker fills the table in the
+  // calling thread.
+  const int64_t Celdas = static_cast<int64_t>(std::max(0, D.CantX - 1)) * std::max(0, D.CantY - 1);
+  const int32_t Cantidad = static_cast<int32_t>(
+      std::clamp<int64_t>(Celdas / std::max<int64_t>(1, CeldasPorTrabajador.load()), 1,
+                          std::max(1, MotorUbi::Procesadores.load())));
+  Repartir(D, Cantidad);
   if (D.Progreso)
     D.Progreso->IniciarProgreso(D.CantY);
   try {
-    Piscina.Ejecutar(D, Cantidad);
+    if (Cantidad == 1)
+      TCalcParal(&D, true).Execute();
+    else
+      Piscina.Ejecutar(D, Cantidad);
   } catch (...) {
     // No thread to run the call: nothing ran.
     if (D.Progreso)

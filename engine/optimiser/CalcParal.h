@@ -3,16 +3,19 @@
 //
 // The table is filled in a wavefront: cell (ix, iy) needs the cells of its
 // row in earlier columns and of its column in earlier rows. A hand-out is a
-// band of adjacent columns, filled a block of rows at a time; the worker of
-// band b fills a block once band b-1 has passed it. Bands are handed out in
-// ascending order, so the band waited for is always held by a running worker
-// or finished and the wavefront always advances. Every cell sees the same
-// finished cells whatever the bands and blocks, so the result is the same
-// for any number of workers; blocks of many cells keep the hand-offs between
-// workers (a fraction of a microsecond of work a cell, tens of microseconds
-// to wake a sleeping thread) few.
+// block of rows and columns, ready once the block to its left and the block
+// below it are finished; a worker that finishes a block goes on with the
+// block above or to the right when that one became ready, and leaves the
+// other to the queue. A worker kept waiting by the machine (other programs
+// running) holds up only the blocks above and to the right of its own.
+// Every cell sees the same finished cells whatever the blocks and their
+// order, so the result is the same for any number of workers; blocks of
+// many cells keep the hand-offs between workers (a fraction of a
+// microsecond of work a cell, tens of microseconds to wake a sleeping
+// thread) few.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -55,25 +58,31 @@ public:
   // reports progress (and so reaches the check points).
   TCalcParal(TDescCalc *ADesc, bool AReporta) : Desc(ADesc), Reporta(AReporta) {}
 
-  // Fills D with max(1, min(Procesadores, bands)) workers of Piscina and
-  // waits for all of them. The first failure of a worker (a cancel or force
+  // Fills D with up to Procesadores workers of Piscina, one for every
+  // CeldasPorTrabajador cells (with one, in the calling thread), and waits
+  // for all of them. The first failure of a worker (a cancel or force
   // raised by the progress report included) stops the hand-out and is raised
   // here, after every worker has ended.
   static void Calcular(TDescCalc &D, TPiscinaCalc &Piscina);
+  // Settable for the tests, which share small tables out too.
+  static inline std::atomic<int64_t> CeldasPorTrabajador{2048};
 
   // The work loop of one worker.
   void Execute();
 
-  // The bands and blocks of D for Trabajadores workers: enough bands to
-  // share out, blocks of enough cells that a hand-off costs little beside
-  // them, enough blocks a band that the wavefront fills quickly.
+  // The blocks of D for Trabajadores workers: enough of them for the
+  // wavefront to keep every worker busy, of enough cells that a hand-off
+  // costs little beside them.
   static void Repartir(TDescCalc &D, int32_t Trabajadores);
 
 private:
-  void LlenarBanda(int32_t iBanda);
-  // Waits until band iBanda has finished its rows below Filas; false when a
-  // failure elsewhere ended the wait.
-  bool Esperar(int32_t iBanda, int32_t Filas);
+  void LlenarBloque(int32_t Bloque);
+  // Marks the block finished: the neighbours it made ready go to the queue
+  // but one, which is the result (-1 for none).
+  int32_t Terminar(int32_t Bloque);
+  // The next block from the queue, waiting while there is none; -1 when
+  // every block is finished or a worker failed.
+  int32_t Tomar();
 
   TDescCalc *Desc;
   bool Reporta;

@@ -3,19 +3,20 @@
 //
 // Cell (ix, iy) holds the best guillotine arrangement of candidates for the
 // rectangle PuntosX[ix] x PuntosY[iy]. It needs the cells of its column in
-// earlier rows and of its row in earlier columns, so the columns are handed
-// out in bands of AnchoBanda and a band is filled in blocks of AltoBloque
-// rows, row by row, each block once the band before has passed it (its
-// FilasHechas count). Ownership of writes: a cell, its Niveles and Tipos
-// entries, its copies in Columnas and Filas, ListaY[ix]'s and PartesY's tail
-// for row ix and ListaX[iy] and PartesX for column iy are written only by
-// the worker of the cell's band; readers of another band pass through the
-// acquire of that band's count.
+// earlier rows and of its row in earlier columns, so the table is filled in
+// blocks of AltoBloque rows by AnchoBanda columns, row by row inside a
+// block, each block once the block to its left and the block below it are
+// finished. Ownership of writes: a cell, its Niveles and Tipos entries, its
+// copies in Columnas and Filas, the tails of ListaY[ix] and its copies for
+// row ix and of ListaX[iy] and its copies for column iy are written only by
+// the worker of the cell's block; readers of other blocks pass through the
+// acquire and release of the blocks' dependency counts.
 #pragma once
 
 #include "optimiser/Mochila.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -52,12 +53,6 @@ struct TCeldaValor {
 };
 static_assert(sizeof(TCeldaValor) == 16, "four copied cells a cache line");
 
-// An entry of a list of first parts as the cuts read it: the part's value,
-// its lattice point and its spare along the cut's axis.
-struct TParteCorte {
-  double Valor;
-  int32_t Punto, Sob;
-};
 
 struct TDescCalc {
   const TMochila *Mochila = nullptr;
@@ -73,11 +68,13 @@ struct TDescCalc {
   // less memory than the table's. Both empty when they did not fit.
   std::vector<TCeldaValor> Columnas, Filas;
   // The lists of first parts again (ListaX[iy] from iy * CantX, ListaY[ix]
-  // from ix * CantY, 0-based), written with them; present with the copies.
-  std::vector<TParteCorte> PartesX, PartesY;
-  std::vector<uint16_t> CantListaX, CantListaY;
-  // 1-based lists, each ended by FinLista: ListaX[iy] from iy * (CantX + 1),
-  // ListaY[ix] from ix * (CantY + 1).
+  // from ix * CantY, 0-based), written with them, present with the copies:
+  // each part's value and what it takes of the size it is cut from (its
+  // point less its spare along the axis, plus the kerf).
+  std::vector<double> ValoresX, ValoresY;
+  std::vector<int32_t> UsosX, UsosY;
+  // 1-based lists, each ended by FinLista: ListaX[iy] (ListaXDe) and
+  // ListaY[ix] (ListaYDe), each with its counts (PasoLista).
   std::vector<uint16_t> ListaX, ListaY;
   std::vector<uint16_t> IndX, IndY;
   // Per cell: cut levels used (only when they are limited), pieces used as a
@@ -85,17 +82,26 @@ struct TDescCalc {
   std::vector<uint8_t> Niveles;
   std::vector<uint64_t> Tipos;
   int32_t PalabrasTipos = 0;
-  // The bands: band b holds the columns 1 + b * AnchoBanda on (column 0 is
-  // the border), filled AltoBloque rows at a time.
-  int32_t AnchoBanda = 1, AltoBloque = 1, CantBandas = 0;
-  // Per band: rows 0..n-1 are finished in all its columns (row 0 is the border).
-  std::unique_ptr<std::atomic<int32_t>[]> FilasHechas;
-  // Per band: the worker of the next band sleeps on its count.
-  std::unique_ptr<std::atomic<bool>[]> Durmiendo;
+  // The blocks: block (bx, by), numbered bx * BloquesY + by, holds the rows
+  // from 1 + bx * AltoBloque and the columns from 1 + by * AnchoBanda (row 0
+  // and column 0 are the border).
+  int32_t AltoBloque = 1, AnchoBanda = 1, BloquesX = 0, BloquesY = 0;
+  // Per block: how many of its two neighbours (left, below) are unfinished.
+  std::unique_ptr<std::atomic<uint8_t>[]> Pendientes;
+  // Blocks whose neighbours are finished and that no worker took yet, and
+  // how many blocks are finished; both under Seccion. A worker waits on
+  // Listos for either to change.
+  std::vector<int32_t> Cola;
+  size_t PrimeroCola = 0;
+  int32_t Hechos = 0;
+  std::condition_variable Listos;
+  int32_t Esperando = 0;
+  // Blocks in the queue plus 1 once every block is finished, as a waiting
+  // worker reads it before it sleeps (written under Seccion).
+  std::atomic<int32_t> Avisos{0};
 
-  // Guards SigBanda and Error.
+  // Guards the queue, the count of finished blocks and Error.
   std::mutex Seccion;
-  int32_t SigBanda = 0;
   std::exception_ptr Error;
   // Set when a worker failed: waiting workers stop waiting.
   std::atomic<bool> Fallo{false};
@@ -108,8 +114,12 @@ struct TDescCalc {
   uint64_t *TiposDe(int32_t iX, int32_t iY) {
     return Tipos.data() + (static_cast<size_t>(iX) * CantY + iY) * PalabrasTipos;
   }
-  uint16_t *ListaXDe(int32_t iY) { return ListaX.data() + static_cast<size_t>(iY) * (CantX + 1); }
-  uint16_t *ListaYDe(int32_t iX) { return ListaY.data() + static_cast<size_t>(iX) * (CantY + 1); }
+  uint16_t *ListaXDe(int32_t iY) { return ListaX.data() + static_cast<size_t>(iY) * PasoLista(CantX); }
+  uint16_t *ListaYDe(int32_t iX) { return ListaY.data() + static_cast<size_t>(iX) * PasoLista(CantY); }
+  // A list of up to N - 1 entries: its next free position, the entries, the
+  // end mark, then the count of first parts the cell before used (at N +
+  // 1), and a cache line's room so that no two workers write one line.
+  static size_t PasoLista(int32_t N) { return static_cast<size_t>(N) + 2 + 32; }
 };
 
 // Fills cell (iX, iY) from the finished cells before it, then its lists.

@@ -230,22 +230,29 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     // would take the table past its bound, or memory is short. Every entry
     // a cut reads is written before (the cells of the lists and the second
     // parts are finished ones), so they need no clearing.
-    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(TParteCorte)) > MaximoBytesTabla) {
+    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(double) + sizeof(int32_t)) >
+        MaximoBytesTabla) {
       D.Columnas = {};
       D.Filas = {};
-      D.PartesX = {};
-      D.PartesY = {};
+      D.ValoresX = {};
+      D.ValoresY = {};
+      D.UsosX = {};
+      D.UsosY = {};
     } else {
       try {
         D.Columnas.resize(static_cast<size_t>(Celdas));
         D.Filas.resize(static_cast<size_t>(Celdas));
-        D.PartesX.resize(static_cast<size_t>(Celdas));
-        D.PartesY.resize(static_cast<size_t>(Celdas));
+        D.ValoresX.resize(static_cast<size_t>(Celdas));
+        D.ValoresY.resize(static_cast<size_t>(Celdas));
+        D.UsosX.resize(static_cast<size_t>(Celdas));
+        D.UsosY.resize(static_cast<size_t>(Celdas));
       } catch (const std::bad_alloc &) {
         D.Columnas = {};
         D.Filas = {};
-        D.PartesX = {};
-        D.PartesY = {};
+        D.ValoresX = {};
+        D.ValoresY = {};
+        D.UsosX = {};
+        D.UsosY = {};
       }
     }
     if (Tecnos.LimitarNivel)
@@ -253,18 +260,22 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     if (D.PalabrasTipos > 0)
       D.Tipos.assign(static_cast<size_t>(Celdas * D.PalabrasTipos), 0);
     // Lists are 1-based: entry 1 is the end mark of an empty list.
-    D.ListaX.resize(static_cast<size_t>(D.CantY) * (D.CantX + 1));
-    D.ListaY.resize(static_cast<size_t>(D.CantX) * (D.CantY + 1));
+    D.ListaX.resize(static_cast<size_t>(D.CantY) * TDescCalc::PasoLista(D.CantX));
+    D.ListaY.resize(static_cast<size_t>(D.CantX) * TDescCalc::PasoLista(D.CantY));
   } catch (const std::bad_alloc &) {
     throw ECalculo(Rtl::Fmt("No hay memoria suficiente para el cálculo de patrones (%d MB para %d x %d puntos)",
                             (Bytes + MB - 1) / MB, D.CantX, D.CantY));
   }
-  D.CantListaX.assign(static_cast<size_t>(D.CantY), 1);
-  D.CantListaY.assign(static_cast<size_t>(D.CantX), 1);
-  for (int32_t iY = 0; iY < D.CantY; ++iY)
+  for (int32_t iY = 0; iY < D.CantY; ++iY) {
+    D.ListaXDe(iY)[0] = 1;
     D.ListaXDe(iY)[1] = FinLista;
-  for (int32_t iX = 0; iX < D.CantX; ++iX)
+    D.ListaXDe(iY)[D.CantX + 1] = 0;
+  }
+  for (int32_t iX = 0; iX < D.CantX; ++iX) {
+    D.ListaYDe(iX)[0] = 1;
     D.ListaYDe(iX)[1] = FinLista;
+    D.ListaYDe(iX)[D.CantY + 1] = 0;
+  }
 
   // Leaves: each candidate, best first, in every empty cell where it may
   // stand; a cell already holding something with spare both ways is better
@@ -316,11 +327,160 @@ void Agregar(uint16_t *Lista, uint16_t &Libre, int32_t Indice) {
 TCeldaValor CopiaLargo(const TCeldaMoc &C) { return TCeldaValor{C.Valor, C.SobLargo, C.CantDravos, C.Direccion, 0}; }
 TCeldaValor CopiaAncho(const TCeldaMoc &C) { return TCeldaValor{C.Valor, C.SobAncho, C.CantDravos, C.Direccion, 0}; }
 
+// What a first part at Punto with spare Sob takes of the size it is cut
+// from, the kerf included, as the cuts test it: a use of 0 or less leaves a
+// rest as long as the cell, one as large as the cell leaves none, so uses
+// beyond 32 bits are clipped to 0 and to the largest value.
+int32_t UsoDe(int32_t Punto, int32_t Sob, int32_t Kerf) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t(Punto) - Sob + Kerf, 0, 2147483647));
+}
+
+// Below this no try can pass the value test against Mejor (V > Mejor + 1e-9
+// or |V - Mejor| < 1e-9): a margin of twice the tolerance and more than any
+// rounding of the test's subtraction.
+double UmbralDe(double Mejor) { return Mejor - (2e-9 + std::fabs(Mejor) * 1e-14); }
+
 int32_t ContarPiezas(const TDescCalc &D, const uint64_t *A, const uint64_t *B) {
   int32_t N = 0;
   for (int32_t iPalabra = 0; iPalabra < D.PalabrasTipos; ++iPalabra)
     N += std::popcount(A[iPalabra] | B[iPalabra]);
   return N;
+}
+
+// The cell being filled and what limits its cuts.
+struct TCeldaEnCurso {
+  TDescCalc &D;
+  const TTecnos &T;
+  int32_t iX, iY, Kerf;
+  int32_t Permitidos; // cut levels allowed
+  // Limits beyond the cuts per pattern and the smallest remnant: the grip,
+  // the levels, the distinct pieces.
+  bool ConLimites;
+  // The best cut so far: the cell's value and cuts until one is taken.
+  double Valor;
+  int32_t Cortes;
+  int8_t Dir = 0;
+  int32_t K = 0, J = 0, Sobra = 0;
+};
+
+// One direction's cuts of the cell: Dir 1 the vertical ones across the
+// length (first parts from its column's list, X as Medida), -1 the
+// horizontal ones across the width (its row's list, Y). Lista holds the
+// first parts' lattice indices (ascending), Fin of them at most half the
+// size, so that mirrored pairs are tried once. A first part's use is what
+// it takes of the size (its point less its spare, plus the kerf); a try's
+// second part is the largest point not above the rest (Medida less the
+// use), taken when the rest is below Medida and holds a point above 0:
+// exactly when the use lies in 1..Rango = Medida - Puntos[1]. Every part is
+// a finished cell of this column or row.
+struct TEjeCortes {
+  int32_t Dir, Medida;
+  const int32_t *Puntos;
+  const uint16_t *Ind;
+  int64_t Rango;
+  const uint16_t *Lista;
+  int32_t Fin;
+};
+
+// The try of first part K and second part J (A and B as the cuts read
+// them, the value V), taken when the limits allow it and it beats the
+// cell's best: above it by more than the tolerance, or equal within it
+// with fewer cuts. The conditions are independent of each other, so they
+// are tested cheapest first.
+inline void Intentar(TCeldaEnCurso &Cx, const TEjeCortes &E, int32_t K, int32_t J, const TCeldaValor &A,
+                     const TCeldaValor &B, double V, int32_t Resto) {
+  const bool Mayor = V > Cx.Valor + 1e-9;
+  if (!Mayor && !EQ(V, Cx.Valor, 1e-9))
+    return;
+  const int32_t Cortes = A.CantDravos + B.CantDravos + 1;
+  if (!Mayor && Cx.Cortes <= Cortes)
+    return;
+  if (Cortes > Cx.T.DravosPatron || Cortes > 65535)
+    return;
+  const int32_t Sobra = E.Medida - E.Puntos[K] - Cx.Kerf - E.Puntos[J] + B.Sob;
+  if (Sobra != 0 && Sobra < Cx.T.SobranteMinimo)
+    return;
+  if (Cx.ConLimites) {
+    if (Cx.T.LongitudAgarre > 0 && Resto < Cx.T.LongitudAgarre)
+      return;
+    const int32_t iX1 = E.Dir == 1 ? K : Cx.iX, iY1 = E.Dir == 1 ? Cx.iY : K;
+    const int32_t iX2 = E.Dir == 1 ? J : Cx.iX, iY2 = E.Dir == 1 ? Cx.iY : J;
+    const int32_t Niveles = std::max((A.Direccion != E.Dir ? 1 : 0) + Cx.D.NivelesDe(iX1, iY1),
+                                     (B.Direccion != E.Dir ? 1 : 0) + Cx.D.NivelesDe(iX2, iY2));
+    if (Niveles > Cx.Permitidos)
+      return;
+    if (Cx.D.PalabrasTipos > 0 &&
+        ContarPiezas(Cx.D, Cx.D.TiposDe(iX1, iY1), Cx.D.TiposDe(iX2, iY2)) > Cx.T.PiezasPatron)
+      return;
+  }
+  Cx.Valor = V;
+  Cx.Cortes = Cortes;
+  Cx.Dir = static_cast<int8_t>(E.Dir);
+  Cx.K = K;
+  Cx.J = J;
+  Cx.Sobra = Sobra;
+}
+
+// The cuts of one direction from the copies of its list (Valores, Usos)
+// and of its cells (Segundas): nearly every try loses on its value, so the
+// loop tests that alone against a threshold below which no try can win, and
+// works out the others. Apart from the cell's work, so that its loop keeps
+// everything in registers.
+[[gnu::noinline]] void CortarCopias(TCeldaEnCurso &Cx, const TEjeCortes &E, const double *Valores,
+                                    const int32_t *Usos, const TCeldaValor *Segundas) {
+  const uint32_t Rango = static_cast<uint32_t>(E.Rango);
+  const int32_t Medida = E.Medida, Fin = E.Fin;
+  const uint16_t *Ind = E.Ind;
+  double Umbral = UmbralDe(Cx.Valor);
+  for (int32_t i = 0; i < Fin; ++i) {
+    const int32_t C = Usos[i];
+    if (static_cast<uint32_t>(C - 1) >= Rango)
+      continue;
+    const int32_t Resto = Medida - C;
+    const int32_t J = Ind[Resto];
+    const double V = Valores[i] + Segundas[J].Valor;
+    if (V < Umbral)
+      continue;
+    const int32_t K = E.Lista[i];
+    Intentar(Cx, E, K, J, Segundas[K], Segundas[J], V, Resto);
+    Umbral = UmbralDe(Cx.Valor);
+  }
+}
+
+// The same from the table's cells (Segunda(J) the cell of index J as the
+// cuts read it), when the copies did not fit.
+template <class FSegunda> void CortarCeldas(TCeldaEnCurso &Cx, const TEjeCortes &E, FSegunda &&Segunda) {
+  for (int32_t i = 0; i < E.Fin; ++i) {
+    const int32_t K = E.Lista[i];
+    const TCeldaValor A = Segunda(K);
+    const int32_t C = UsoDe(E.Puntos[K], A.Sob, Cx.Kerf);
+    if (static_cast<uint32_t>(C - 1) >= static_cast<uint32_t>(E.Rango))
+      continue;
+    const int32_t Resto = E.Medida - C;
+    const int32_t J = E.Ind[Resto];
+    const TCeldaValor B = Segunda(J);
+    Intentar(Cx, E, K, J, A, B, A.Valor + B.Valor, Resto);
+  }
+}
+
+// The direction's first parts at most half the size: a list's entries
+// only grow, and half the size only grows along a column or a row, so the
+// count of the previous cell (kept after the list) goes on from there.
+TEjeCortes Eje(int32_t Dir, int32_t Medida, const AInt32 &Puntos, const std::vector<uint16_t> &Ind, uint16_t *Lista,
+               int32_t Libre) {
+  TEjeCortes E{Dir, Medida, Puntos.data(), Ind.data(), 0, Lista + 1, 0};
+  if (Puntos.size() < 2)
+    return E;
+  E.Rango = int64_t(Medida) - Puntos[1];
+  const uint16_t KLimite = Ind[static_cast<size_t>(Medida / 2)];
+  const int32_t Cant = Lista[0] - 1;
+  uint16_t &Hasta = Lista[Libre];
+  int32_t Fin = Hasta;
+  while (Fin < Cant && E.Lista[Fin] <= KLimite)
+    ++Fin;
+  Hasta = static_cast<uint16_t>(Fin);
+  E.Fin = Fin;
+  return E;
 }
 
 } // namespace
@@ -329,7 +489,6 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
   const TMochila &M = *D.Mochila;
   const TTecnos &T = M.Tecnos;
   const int32_t X = D.PuntosX[iX], Y = D.PuntosY[iY];
-  const int32_t Kerf = T.DistanciaPiezas;
   TCeldaMoc &Celda = D.Celda(iX, iY);
 
   int32_t Permitidos = SinLimite;
@@ -339,143 +498,62 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     Permitidos = EsLargo && EsAncho ? L : (EsLargo || EsAncho ? std::max(0, L - 1) : std::max(0, L - 2));
   }
   // The cell's best so far, kept apart from the table: no part of a cut is
-  // the cell itself, and most tries lose on their value alone. The winning
-  // cut is written into the cell once, at the end (the last one taken is
-  // what a cell written at every take would hold).
-  double MejorValor = Celda.Valor;
-  int32_t MejorCortes = Celda.CantDravos;
-  int8_t MejorDir = 0;
-  int32_t MejorK = 0, MejorJ = 0, MejorSobra = 0, MejorNiveles = 0;
-  // Combines the first part K and the second part J of this column
-  // (Dir 1) or row (Dir -1), A and B as the cuts read them, when the limits
-  // allow it and it beats the cell. The value is compared first (the limits
-  // only take tries away).
-  auto Probar = [&](int32_t Dir, int32_t K, int32_t J, const TCeldaValor &A, const TCeldaValor &B, int32_t Resto,
-                    int32_t Sobra) {
-    double V = A.Valor + B.Valor;
-    bool Mayor = V > MejorValor + 1e-9;
-    if (!Mayor && !EQ(V, MejorValor, 1e-9))
-      return;
-    if (T.LongitudAgarre > 0 && Resto < T.LongitudAgarre)
-      return;
-    if (Sobra != 0 && Sobra < T.SobranteMinimo)
-      return;
-    const int32_t iX1 = Dir == 1 ? K : iX, iY1 = Dir == 1 ? iY : K;
-    const int32_t iX2 = Dir == 1 ? J : iX, iY2 = Dir == 1 ? iY : J;
-    int32_t Niveles = std::max((A.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX1, iY1),
-                               (B.Direccion != Dir ? 1 : 0) + D.NivelesDe(iX2, iY2));
-    if (Niveles > Permitidos)
-      return;
-    if (D.PalabrasTipos > 0 &&
-        ContarPiezas(D, D.TiposDe(iX1, iY1), D.TiposDe(iX2, iY2)) > T.PiezasPatron)
-      return;
-    int32_t Cortes = A.CantDravos + B.CantDravos + 1;
-    if (Cortes > T.DravosPatron || Cortes > 65535)
-      return;
-    if (!Mayor && MejorCortes <= Cortes)
-      return;
-    MejorValor = V;
-    MejorCortes = Cortes;
-    MejorDir = static_cast<int8_t>(Dir);
-    MejorK = K;
-    MejorJ = J;
-    MejorSobra = Sobra;
-    MejorNiveles = Niveles;
-  };
-
-  // The cuts of one direction across Medida (X for the vertical ones, Y for
-  // the horizontal ones): first parts from the list of this column (vertical)
-  // or row (horizontal), at most half the size, so that mirrored pairs are
-  // tried once. Partes(i) is the list's i-th first part, Parte(K) and
-  // Segunda(J) the first part of lattice index K and the second part of
-  // index J as the cuts read them; all are finished cells of this column or
-  // row, read from their copies when there are some.
-  auto Cortar = [&](int32_t Dir, int32_t Medida, const AInt32 &Puntos, const std::vector<uint16_t> &Ind,
-                    int32_t CantPartes, auto &&Partes, auto &&Segunda) {
-    int32_t PuntoLimite = Puntos[Ind[static_cast<size_t>(Medida / 2)]];
-    for (int32_t iParte = 0; iParte < CantPartes; ++iParte) {
-      const TParteCorte Primera = Partes(iParte);
-      if (Primera.Punto > PuntoLimite)
-        break;
-      int64_t Resto = std::max<int64_t>(0, int64_t(Medida) - Primera.Punto - Kerf + Primera.Sob);
-      // Overlapping pieces (a negative kerf) can leave a rest as long as the
-      // cell itself: its cell is this one or one not filled yet.
-      if (Resto >= Medida)
-        continue;
-      int32_t J = Ind[static_cast<size_t>(Resto)];
-      if (J == 0)
-        continue;
-      const TCeldaValor Otra = Segunda(J);
-      // Probar's own first test, before the rest of the try is worked out.
-      double V = Primera.Valor + Otra.Valor;
-      if (!(V > MejorValor + 1e-9) && !EQ(V, MejorValor, 1e-9))
-        continue;
-      int32_t K = Ind[static_cast<size_t>(Primera.Punto)];
-      int32_t Sobra = Medida - Primera.Punto - Kerf - Puntos[J] + Otra.Sob;
-      Probar(Dir, K, J, Segunda(K), Otra, static_cast<int32_t>(Resto), Sobra);
-    }
-  };
+  // the cell itself. The winning cut is written into the cell once, at the
+  // end (the last one taken is what a cell written at every take would hold).
+  TCeldaEnCurso Cx{D,
+                   T,
+                   iX,
+                   iY,
+                   T.DistanciaPiezas,
+                   Permitidos,
+                   T.LongitudAgarre > 0 || T.LimitarNivel || D.PalabrasTipos > 0,
+                   Celda.Valor,
+                   Celda.CantDravos};
   const bool ConCopias = !D.Columnas.empty();
   if (T.DravoMaximo >= Y) {
-    int32_t Cant = D.CantListaX[static_cast<size_t>(iY)] - 1;
-    if (ConCopias) {
-      const TCeldaValor *Columna = D.Columnas.data() + static_cast<size_t>(iY) * D.CantX;
-      const TParteCorte *Partes = D.PartesX.data() + static_cast<size_t>(iY) * D.CantX;
-      Cortar(
-          1, X, D.PuntosX, D.IndX, Cant, [Partes](int32_t i) { return Partes[i]; },
-          [Columna](int32_t J) { return Columna[J]; });
-    } else {
-      const uint16_t *Lista = D.ListaXDe(iY);
-      auto DeCelda = [&D, iY](int32_t K) {
-        const TCeldaMoc &C = D.Celda(K, iY);
-        return TParteCorte{C.Valor, D.PuntosX[static_cast<size_t>(K)], C.SobLargo};
-      };
-      Cortar(
-          1, X, D.PuntosX, D.IndX, Cant, [&](int32_t i) { return DeCelda(Lista[static_cast<size_t>(i) + 1]); },
-          [&D, iY](int32_t J) { return CopiaLargo(D.Celda(J, iY)); });
+    const TEjeCortes E = Eje(1, X, D.PuntosX, D.IndX, D.ListaXDe(iY), D.CantX + 1);
+    if (E.Rango >= 1) {
+      const size_t Base = static_cast<size_t>(iY) * D.CantX;
+      if (ConCopias)
+        CortarCopias(Cx, E, D.ValoresX.data() + Base, D.UsosX.data() + Base, D.Columnas.data() + Base);
+      else
+        CortarCeldas(Cx, E, [&D, iY](int32_t J) { return CopiaLargo(D.Celda(J, iY)); });
     }
   }
   if (T.DravoMaximo >= X) {
-    int32_t Cant = D.CantListaY[static_cast<size_t>(iX)] - 1;
-    if (ConCopias) {
-      const TCeldaValor *Fila = D.Filas.data() + static_cast<size_t>(iX) * D.CantY;
-      const TParteCorte *Partes = D.PartesY.data() + static_cast<size_t>(iX) * D.CantY;
-      Cortar(
-          -1, Y, D.PuntosY, D.IndY, Cant, [Partes](int32_t i) { return Partes[i]; },
-          [Fila](int32_t J) { return Fila[J]; });
-    } else {
-      const uint16_t *Lista = D.ListaYDe(iX);
-      auto DeCelda = [&D, iX](int32_t K) {
-        const TCeldaMoc &C = D.Celda(iX, K);
-        return TParteCorte{C.Valor, D.PuntosY[static_cast<size_t>(K)], C.SobAncho};
-      };
-      Cortar(
-          -1, Y, D.PuntosY, D.IndY, Cant, [&](int32_t i) { return DeCelda(Lista[static_cast<size_t>(i) + 1]); },
-          [&D, iX](int32_t J) { return CopiaAncho(D.Celda(iX, J)); });
+    const TEjeCortes E = Eje(-1, Y, D.PuntosY, D.IndY, D.ListaYDe(iX), D.CantY + 1);
+    if (E.Rango >= 1) {
+      const size_t Base = static_cast<size_t>(iX) * D.CantY;
+      if (ConCopias)
+        CortarCopias(Cx, E, D.ValoresY.data() + Base, D.UsosY.data() + Base, D.Filas.data() + Base);
+      else
+        CortarCeldas(Cx, E, [&D, iX](int32_t J) { return CopiaAncho(D.Celda(iX, J)); });
     }
   }
 
-  if (MejorDir != 0) {
-    const bool Vertical = MejorDir == 1;
-    const TCeldaMoc &A = Vertical ? D.Celda(MejorK, iY) : D.Celda(iX, MejorK);
-    const TCeldaMoc &B = Vertical ? D.Celda(MejorJ, iY) : D.Celda(iX, MejorJ);
-    Celda.Valor = MejorValor;
-    Celda.Direccion = MejorDir;
-    Celda.Primera = MejorK;
-    Celda.CantDravos = static_cast<uint16_t>(MejorCortes);
+  if (Cx.Dir != 0) {
+    const bool Vertical = Cx.Dir == 1;
+    const int32_t iX1 = Vertical ? Cx.K : iX, iY1 = Vertical ? iY : Cx.K;
+    const int32_t iX2 = Vertical ? Cx.J : iX, iY2 = Vertical ? iY : Cx.J;
+    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
+    Celda.Valor = Cx.Valor;
+    Celda.Direccion = Cx.Dir;
+    Celda.Primera = Cx.K;
+    Celda.CantDravos = static_cast<uint16_t>(Cx.Cortes);
     // The spare across the cut.
     if (Vertical) {
-      Celda.SobLargo = MejorSobra;
+      Celda.SobLargo = Cx.Sobra;
       Celda.SobAncho = M.ReducirSob(A.SobAncho, B.SobAncho);
     } else {
-      Celda.SobAncho = MejorSobra;
+      Celda.SobAncho = Cx.Sobra;
       Celda.SobLargo = M.ReducirSob(A.SobLargo, B.SobLargo);
     }
-    if (!D.Niveles.empty())
-      D.Niveles[static_cast<size_t>(iX) * D.CantY + iY] = static_cast<uint8_t>(std::min(MejorNiveles, 255));
+    if (!D.Niveles.empty()) {
+      const int32_t Niveles = std::max((A.Direccion != Cx.Dir ? 1 : 0) + D.NivelesDe(iX1, iY1),
+                                       (B.Direccion != Cx.Dir ? 1 : 0) + D.NivelesDe(iX2, iY2));
+      D.Niveles[static_cast<size_t>(iX) * D.CantY + iY] = static_cast<uint8_t>(std::min(Niveles, 255));
+    }
     if (D.PalabrasTipos > 0) {
-      const int32_t iX1 = Vertical ? MejorK : iX, iY1 = Vertical ? iY : MejorK;
-      const int32_t iX2 = Vertical ? MejorJ : iX, iY2 = Vertical ? iY : MejorJ;
       uint64_t *Destino = D.TiposDe(iX, iY);
       const uint64_t *TA = D.TiposDe(iX1, iY1), *TB = D.TiposDe(iX2, iY2);
       for (int32_t iPalabra = 0; iPalabra < D.PalabrasTipos; ++iPalabra)
@@ -483,21 +561,28 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     }
   }
 
+  const int32_t Kerf = T.DistanciaPiezas;
   if (ConCopias) {
     D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] = CopiaLargo(Celda);
     D.Filas[static_cast<size_t>(iX) * D.CantY + iY] = CopiaAncho(Celda);
   }
   if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9) {
-    uint16_t &Cant = D.CantListaX[static_cast<size_t>(iY)];
-    if (ConCopias)
-      D.PartesX[static_cast<size_t>(iY) * D.CantX + Cant - 1] = TParteCorte{Celda.Valor, X, Celda.SobLargo};
-    Agregar(D.ListaXDe(iY), Cant, iX);
+    uint16_t *Lista = D.ListaXDe(iY);
+    if (ConCopias) {
+      const size_t i = static_cast<size_t>(iY) * D.CantX + Lista[0] - 1;
+      D.ValoresX[i] = Celda.Valor;
+      D.UsosX[i] = UsoDe(X, Celda.SobLargo, Kerf);
+    }
+    Agregar(Lista, Lista[0], iX);
   }
   if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y))) {
-    uint16_t &Cant = D.CantListaY[static_cast<size_t>(iX)];
-    if (ConCopias)
-      D.PartesY[static_cast<size_t>(iX) * D.CantY + Cant - 1] = TParteCorte{Celda.Valor, Y, Celda.SobAncho};
-    Agregar(D.ListaYDe(iX), Cant, iY);
+    uint16_t *Lista = D.ListaYDe(iX);
+    if (ConCopias) {
+      const size_t i = static_cast<size_t>(iX) * D.CantY + Lista[0] - 1;
+      D.ValoresY[i] = Celda.Valor;
+      D.UsosY[i] = UsoDe(Y, Celda.SobAncho, Kerf);
+    }
+    Agregar(Lista, Lista[0], iY);
   }
 }
 

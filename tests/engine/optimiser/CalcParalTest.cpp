@@ -63,6 +63,13 @@ struct TResultado {
   double Valor;
 };
 
+// Shares every table out to all the workers, however small, while it lives.
+struct TRepartirTodo {
+  TRepartirTodo() : Antes(TCalcParal::CeldasPorTrabajador.load()) { TCalcParal::CeldasPorTrabajador = 1; }
+  ~TRepartirTodo() { TCalcParal::CeldasPorTrabajador = Antes; }
+  int64_t Antes;
+};
+
 // Restores the bound of the pricing table.
 struct TCotaTabla {
   explicit TCotaTabla(int64_t N) : Antes(TMochila::MaximoBytesTabla) {
@@ -108,9 +115,10 @@ TResultado Precio(uint32_t Semilla, int32_t Trabajadores, int64_t Cota = 0) {
 }
 
 TEST(CalcParal, TheSamePatternForAnyNumberOfWorkers) {
+  TRepartirTodo Todo;
   for (uint32_t Semilla = 1; Semilla <= 8; ++Semilla) {
     TResultado Uno = Precio(Semilla, 1);
-    for (int32_t Trabajadores : {2, 8}) {
+    for (int32_t Trabajadores : {2, 3, 8}) {
       TResultado Otro = Precio(Semilla, Trabajadores);
       EXPECT_EQ(Otro.Arbol, Uno.Arbol) << "seed " << Semilla << ", " << Trabajadores << " workers";
       EXPECT_EQ(Otro.Valor, Uno.Valor) << "seed " << Semilla << ", " << Trabajadores << " workers";
@@ -164,17 +172,20 @@ struct TPrecioGrande {
 
 // The pricing threads belong to the knapsack: a cancel ends the call (every
 // worker stopped, nothing built), the next call runs on the same threads,
-// and none is left once the knapsack is gone.
+// and none is left once the knapsack is gone. A table shares out to one
+// worker for every CeldasPorTrabajador cells, up to Procesadores.
 TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
   TPrecioGrande G(8);
   // The cancel is noticed at the reporting worker's first report.
   G.Ctx.Terminado = true;
   EXPECT_THROW(G.Calcular(), ECalculoAbortado);
   EXPECT_FALSE(G.P);
-  EXPECT_EQ(HilosDelProceso(), G.Antes + 8);
+  const int32_t Hilos = HilosDelProceso() - G.Antes;
+  EXPECT_GT(Hilos, 1);
+  EXPECT_LE(Hilos, 8);
   G.Ctx.Terminado = false;
   EXPECT_NE(G.Calcular(), "");
-  EXPECT_EQ(HilosDelProceso(), G.Antes + 8);
+  EXPECT_EQ(HilosDelProceso(), G.Antes + Hilos);
   G.M.reset();
   EXPECT_EQ(HilosDelProceso(), G.Antes);
 }
@@ -183,13 +194,35 @@ TEST(CalcParal, ACancelEndsThePricingWithNoWorkerLeft) {
 TEST(CalcParal, ThreadsLiveForTheCalculationNotForTheCall) {
   TPrecioGrande G(4);
   std::string Primero = G.Calcular();
-  EXPECT_EQ(HilosDelProceso(), G.Antes + 4);
+  const int32_t Hilos = HilosDelProceso() - G.Antes;
+  EXPECT_GT(Hilos, 1);
+  EXPECT_LE(Hilos, 4);
   for (int32_t iLlamada = 0; iLlamada < 3; ++iLlamada) {
     EXPECT_EQ(G.Calcular(), Primero);
-    EXPECT_EQ(HilosDelProceso(), G.Antes + 4);
+    EXPECT_EQ(HilosDelProceso(), G.Antes + Hilos);
   }
   G.M.reset();
   EXPECT_EQ(HilosDelProceso(), G.Antes);
+}
+
+// A table of fewer cells than two workers' share is filled in the calling
+// thread: no thread is started.
+TEST(CalcParal, ASmallTableStartsNoThread) {
+  TProcesadores Guarda(8);
+  TVix V;
+  Material(V, 500, 300);
+  Pieza(V, 120, 70, 5);
+  Pieza(V, 90, 110, 5);
+  TContexto Ctx(V, 1);
+  const int32_t Antes = HilosDelProceso();
+  TMochila M(&V, &Ctx.Progreso);
+  M.CalcularPuzles();
+  ADouble Y(static_cast<size_t>(M.GetCantPiezas() + 2), 1.0);
+  std::unique_ptr<TPatron> P;
+  double Valor = 0;
+  M.CalcularPatron(Y, P, Valor, 1, false);
+  ASSERT_TRUE(P);
+  EXPECT_EQ(HilosDelProceso(), Antes);
 }
 
 } // namespace
