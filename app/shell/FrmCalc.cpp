@@ -546,13 +546,24 @@ void TFrmCalcVix::SynBotonForzar(bool Habilitado) { btForzar->setEnabled(Habilit
 void TFrmCalcVix::ActualizarConsumo() {
   if (!RefrescarConsumo || !Vix)
     return;
-  int Columna = MotorVix && MotorVix->Fase == fcTeorica ? 1 : 2;
+  const bool Teorica = MotorVix && MotorVix->Fase == fcTeorica;
+  int Columna = Teorica ? 1 : 2;
   for (int I = 0; I < lwMateriales->topLevelItemCount(); ++I) {
     QTreeWidgetItem *Fila = lwMateriales->topLevelItem(I);
     auto *Mat = static_cast<TMaterial *>(Fila->data(0, Qt::UserRole).value<void *>());
     QString Texto = Q(Vix->FormatNum(Mat->GetReal().ComoDouble()));
     if (Fila->text(Columna) != Texto)
       Fila->setText(Columna, Texto);
+    // While the theoretical phase runs, the real column shows the best whole
+    // solution it has come by, once it has one.
+    if (Teorica && MotorVix->MejorEntera.Hay) {
+      QString Entera;
+      for (const auto &[Material, N] : MotorVix->MejorEntera.Unidades)
+        if (Material == Mat)
+          Entera = Q(Vix->FormatNum(static_cast<double>(N)));
+      if (Fila->text(2) != Entera)
+        Fila->setText(2, Entera);
+    }
   }
 }
 

@@ -58,7 +58,8 @@ public:
     }
   }
   // With --progress: every few seconds of the theoretical phase, the time,
-  // the columns generated and the objective, to the error stream.
+  // the columns generated, the objective and the units of the best whole
+  // solution so far, to the error stream.
   void SynPatronCalculado() override {
     if (!Progreso || !Motor)
       return;
@@ -66,9 +67,12 @@ public:
     if (Ahora - UltimoAviso < std::chrono::seconds(5))
       return;
     UltimoAviso = Ahora;
-    std::fprintf(stderr, "  progress: %.1f s level %d columns %d objective %.4f\n",
+    int64_t Entera = 0;
+    for (const auto &[Material, N] : Motor->MejorEntera.Unidades)
+      Entera += N;
+    std::fprintf(stderr, "  progress: %.1f s level %d columns %d objective %.4f whole %s\n",
                  std::chrono::duration<double>(Ahora - Motor->InicioTeo).count(), Motor->Nivel, Motor->Variantes,
-                 Motor->Objetivo / 1000.0);
+                 Motor->Objetivo / 1000.0, Motor->MejorEntera.Hay ? std::to_string(Entera).c_str() : "-");
   }
   double Objetivo = NAN;
   bool Exacto = false;
@@ -109,7 +113,8 @@ struct TOpciones {
                "  --limit N  the first N instances of every file (all)\n"
                "  --history  the calculation's history of every instance, to the error stream\n"
                "  --solution a fingerprint of every solution (patterns, repetitions, history) on its line\n"
-               "  --progress the theoretical phase's columns and objective every 5 s, to the error stream\n";
+               "  --progress the theoretical phase's columns, objective and best whole solution every 5 s,\n"
+               "             to the error stream\n";
   std::exit(2);
 }
 

@@ -390,6 +390,19 @@ void TCole::Sustituir(int32_t I, std::unique_ptr<TItem> Item) {
   P->AlInsertar();
 }
 
+std::unique_ptr<TItem> TCole::Sacar(int32_t I) {
+  GetItem(I);
+  std::unique_ptr<TItem> Item = std::move(Items[static_cast<size_t>(I - 1)]);
+  if (!Item)
+    return nullptr;
+  Item->AlEliminar();
+  Item->Cole = nullptr;
+  if ((Item->Estado & eoNotificado) && Vix)
+    Vix->Desencolar(Item.get());
+  Item->Estado = static_cast<TEstadoObjeto>((Item->Estado & ~eoNotificado) | eoCopiado);
+  return Item;
+}
+
 void TCole::Eliminar(int32_t I) {
   TLoteCambios Lote(Vix);
   GetItem(I);

@@ -207,6 +207,11 @@ public:
   virtual void Eliminar(int32_t I);
   // Replaces position I (the old item is deleted); an empty Item empties the position.
   virtual void Sustituir(int32_t I, std::unique_ptr<TItem> Item);
+  // Takes the item at position I out without freeing it (the position
+  // stays, empty): the collection lets it go as Sustituir does (AlEliminar),
+  // and it leaves detached, like a fresh copy, out of any change batch. None
+  // for an empty position.
+  virtual std::unique_ptr<TItem> Sacar(int32_t I);
   // Swaps the items at I and J.
   virtual void Mover(int32_t I, int32_t J);
   void SetItem(int32_t I, std::unique_ptr<TItem> Item);

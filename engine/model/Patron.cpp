@@ -645,6 +645,20 @@ void TPatrones::Sustituir(int32_t I, std::unique_ptr<TItem> Item) {
     Vix->ActualizarTotales();
 }
 
+std::unique_ptr<TItem> TPatrones::Sacar(int32_t I) {
+  TPatron *P = GetItem(I);
+  if (!P)
+    return nullptr;
+  const bool Leyendo = Vix && Vix->Tiene(eLeyendo);
+  if (!Leyendo)
+    P->ActualizarTotales(-1);
+  std::unique_ptr<TItem> Item = TCole::Sacar(I);
+  P->SetIndFiltro(0);
+  if (Vix && !Leyendo)
+    Vix->ActualizarTotales();
+  return Item;
+}
+
 void TPatrones::Limpiar() {
   TLoteCambios Lote(Vix);
   TCole::Limpiar();

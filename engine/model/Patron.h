@@ -162,6 +162,8 @@ public:
   void ReasignarIDActual(int32_t &N) override;
   void ContadorCambiado() override;
   void Sustituir(int32_t I, std::unique_ptr<TItem> Item) override;
+  // Also drops the pattern's share of the job's totals.
+  std::unique_ptr<TItem> Sacar(int32_t I) override;
   void Limpiar() override;
   void Purgar() override;
   std::unique_ptr<TItem> CrearItem() override;

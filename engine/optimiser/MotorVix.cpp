@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -64,13 +65,8 @@ void TMotorVix::SetPatronCalculado(int32_t i, std::unique_ptr<TPatron> P) {
 
 std::unique_ptr<TPatron> TMotorVix::ExtraerPatron(int32_t i) {
   FilaCambiada(i);
-  TPatrones *Pats = TMotorCalc::Vix->GetPatrones();
-  TPatron *P = Pats->GetItem(Base + i);
-  if (!P)
-    return nullptr;
-  auto Copia = std::make_unique<TPatron>(*P);
-  Pats->Sustituir(Base + i, nullptr);
-  return Copia;
+  std::unique_ptr<TItem> P = TMotorCalc::Vix->GetPatrones()->Sacar(Base + i);
+  return std::unique_ptr<TPatron>(static_cast<TPatron *>(P.release()));
 }
 
 // --- Preparation (main thread) ------------------------------------------------------------------------
@@ -292,10 +288,107 @@ void TMotorVix::CostosFase(int32_t FaseLP) {
   Simplex->ActualizaCbBi(c);
 }
 
-void TMotorVix::RefrescarRepeticiones() {
-  for (int32_t iFila = 1; iFila <= Simplex->GetCantFilas(); ++iFila)
+void TMotorVix::RefrescarRepeticiones(bool SoloMovidas) {
+  auto Refrescar = [this](int32_t iFila) {
     if (TPatron *P = GetPatronCalculado(iFila))
       P->SetRepeticion(Variant(Simplex->GetMulVariable(iFila)));
+  };
+  if (SoloMovidas) {
+    for (int32_t iFila : Simplex->GetFilasMovidas())
+      Refrescar(iFila);
+    return;
+  }
+  for (int32_t iFila = 1; iFila <= Simplex->GetCantFilas(); ++iFila)
+    Refrescar(iFila);
+}
+
+void TMotorVix::AnotarEntera() {
+  if (Simplex->GetFase() != 2)
+    return;
+  // A few times a second is all a display shows.
+  const auto Ahora = std::chrono::steady_clock::now();
+  if (MejorEntera.Hay && Ahora - UltimaEntera < std::chrono::milliseconds(500))
+    return;
+  UltimaEntera = Ahora;
+  const int32_t nP = Mochila->GetCantPiezas(), nM = Mochila->GetCantMats();
+  // The basic solution rounded down; then, while pieces are missing, a copy
+  // more of the basic or buffered pattern that cuts the largest area of
+  // them (the earlier one on ties): the basic patterns cover every piece
+  // the programme cuts, so the order is met. Then copies nothing needs go.
+  struct TCandidata {
+    TPatron *Patron;
+    const AMulPiezas *Piezas;
+    int64_t Copias;
+  };
+  std::vector<TCandidata> Candidatas;
+  AInt32 Faltan(Mochila->Faltan);
+  for (int32_t iFila = 1; iFila <= Simplex->GetCantFilas(); ++iFila) {
+    const double X = Simplex->GetMulVariable(iFila);
+    const TVarBasica B = Simplex->GetBasica(iFila);
+    if (B == vbArtificial && X > 1e-9)
+      return; // some piece is not cut yet
+    TPatron *P = B == vbPatron ? GetPatronCalculado(iFila) : nullptr;
+    if (!P)
+      continue;
+    const double N = std::max(0.0, std::floor(X + 1e-9));
+    const AMulPiezas &Piezas = PiezasDeFila(iFila, P).Piezas;
+    for (const auto &[iPieza, K] : Piezas)
+      Faltan[static_cast<size_t>(iPieza)] -= static_cast<int32_t>(std::min<double>(N * K, 2147483647.0));
+    Candidatas.push_back({P, &Piezas, static_cast<int64_t>(N)});
+  }
+  for (TGuardado &G : Buffer)
+    Candidatas.push_back({G.Patron.get(), &G.Piezas, 0});
+  for (;;) {
+    double MejorArea = 0;
+    TCandidata *Mejor = nullptr;
+    for (TCandidata &C : Candidatas) {
+      double Area = 0;
+      for (const auto &[iPieza, K] : *C.Piezas)
+        if (Faltan[static_cast<size_t>(iPieza)] > 0)
+          Area += std::min(K, Faltan[static_cast<size_t>(iPieza)]) *
+                  Mochila->Piezas[static_cast<size_t>(iPieza)]->GetAreaMed();
+      if (Area > MejorArea) {
+        MejorArea = Area;
+        Mejor = &C;
+      }
+    }
+    if (!Mejor)
+      break;
+    ++Mejor->Copias;
+    for (const auto &[iPieza, K] : *Mejor->Piezas)
+      Faltan[static_cast<size_t>(iPieza)] -= K;
+  }
+  for (int32_t iPieza = 1; iPieza <= nP; ++iPieza)
+    if (Faltan[static_cast<size_t>(iPieza)] > 0)
+      return;
+  // Copies whose every piece is cut enough without them are dropped.
+  for (TCandidata &C : Candidatas)
+    while (C.Copias > 0 && std::all_of(C.Piezas->begin(), C.Piezas->end(), [&Faltan](const auto &PK) {
+             return Faltan[static_cast<size_t>(PK.first)] + PK.second <= 0;
+           })) {
+      --C.Copias;
+      for (const auto &[iPieza, K] : *C.Piezas)
+        Faltan[static_cast<size_t>(iPieza)] += K;
+    }
+  std::vector<int64_t> Unidades(static_cast<size_t>(nM) + 1, 0);
+  double Costo = 0;
+  for (const TCandidata &C : Candidatas)
+    if (C.Copias > 0) {
+      const TMaterial *M = C.Patron->GetMaterial();
+      Unidades[static_cast<size_t>(M->Tag)] += C.Copias;
+      Costo += static_cast<double>(C.Copias) * M->GetCostoCalculo(Escala);
+    }
+  if (MejorEntera.Hay && !(Costo < MejorEntera.Costo - 1e-9))
+    return;
+  for (int32_t iMat = 1; iMat <= nM; ++iMat)
+    if (Unidades[static_cast<size_t>(iMat)] > Mochila->Disponibles[static_cast<size_t>(iMat)])
+      return;
+  MejorEntera.Hay = true;
+  MejorEntera.Costo = Costo;
+  MejorEntera.Unidades.clear();
+  for (int32_t iMat = 1; iMat <= nM; ++iMat)
+    MejorEntera.Unidades.emplace_back(Mochila->Materiales[static_cast<size_t>(iMat)],
+                                      Unidades[static_cast<size_t>(iMat)]);
 }
 
 void TMotorVix::ReconstruirSimplex() {
@@ -461,8 +554,9 @@ void TMotorVix::BuclePrecios() {
           F.Piezas = std::move(PiezasCandidato);
           F.Patron = Entra;
         }
-        RefrescarRepeticiones();
+        RefrescarRepeticiones(true);
         Objetivo = Simplex->ValorOptimo();
+        AnotarEntera();
         PatronGenerado(Nuevo);
         InstantaneaReducir();
         Mejoro = true;
@@ -496,6 +590,7 @@ void TMotorVix::Teorica() {
                         Opcion(V, ocAutoAcelerar) ? "si" : "no"));
   Instantanea.clear();
   TechoInstantanea = -1;
+  MejorEntera = {};
   PiezasFilas.assign(static_cast<size_t>(m) + 2, {});
   try {
     do {

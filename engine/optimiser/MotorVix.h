@@ -21,6 +21,7 @@
 class TMochila;
 class TSimplex;
 class TPatron;
+class TMaterial;
 
 class TMotorVix : public TMotorCalc, public TProgresoCalculo {
 public:
@@ -47,6 +48,22 @@ public:
   // bound on any whole solution.
   bool LpExacto = false;
 
+  // The best whole solution the theoretical phase has come by so far, a few
+  // times a second: the programme's basic solution rounded down, then copies
+  // of the basic or buffered patterns that cut the most missing area, taken
+  // once the programme meets the order (phase 2, no artificial variable
+  // above 0) within every material's units; the lowest cost in the
+  // programme's units is kept. Its units of every material of the calculation, in the
+  // calculation's order. The displays read it (in the main thread, while
+  // the calculation waits); emptied when the phase starts.
+  struct TEnteraTeorica {
+    bool Hay = false;
+    double Costo = 0;
+    std::vector<std::pair<TMaterial *, int64_t>> Unidades;
+  };
+  TEnteraTeorica MejorEntera;
+  std::chrono::steady_clock::time_point UltimaEntera{};
+
 protected:
   void Inicializar() override;
   void Ejecutar() override;
@@ -70,8 +87,11 @@ private:
   void CrearSimplex();
   void BuclePrecios();
   void ReconstruirSimplex();
-  void RefrescarRepeticiones();
+  // Every computed pattern's theoretical repetition := its row's value; only
+  // the rows the last pivot moved when SoloMovidas (the others kept theirs).
+  void RefrescarRepeticiones(bool SoloMovidas = false);
   void CostosFase(int32_t Fase);
+  void AnotarEntera();
   void InstantaneaReducir();
   AInt32 Columna(TPatron *P, int32_t iHolgura) const;
 

@@ -34,6 +34,37 @@ bool EsPivoteAdmisible(double TrabajoFila) { return LT(TrabajoFila, 0); }
 // comparison tolerance (1e-9): ties keep the earlier, lower row.
 bool MejoraCociente(double Cociente, double Mejor) { return LT(Cociente, Mejor); }
 
+// Destino[j] += Multiplicador x Pivote[j] for j in 0..N-1: a multiply and
+// an add of doubles each, never fused, so that every processor gives the
+// same table. Four at a time where the processor has the vector
+// instructions (chosen once, at run time): the table is larger than a
+// core's cache and the elimination is most of a pivot.
+using FSumarMultiplo = void (*)(double *__restrict, const double *__restrict, double, int32_t);
+
+void SumarMultiploEscalar(double *__restrict Destino, const double *__restrict Pivote, double Multiplicador,
+                          int32_t N) {
+  for (int32_t j = 0; j < N; ++j)
+    Destino[j] += Multiplicador * Pivote[j];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The target adds AVX2 only, not FMA: the compiler cannot fuse the two.
+__attribute__((target("avx2"))) void SumarMultiploAvx2(double *__restrict Destino, const double *__restrict Pivote,
+                                                       double Multiplicador, int32_t N) {
+  for (int32_t j = 0; j < N; ++j)
+    Destino[j] += Multiplicador * Pivote[j];
+}
+
+FSumarMultiplo ElegirSumarMultiplo() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? SumarMultiploAvx2 : SumarMultiploEscalar;
+}
+#else
+FSumarMultiplo ElegirSumarMultiplo() { return SumarMultiploEscalar; }
+#endif
+
+const FSumarMultiplo SumarMultiplo = ElegirSumarMultiplo();
+
 void ExigirLargo(size_t Largo, int32_t CantFilas, const char *Que) {
   if (Largo < static_cast<size_t>(CantFilas) + 1)
     throw std::invalid_argument(std::string("TSimplex: ") + Que + " needs one entry per row plus entry 0");
@@ -151,9 +182,15 @@ void TSimplex::Pivotar(int32_t Fila, double Costo) {
   }
   // Row 0 is eliminated like the others: adding Costo times the new pivot
   // row makes the entering column's reduced cost 0 and moves z by the step.
+  FilasMovidas.clear();
   for (int32_t iFila = 0; iFila <= CantFilas; ++iFila)
-    if (iFila != Fila && Trabajo[iFila] != 0.0)
+    if (iFila == Fila) {
+      FilasMovidas.push_back(iFila);
+    } else if (Trabajo[iFila] != 0.0) {
       EliminarFila(iFila, Fila);
+      if (iFila > 0)
+        FilasMovidas.push_back(iFila);
+    }
 }
 
 // Adding a multiple of a zero entry leaves an entry as it is (the table
@@ -165,8 +202,7 @@ void TSimplex::EliminarFila(int32_t iFila, int32_t Fila) {
   double *__restrict Destino = Tabla.data() + static_cast<size_t>(iFila) * Ancho();
   const double *__restrict Pivote = Tabla.data() + static_cast<size_t>(Fila) * Ancho();
   if (4 * static_cast<int64_t>(CantNoNulosPivote) > 3 * static_cast<int64_t>(Ancho())) {
-    for (int32_t iColumna = 0; iColumna <= CantFilas; ++iColumna)
-      Destino[iColumna] += Multiplicador * Pivote[iColumna];
+    SumarMultiplo(Destino, Pivote, Multiplicador, Ancho());
     return;
   }
   const int32_t *Columnas = NoNulosPivote.data();

@@ -89,6 +89,10 @@ public:
   // table stays optimal as long as the value does not fall below zero.
   // std::out_of_range outside 1..m.
   void RetirarCopias(int32_t iFila, double Veces, double Costo);
+  // The rows whose values the last pivot of Actualiza may have changed (the
+  // pivot row and every row it was eliminated from), ascending; empty before
+  // the first pivot. Other rows kept their values exactly.
+  const AInt32 &GetFilasMovidas() const { return FilasMovidas; }
   // Over the demand rows whose basic variable is a pattern, the mean distance
   // of its value to the nearest whole number (halves to even); 0 when no
   // demand row has a pattern.
@@ -137,6 +141,7 @@ private:
   AInt32 NoNulos;    // 1-based ascending rows where the entering column is non-zero
   int32_t CantNoNulos = 0;
   AInt32 NoNulosPivote; // 0-based: the pivot row's non-zero columns, ascending
+  AInt32 FilasMovidas;
   int32_t CantNoNulosPivote = 0;
   // (m+1) x (m+1), row-major: [0][0] z, [0][j] y_j, [i][0] x_i, [i][j] B^-1.
   ADouble Tabla;

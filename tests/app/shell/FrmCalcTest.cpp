@@ -35,6 +35,7 @@ private slots:
   void optimisingShowsTheWindowUntilItEnds();
   void theoreticalPhaseKeepsTheBarMoving();
   void phaseLineShowsEveryColumnWhole();
+  void theoreticalPhaseShowsTheBestWholeSolution();
 };
 
 void FrmCalcTest::elapsedTimeCountsTicks() {
@@ -201,6 +202,33 @@ void FrmCalcTest::phaseLineShowsEveryColumnWhole() {
     QVERIFY2(L->fontMetrics().horizontalAdvance(Fila->text(C)) < H->sectionSize(C), qPrintable(Fila->text(C)));
   // The row itself in view under its header.
   QVERIFY(L->visualItemRect(Fila).bottom() < L->viewport()->height());
+}
+
+// While the theoretical phase runs, the consumption list shows the
+// programme's consumption as optimal and, once the calculation has one, the
+// units of its best whole solution so far as real.
+void FrmCalcTest::theoreticalPhaseShowsTheBestWholeSolution() {
+  TVix V;
+  TMaterial *Mat = V.GetMateriales()->Agregar();
+  Mat->SetLargo(1000);
+  Mat->SetAncho(500);
+  TMotorVix M(&V);
+  TFrmCalcVix F(&V, nullptr);
+  F.InitForm(&M);
+  QCOMPARE(F.lwMateriales->topLevelItemCount(), 1);
+  QTreeWidgetItem *Fila = F.lwMateriales->topLevelItem(0);
+  M.Fase = fcTeorica;
+  F.SynFaseIniciada();
+  F.SynPatronCalculado();
+  QCOMPARE(Fila->text(2), QString());
+  M.MejorEntera.Hay = true;
+  M.MejorEntera.Costo = 7000;
+  M.MejorEntera.Unidades = {{Mat, 7}};
+  M.UltimaVista = {};
+  F.SynPatronCalculado();
+  QCOMPARE(Fila->text(2), QString::fromStdString(V.FormatNum(7)));
+  QVERIFY(!Fila->text(1).isEmpty());
+  F.CalculoConcluido();
 }
 
 QTEST_MAIN(FrmCalcTest)

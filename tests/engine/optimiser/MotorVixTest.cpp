@@ -7,6 +7,7 @@
 #include "engine/optimiser/TrabajosPrueba.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace prueba;
@@ -207,6 +208,68 @@ TEST(MotorVix, NothingToCalculateIsReportedAndRecorded) {
   EXPECT_EQ(Servicios().Mostrados.front(), "!No hay piezas para calcular\r\no todas tienen cantidades nulas");
   EXPECT_EQ(Veces(V.GetHis(), "No hay piezas para calcular\r\no todas tienen cantidades nulas"), 1);
   EXPECT_EQ(Veces(V.GetHis(), "Cálculo concluido"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Records the best whole solution the theoretical phase shows, as the
+// program's window reads it in its displays.
+class TVistaEntera : public IVistaCalculo {
+public:
+  void InitForm(TMotorCalc *M) override { Motor = dynamic_cast<TMotorVix *>(M); }
+  void Mostrar(bool) override {}
+  void CalculoConcluido() override { Motor = nullptr; }
+  void SynPatronCalculado() override { Anotar(); }
+  void SynFaseConcluida() override { Anotar(); }
+  void Anotar() {
+    if (!Motor || Motor->Fase != fcTeorica || !Motor->MejorEntera.Hay)
+      return;
+    int64_t Unidades = 0;
+    for (const auto &[Mat, N] : Motor->MejorEntera.Unidades) {
+      EXPECT_EQ(Mat, Material);
+      Unidades += N;
+    }
+    Costos.push_back(Motor->MejorEntera.Costo);
+    Totales.push_back(Unidades);
+  }
+  TMotorVix *Motor = nullptr;
+  TMaterial *Material = nullptr;
+  std::vector<double> Costos;
+  std::vector<int64_t> Totales;
+};
+
+// While the theoretical phase runs, the displays get the best whole
+// solution found so far: no more units than one a piece, no fewer than the
+// pieces' area needs, never worse than one shown before.
+TEST(MotorVix, TheTheoreticalPhaseShowsItsBestWholeSolutionSoFar) {
+  TVix V;
+  TVistaEntera Vista;
+  Vista.Material = Material(V, 1220, 610);
+  struct TP {
+    float L, A;
+    int32_t N;
+  };
+  const TP Piezas[] = {{400, 300, 7}, {250, 150, 11}, {600, 200, 3}, {175, 175, 9}};
+  double Area = 0;
+  int32_t Cuantas = 0;
+  for (const TP &P : Piezas) {
+    Pieza(V, P.L, P.A, P.N, false);
+    Area += double(P.L) * P.A * P.N;
+    Cuantas += P.N;
+  }
+  TMotorCalc::ProveedorVistas = [&Vista](TVix *, const std::type_info &) -> IVistaCalculo * { return &Vista; };
+  Calcular(V);
+  TMotorCalc::ProveedorVistas = nullptr;
+  ASSERT_FALSE(Vista.Totales.empty());
+  for (size_t i = 0; i < Vista.Totales.size(); ++i) {
+    EXPECT_GE(Vista.Totales[i], static_cast<int64_t>(std::ceil(Area / (1220.0 * 610.0))));
+    EXPECT_LE(Vista.Totales[i], Cuantas);
+    if (i > 0) {
+      EXPECT_LE(Vista.Costos[i], Vista.Costos[i - 1]);
+    }
+  }
 }
 
 } // namespace
