@@ -450,6 +450,7 @@ private:
   void PintarUbi(QPainter &P);
   void DibujarBanda(QPainter &P);
   void ResaltarNodo(QPainter &P, TDravo *Nodo);
+  void MostrarErroresEtiquetas(const TDibujo &Dibujo);
   void AjustarVistaCanvas();
   void AlCambiarTamanoPatron();
   void sbhScroll(int Posicion);

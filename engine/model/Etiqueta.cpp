@@ -166,6 +166,14 @@ std::string TEtiqueta::GetTexto() {
     return TextoError;
   TEnCurso Guarda(Nodo);
   TUsoVix Uso(Vix);
+  // A top-level label text has a budget of its own; one that a drawing, a
+  // report or another label asks for runs on theirs. Once it is spent, no
+  // more text is prepared.
+  TAmbitoPresupuesto Presupuesto(TTeskalCliente::MaxPasosCalculo, TTeskalCliente::MaxBytesCalculo);
+  if (!Presupuesto.Presupuesto().Gastar(TTeskalEtiqueta::PasosTexto)) {
+    Error = Presupuesto.Presupuesto().MensajePasos();
+    return TextoError;
+  }
   try {
     TTeskalEtiqueta Interprete(*this);
     SetDefaults();

@@ -118,8 +118,10 @@ public:
   // ReservarMemoria. Only runs with a step bound have a memory bound.
   int64_t GetLimiteBytes() const { return FLimiteBytes; }
   void SetLimiteBytes(int64_t Bytes) { FLimiteBytes = Bytes; }
-  static constexpr int64_t BytesPorPaso = 256;
-  static constexpr int64_t BytesFuentePorPaso = 16;
+  // A node takes 20 to 50 ns; so does copying 64 bytes, making one Variant
+  // (96 bytes) or compiling a few bytes of source.
+  static constexpr int64_t BytesPorPaso = 64;
+  static constexpr int64_t BytesFuentePorPaso = 4;
   // The longest string (in bytes) a built-in may build, and the longest
   // output text: a doubling loop would otherwise take all memory.
   static constexpr size_t MaxBytesCadena = 64u * 1024 * 1024;

@@ -103,8 +103,7 @@ std::string TTeskalEtiqueta::ResolveParameters(const std::string &Text) {
       break;
     }
     R += Texto::Codificar(std::u32string_view(C).substr(I, Marca - I));
-    // A value may be another node's label text, run on this run's budget.
-    CargarPasos(1);
+    CargarPasos(PasosParametro);
     std::string Token = Texto::Codificar(std::u32string_view(C).substr(Marca, 4));
     int32_t Code = TryParamCode(Token);
     Variant V;

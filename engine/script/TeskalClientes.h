@@ -79,6 +79,10 @@ public:
   // Name is a label parameter name (for colouring words in the console).
   static bool EsParam(const std::string &Name);
 
+  // Work that a label text costs besides its nodes, in steps: preparing the
+  // text (about 2 µs), and putting in one parameter's value (up to 3 µs).
+  static constexpr int64_t PasosTexto = 64, PasosParametro = 16;
+
   // Each four-character token that starts with "#" is replaced, wherever it
   // occurs in the text, by the parameter's value (measures in the job's
   // display form); an unknown token or an empty value by nothing. Inserted

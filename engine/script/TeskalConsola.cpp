@@ -87,6 +87,10 @@ public:
   // Everything kept; after a cut, a line that says how much went before it,
   // and the text from the first whole character on.
   std::string Final() {
+    if (Conservado.size() > MaxSalida) {
+      Omitidos += Conservado.size() - MaxSalida;
+      Conservado.erase(0, Conservado.size() - MaxSalida);
+    }
     if (Omitidos == 0)
       return std::move(Conservado);
     size_t Inicio = 0;

@@ -91,9 +91,7 @@ TTeskal::TEnPresupuesto::TEnPresupuesto(TTeskal &Interprete) : T(Interprete), An
 
 TTeskal::TEnPresupuesto::~TEnPresupuesto() { T.FPresupuesto = Anterior; }
 
-void TTeskal::PasosAgotados() const {
-  throw ETeskalStop(Rtl::Fmt(RSTeskalLimite.Texto(), FPresupuesto->GetLimitePasos(), RSTeskalPasosCalculo.Texto()));
-}
+void TTeskal::PasosAgotados() const { throw ETeskalStop(FPresupuesto->MensajePasos()); }
 
 void TTeskal::CargarPasos(int64_t Pasos) {
   if (FPresupuesto && Pasos > 0 && !FPresupuesto->Gastar(Pasos))

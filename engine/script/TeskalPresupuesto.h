@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class TPresupuestoTeskal {
 public:
@@ -27,8 +28,9 @@ public:
 
   // Counts one node; false once the steps are spent (and at every later node).
   bool Paso() { return ++Pasos <= LimitePasos; }
-  // Adds work that is not a node; false once the steps are spent.
-  bool Gastar(int64_t N) { return (Pasos += N) <= LimitePasos; }
+  // Adds N steps of work that is not a node (N >= 0) when they fit; else the
+  // steps are spent from then on, and the answer is false.
+  bool Gastar(int64_t N);
   // Takes N more bytes (N >= 0) when they fit (always, for a limit of 0: no
   // bound), else takes nothing and answers false.
   bool Reservar(int64_t N);
@@ -37,6 +39,9 @@ public:
   void Asumir(int64_t N) { Bytes += N; }
   // Gives back bytes taken before.
   void Liberar(int64_t N);
+
+  // "Se excede el límite de %d pasos de cálculo", with this budget's limit.
+  std::string MensajePasos() const;
 
   // The budget in force on the calling thread, none outside every bounded run.
   static TPresupuestoTeskal *Vigente();
