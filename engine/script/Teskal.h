@@ -285,6 +285,7 @@ private:
   void ReservarResultado(const Variant &V);
   void ComprobarResultado(const Variant &V);
   void ComprobarSalida();
+  void ReservarSalida(); // the output's growth since the last time, in a bounded run
   // Bytes the interpreter's own values hold now: every slot of the value
   // stack, the dictionary and the output text, arrays once each.
   int64_t MedirRetenido();

@@ -400,17 +400,25 @@ void TTeskal::Funcion(Variant &V) {
 void TTeskal::ComprobarResultado(const Variant &V) {
   if (V.EsTexto())
     ComprobarCadena(V.RawString().size());
-  ComprobarSalida();
-  ReservarResultado(V);
+  ComprobarCadena(FTextoSalida.size());
+  if (FPresupuesto) {
+    ReservarSalida();
+    ReservarMemoria(BytesNuevos(V));
+  }
 }
 
 void TTeskal::ComprobarSalida() {
   ComprobarCadena(FTextoSalida.size());
-  if (FPresupuesto && FTextoSalida.size() > FSalidaReservada) {
-    const size_t Crecido = FTextoSalida.size() - FSalidaReservada;
-    FSalidaReservada = FTextoSalida.size();
-    ReservarMemoria(static_cast<int64_t>(Crecido));
-  }
+  if (FPresupuesto)
+    ReservarSalida();
+}
+
+void TTeskal::ReservarSalida() {
+  if (FTextoSalida.size() <= FSalidaReservada)
+    return;
+  const size_t Crecido = FTextoSalida.size() - FSalidaReservada;
+  FSalidaReservada = FTextoSalida.size();
+  ReservarMemoria(static_cast<int64_t>(Crecido));
 }
 
 void TTeskal::ReservarResultado(const Variant &V) {
