@@ -448,6 +448,13 @@ private:
   void PintarPatron(QPainter &P);
   void PintarPreview(QPainter &P);
   void PintarUbi(QPainter &P);
+  // The placement view's mapping of its placement, as PintarUbi draws it.
+  void VistaUbi(TDibujo &D, TUbiVix &U) const;
+  // The job's pending redraw area notified: the editor that edits this job
+  // repaints it in its own view; otherwise the placement view repaints it
+  // and the pattern view (whose placements lie in their leaves' frames)
+  // repaints whole.
+  void RepintarArea();
   void DibujarBanda(QPainter &P);
   void ResaltarNodo(QPainter &P, TDravo *Nodo);
   void AjustarVistaCanvas();

@@ -694,6 +694,13 @@ void TChildWin::DibujarItem(QPainter &P, const QRect &R, bool Seleccionado, TObj
 
 // --- Placement view ------------------------------------------------------------------------
 
+void TChildWin::VistaUbi(TDibujo &D, TUbiVix &U) const {
+  const TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
+  D.SetCanvasClip(Cliente);
+  D.SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
+  D.SetRealView(U.GetRectExt());
+}
+
 void TChildWin::PintarUbi(QPainter &P) {
   TUbiVix *U = Calculando() ? nullptr : Documento.GetUbisVix()->GetActual();
   if (!U)
@@ -702,11 +709,8 @@ void TChildWin::PintarUbi(QPainter &P) {
   TDibujo *D = DibujoPreview.get();
   P.fillRect(pbUbi->rect(), pbUbi->palette().color(QPalette::Base));
   TLienzoPrestado Prestado(D, P);
-  TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
   D->CopyMode();
-  D->SetCanvasClip(Cliente);
-  D->SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
-  D->SetRealView(U->GetRectExt());
+  VistaUbi(*D, *U);
   bool Miniatura = D->Estado[odMiniatura];
   D->Estado[odMiniatura] = false;
   D->Ubicacion(U);

@@ -13,6 +13,7 @@
 #include "model/VixUtils.h"
 #include "model/VixUtilsFiguras.h"
 #include "model/Vixorio.h"
+#include "nesting/BaseHods.h"
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
@@ -48,7 +49,10 @@ TMochila::TMochila(TVix *AVix, TProgresoCalculo *AProgreso) : Vix(AVix), Progres
   DisponiblesPedido = Disponibles;
 }
 
-TMochila::~TMochila() = default;
+TMochila::~TMochila() {
+  for (int32_t Id : IdsPropios)
+    MotorUbi::EliminarHods(Id);
+}
 
 void TMochila::ElegirPiezas() {
   Piezas.assign(1, nullptr);
@@ -78,6 +82,8 @@ void TMochila::ElegirPiezas() {
     if (Forma && Forma->GetPuedeUbicarse() && !Vix->GetEsBarras()) {
       MotorUbi::AFigura Fig;
       CrearFigsCalc({Forma}, Fig, 1);
+      IdentidadesPropias(Fig);
+      IdsPropios.push_back(Fig.front().GetId());
       MotorUbi::TFigura &F = FigsPza[iPieza] = Fig.front();
       F.Dueno = iPieza;
       F.Calcular();

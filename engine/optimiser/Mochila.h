@@ -295,6 +295,10 @@ public:
   // 1..nP: the nesting figure of each piece of PiezasForma (Dueno its
   // optimiser index), empty for the others.
   MotorUbi::AFigura FigsPza;
+  // Every identity the calculation's figures took (their own, and the
+  // hosts' without holes): their hodographs leave the shared base with the
+  // knapsack.
+  AInt32 IdsPropios;
   AInt32 LargosMat, AnchosMat; // 0-based, distinct, ascending
   double AreaAnidada = 0; // user area units
   MAnidamiento Anidamiento;

@@ -10,6 +10,9 @@
 #include "model/Servicios.h"
 #include "model/UbiDravo.h"
 #include "model/VixUtilsFiguras.h"
+#include "model/Calculo.h"
+#include "model/Tecnologia.h"
+#include "nesting/BaseHods.h"
 #include "nesting/Hodografo.h"
 #include "engine/optimiser/HojasPrueba.h"
 #include "engine/optimiser/TrabajosPrueba.h"
@@ -170,6 +173,29 @@ TEST(FormasAnidar, WithoutHolesNothingIsNestedAndTheJobStays) {
   M.CalcularPuzles();
   EXPECT_FALSE(M.GetHayAnidamiento());
   EXPECT_EQ(Disc->GetCantidad(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormasOptimizador, ACalculationWithShapesLeavesTheSharedHodographBaseAsItFoundIt) {
+  TVix V;
+  V.GetTecnologia()->SetDistanciaPiezas(2);
+  Material(V, 300, 250);
+  Anillo(V, 2); // a host: nested without its holes, under an identity of its own
+  Disco(V, 3);
+  PiezaForma(V, {Ele(30)}, 4);
+  V.GetCalculo()->SetOpcion(ocRellenarPatrones, true);
+  const MotorUbi::TBaseHods::TMedida Antes = MotorUbi::BaseHods.Medir();
+  const int64_t Calculados = MotorUbi::BaseHods.GetCalculados();
+  Calcular(V);
+  EXPECT_GT(MotorUbi::BaseHods.GetCalculados(), Calculados) << "the calculation nested shapes";
+  const MotorUbi::TBaseHods::TMedida Despues = MotorUbi::BaseHods.Medir();
+  EXPECT_EQ(Despues.Figuras, Antes.Figuras);
+  EXPECT_EQ(Despues.Pares, Antes.Pares);
+  EXPECT_EQ(Despues.Hodografos, Antes.Hodografos);
+  EXPECT_EQ(Despues.Bytes, Antes.Bytes);
 }
 
 } // namespace
