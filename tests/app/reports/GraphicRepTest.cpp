@@ -112,8 +112,8 @@ void GraphicRepTest::exportedPatternsReportHoldsTheFirstPatternDrawn() {
   R->ExportarPDF(Archivo.toStdString());
   QCOMPARE(LectorPDF::Paginas(Archivo), 1);
   QVERIFY(!R->ParaExportar);
-  const QString Texto = LectorPDF::TextoPagina(Archivo, 1);
-  const QString Ref = QString::fromStdString(V.GetPatrones()->GetItem(1)->Referencia()).trimmed();
+  const QString Texto = LectorPDF::Palabras(LectorPDF::TextoPagina(Archivo, 1));
+  const QString Ref = QString::fromStdString(V.GetPatrones()->GetItem(1)->Referencia()).simplified();
   QVERIFY2(Texto.contains(Ref), qPrintable(Ref + " in " + Texto));
   QVERIFY(Texto.contains("Patrones de Dravo"));
 
@@ -162,7 +162,7 @@ void GraphicRepTest::patternDetailPrintsTheCurrentPatternOnly() {
   QCOMPARE(R->GetBandas()[0].Item, static_cast<TItem *>(V.GetPatrones()->GetItem(2)));
   const QString Archivo = Carpeta.filePath("detalle.pdf");
   R->ExportarPDF(Archivo.toStdString());
-  QVERIFY(LectorPDF::TextoPagina(Archivo, 1).contains(QString::fromUtf8("Detalle de Patrón")));
+  QVERIFY(LectorPDF::Palabras(LectorPDF::TextoPagina(Archivo, 1)).contains(QString::fromUtf8("Detalle de Patrón")));
   V.GetPatrones()->SetIDActual(0);
   R->Preparar();
   QVERIFY(R->GetBandas().empty());
