@@ -271,8 +271,9 @@ public:
   void Soltar(const QMimeData *Datos);
   bool GetMarcoVistaMostrado() const { return MarcoVistaMostrado; }
   // The pattern view (patterns sheet) or the placement view as a picture:
-  // ".bmp" asks its colour depth (PedirProfundidad, 1 to 24 bits), any other
-  // name is written as JPEG. False when the depth was not given.
+  // ".bmp" asks its colour depth (PedirProfundidad: 1, 4, 8 or 24 bits are
+  // written as asked, 16 as 24), any other name is written as JPEG. False
+  // when the depth was not given.
   bool ExportarImagen(const std::string &Archivo);
   std::function<bool(int &Bits)> PedirProfundidad;
   // An object's thumbnail in an inspector's object list: pieces, materials, patterns.

@@ -289,10 +289,10 @@ void VistaPatronTest::theViewIsSavedAsAPicture() {
   TChildWin W(V);
   V.GetPatrones()->SetIDActual(1);
   Mostrar(W);
-  int Pedidas = 0;
+  int Pedidas = 0, Profundidad = 8;
   W.PedirProfundidad = [&](int &Bits) {
     ++Pedidas;
-    Bits = 8;
+    Bits = Profundidad;
     return true;
   };
   QString Bmp = Carpeta.filePath("patron.BMP"), Jpg = Carpeta.filePath("patron.jpg");
@@ -300,8 +300,21 @@ void VistaPatronTest::theViewIsSavedAsAPicture() {
   QCOMPARE(Pedidas, 1); // a bitmap asks for its depth
   QImage Leida(Bmp);
   QCOMPARE(Leida.size(), W.pbPatron->size());
+  // The depth the file's header holds (the bit count of its information
+  // header, at byte 28), for every depth the dialog offers.
+  const std::pair<int, int> Escritas[] = {{1, 1}, {4, 4}, {8, 8}, {16, 24}, {24, 24}};
+  for (auto [Pedida, Escrita] : Escritas) {
+    Profundidad = Pedida;
+    QVERIFY(W.ExportarImagen(Bmp.toStdString()));
+    QFile F(Bmp);
+    QVERIFY(F.open(QIODevice::ReadOnly));
+    const QByteArray Cabecera = F.read(30);
+    QCOMPARE(Cabecera.left(2), QByteArray("BM"));
+    QCOMPARE(uint8_t(Cabecera[28]) | (uint8_t(Cabecera[29]) << 8), Escrita);
+  }
+  const int Antes = Pedidas;
   QVERIFY(W.ExportarImagen(Jpg.toStdString()));
-  QCOMPARE(Pedidas, 1); // a JPEG does not
+  QCOMPARE(Pedidas, Antes); // a JPEG does not
   QVERIFY(!QImage(Jpg).isNull());
   // Cancelling the depth writes nothing.
   W.PedirProfundidad = [](int &) { return false; };
