@@ -252,6 +252,14 @@ bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
   return *A > *B;
 }
 
+bool AntesPorTamanoYLlegada(const TRedravo *A, const TRedravo *B) {
+  if (AntesPorTamano(A, B))
+    return true;
+  if (AntesPorTamano(B, A))
+    return false;
+  return A->Indice < B->Indice;
+}
+
 // --- Blocks of plain pieces -----------------------------------------------------------------------
 
 void TMochila::CalcularPuzles() {
@@ -422,13 +430,14 @@ void TMochila::CandidatosDeArreglos(TPuzle &P) {
 }
 
 void TMochila::CandidatosExactos(TPuzle &P, ARedravo &Provisionales,
-                                 const std::function<int32_t(const TRedravo &)> &Copias) {
+                                 const std::function<int32_t(const TRedravo &)> &Copias, bool PorLlegada) {
   APRedravo Todos;
   for (TRedravo &R : Provisionales)
     Todos.push_back(&R);
-  QuickSort(Todos, AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
+  QuickSort(Todos, PorLlegada ? AntesPorTamanoYLlegada : AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
   APRedravo Exactos;
   for (TRedravo *R : Todos) {
+    R->CantOrden = R->Cant;
     R->Cant = Copias(*R);
     if (R->Cant == 0 || !CantsOK(*R))
       continue;
@@ -436,7 +445,8 @@ void TMochila::CandidatosExactos(TPuzle &P, ARedravo &Provisionales,
     Exactos.push_back(R);
   }
   FiltrarDominados(Exactos);
-  P.Redravos.reserve(Exactos.size());
+  if (P.Redravos.empty())
+    P.Redravos.reserve(Exactos.size());
   for (TRedravo *R : Exactos) {
     R->Ubi->Usado = true;
     P.Redravos.push_back(*R);
