@@ -96,7 +96,7 @@ void ExcelFormasTest::importTableGivesThePiecesAndTheErrorRows_data() {
                               << "ABCDEFG" << QStringList{"P1:200", "P3:300"}
                               << QStringList{"2:El valor de dimensión \"abc\" es incorrecto"};
   QTest::newRow("unknown edge band") << QJsonArray{QJsonArray{300, 150, 1, "P4", "cinta", 1, "ZZ"}} << "ABCDEFG"
-                                     << QStringList{} << QStringList{"1:\"ZZ\" no existe en la lista de \"Cinta Izq\""};
+                                     << QStringList{} << QStringList{"1:Cinta Izq ZZ no existe"};
   QTest::newRow("missing column") << QJsonArray{QJsonArray{250, 120, 2, "P5"}} << "ABCD" << QStringList{"P5:250"}
                                   << QStringList{};
   QTest::newRow("empty rows") << QJsonArray{QJsonArray{200, 100, 1, "A"}, QJsonArray{}, QJsonArray{300, 100, 1, "B"}}
