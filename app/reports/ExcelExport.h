@@ -18,6 +18,7 @@ class TExcel;
 class TLibroXls;
 class THojaXls;
 class TMiGrid;
+struct TAfijosNumero;
 
 class TFrmExportXL : public QDialog {
   Q_OBJECT
@@ -54,7 +55,8 @@ public:
 private:
   void ExportarHojas();
   THojaXls &AgregarHoja(const std::string &Nombre);
-  void ExportarHojaGrid(TMiGrid *Grid);
+  // Texts that read as the job's numbers become numbers (Afijos: the job's units and signs).
+  void ExportarHojaGrid(TMiGrid *Grid, const TAfijosNumero &Afijos);
   void EscribirTitulo(const std::string &Texto, int32_t Fila, bool SinColores, int32_t Columna1,
                       int32_t Columna2);
   void EscribirTitulos(const std::vector<std::string> &Valores, int32_t Fila, int32_t Columna1);
