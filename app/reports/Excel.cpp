@@ -410,7 +410,7 @@ void TExcel::SetVisible(bool Valor) {
     Mostrar(*Activo);
 }
 
-void TExcel::Mostrar(TLibroXls &Libro) {
+std::string TExcel::Mostrar(TLibroXls &Libro) {
   std::string Archivo = Libro.Archivo;
   if (Archivo.empty() || Libro.Modificado) {
     // A copy: showing never overwrites what the user keeps.
@@ -423,6 +423,7 @@ void TExcel::Mostrar(TLibroXls &Libro) {
   }
   if (AbrirEnPrograma)
     AbrirEnPrograma(Archivo);
+  return Archivo;
 }
 
 Variant TExcel::ValorHoja(const TLibroXls &Libro, const THojaXls &Hoja) {

@@ -212,7 +212,8 @@ public:
   // Whether books are shown; making them visible shows the active book.
   void SetVisible(bool Valor);
   bool GetVisible() const { return Visible; }
-  void Mostrar(TLibroXls &Libro);
+  // The file handed to the program: the book's own, or the copy written.
+  std::string Mostrar(TLibroXls &Libro);
   // Opens a file in the system's spreadsheet program; the program sets it,
   // tests record the call.
   std::function<void(const std::string &Archivo)> AbrirEnPrograma;

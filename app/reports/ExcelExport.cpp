@@ -48,12 +48,13 @@ struct TFinExportacion {
   TExcel &Excel;
   TLibroXls *&Libro;
   bool Mostrar;
+  std::string &Mostrado;
   ~TFinExportacion() {
     if (AplDravo)
       AplDravo->Progreso('F', 0, {}, false);
     try {
       if (Mostrar && Libro)
-        Excel.Mostrar(*Libro);
+        Mostrado = Excel.Mostrar(*Libro);
     } catch (const std::exception &E) {
       Host().MsgError(E.what());
     }
@@ -194,8 +195,9 @@ TLibroXls &TFrmExportXL::ExportarLibro() {
   if (AplDravo)
     AplDravo->Progreso('I', ContarFilas() + 2, RSXlsExportando.Texto(), false);
   Libro = nullptr;
+  ArchivoMostrado.clear();
   {
-    TFinExportacion Fin{*Excel, Libro, MostrarExcel};
+    TFinExportacion Fin{*Excel, Libro, MostrarExcel, ArchivoMostrado};
     Paso();
     Libro = &Excel->NuevoLibro();
     Paso();

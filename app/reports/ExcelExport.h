@@ -37,6 +37,8 @@ public:
   TLibroXls &ExportarLibro();
   // Progress steps of the ticked items.
   int32_t ContarFilas() const;
+  // After an export: the file the book was shown from (its own or a copy), empty when not shown.
+  const std::string &GetArchivoMostrado() const { return ArchivoMostrado; }
 
   bool Marcado(int32_t I) const;
   void Marcar(int32_t I, bool Valor);
@@ -70,6 +72,7 @@ private:
   TLibroXls *Libro = nullptr;
   THojaXls *Hoja = nullptr;
   bool Cambiando = false;
+  std::string ArchivoMostrado;
 };
 
 // The one export form of the program.
