@@ -42,7 +42,7 @@ public:
 
   TPaginaRep Pagina;
   // Set while the report is produced for an export filter: labels get no
-  // frames, and the patterns report holds its first pattern only.
+  // frames, and the progress says the report is being exported.
   bool ParaExportar = false;
 
   // Lays the pages out for the current page; run again after a page change.

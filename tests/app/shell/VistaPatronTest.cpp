@@ -10,7 +10,10 @@
 #include "geometry/Contorno.h"
 #include "geometry/Dibujo.h"
 #include "geometry/Forma.h"
+#include "geometry/Polo.h"
+#include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
+#include "model/Dravo.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -48,6 +51,40 @@ void LlenarTrabajo(TVix &V) {
 }
 
 QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
+
+// A pattern whose left leaf (600 x 500) is a placement of three green
+// 200 x 100 rectangles.
+void TrabajoConFormas(TVix &V) {
+  TMaterial *M = V.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+  TPieza *P = V.GetPiezas()->Agregar();
+  P->SetColor(0x00FF00);
+  P->SetForma(std::make_unique<TForma>(&V));
+  auto C = std::make_unique<TContorno>(&V);
+  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{200, 0}, TRPoint{200, 100}, TRPoint{0, 100}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+  auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
+  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+  V.GetMateriales()->SetIDActual(1);
+  TPatron *Pat = V.GetPatrones()->Agregar();
+  Pat->GetRaiz()->CutVertical(600);
+  TDravo *Hoja = Pat->GetRaiz()->GetIzq();
+  Hoja->SetUbi(std::make_unique<TUbiDravo>(&V));
+  for (int I = 0; I < 3; ++I)
+    Hoja->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(P->GetForma(), 100 + 200 * I, 50, false, 0));
+}
+
+// Pixels of the shapes' green in a picture.
+int Verdes(const QImage &I) {
+  int N = 0;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X) {
+      const QColor C = I.pixelColor(X, Y);
+      N += C.green() > 200 && C.red() < 80 && C.blue() < 80;
+    }
+  return N;
+}
 
 // Counts the paints a widget receives, to tell whether a view was repainted
 // on its own, as the user sees it, rather than drawn on request.
@@ -103,7 +140,28 @@ private slots:
   void selectedNodeIsPlainlyMarked();
   void emptySheetsSayWhatTheyShowAndHowToGetThere();
   void shapeAndContourPagesDrawTheirThumbnails();
+  void patternViewAndThumbnailDrawTheNestedShapes();
 };
+
+// The shapes of a placement leaf fill about an eighth of the material, in
+// the view and in its thumbnail.
+void VistaPatronTest::patternViewAndThumbnailDrawTheNestedShapes() {
+  TVix V;
+  TrabajoConFormas(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
+  W.AplicarInspectores();
+  W.AplicarMiniaturas();
+  Mostrar(W);
+  const QImage Vista = VistaDe(W)->grab().toImage();
+  QVERIFY2(Verdes(Vista) > Vista.width() * Vista.height() / 40, qPrintable(QString::number(Verdes(Vista))));
+  W.pcInspector->setCurrentIndex(TChildWin::tbPatron);
+  QCoreApplication::processEvents();
+  const QImage Miniatura = W.pbPreview->grab().toImage();
+  QVERIFY2(Verdes(Miniatura) > Miniatura.width() * Miniatura.height() / 80,
+           qPrintable(QString::number(Verdes(Miniatura))));
+}
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
   TVix V;
