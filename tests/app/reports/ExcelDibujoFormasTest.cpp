@@ -5,21 +5,12 @@
 #include "reports/ExcelExport.h"
 
 #include "LibrosPrueba.h"
+#include "../../engine/model/ArbolFixture.h"
 
 #include "shell/ChildWin.h"
 #include "shell/ServiciosQt.h"
 
-#include "geometry/Contorno.h"
-#include "geometry/Forma.h"
-#include "geometry/Polo.h"
-#include "geometry/RefCon.h"
-#include "geometry/Segmento.h"
-#include "model/Dravo.h"
 #include "model/Inicio.h"
-#include "model/Material.h"
-#include "model/Patron.h"
-#include "model/Pieza.h"
-#include "model/Vixorio.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -44,24 +35,9 @@ private slots:
 
 void ExcelDibujoFormasTest::patternSheetDrawsEveryNestedShape() {
   TVix V;
-  TMaterial *M = V.GetMateriales()->Agregar();
-  M->SetLargo(1000);
-  M->SetAncho(500);
-  TPieza *P = V.GetPiezas()->Agregar();
+  TPieza *P = arbol::PiezaConForma(V, 200, 100, 3);
   P->SetColor(0x00FF00);
-  P->SetForma(std::make_unique<TForma>(&V));
-  auto C = std::make_unique<TContorno>(&V);
-  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{200, 0}, TRPoint{100, 100}})
-    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
-  auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
-  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
-  V.GetMateriales()->SetIDActual(1);
-  TPatron *Pat = V.GetPatrones()->Agregar();
-  Pat->GetRaiz()->CutVertical(600);
-  TDravo *Hoja = Pat->GetRaiz()->GetIzq();
-  Hoja->SetUbi(std::make_unique<TUbiDravo>(&V));
-  for (int I = 0; I < 3; ++I)
-    Hoja->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(P->GetForma(), 100 + 200 * I, 50, I == 1, 0));
+  arbol::PatronConFormas(V, P, 3);
 
   TChildWin W(V);
   TExcel Excel;

@@ -1,15 +1,10 @@
 // GraphicRepTest.cpp - the graphic reports: which items print on which page,
 // where the bands and the detail areas go, and what the PDF page shows.
 #include "LectorPDF.h"
+#include "../../engine/model/ArbolFixture.h"
 
 #include "reports/GraphicRep.h"
 
-#include "geometry/Contorno.h"
-#include "geometry/Forma.h"
-#include "geometry/Polo.h"
-#include "geometry/RefCon.h"
-#include "geometry/Segmento.h"
-#include "model/Dravo.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -42,27 +37,11 @@ void LlenarTrabajo(TVix &V, int Patrones, int32_t Color = 0x00FF00) {
   }
 }
 
-// A pattern whose left leaf (600 x 500) is a placement of Copias green
-// 200 x 100 rectangles side by side.
+// The pattern of arbol::PatronConFormas with green 200 x 100 rectangles.
 void TrabajoConFormas(TVix &V, int Copias) {
-  TMaterial *M = V.GetMateriales()->Agregar();
-  M->SetLargo(1000);
-  M->SetAncho(500);
-  TPieza *P = V.GetPiezas()->Agregar();
+  TPieza *P = arbol::PiezaConForma(V, 200, 100, Copias);
   P->SetColor(0x00FF00);
-  P->SetForma(std::make_unique<TForma>(&V));
-  auto C = std::make_unique<TContorno>(&V);
-  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{200, 0}, TRPoint{200, 100}, TRPoint{0, 100}})
-    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
-  auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
-  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
-  V.GetMateriales()->SetIDActual(1);
-  TPatron *Pat = V.GetPatrones()->Agregar();
-  Pat->GetRaiz()->CutVertical(600);
-  TDravo *Hoja = Pat->GetRaiz()->GetIzq();
-  Hoja->SetUbi(std::make_unique<TUbiDravo>(&V));
-  for (int I = 0; I < Copias; ++I)
-    Hoja->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(P->GetForma(), 100 + 200 * I, 50, false, 0));
+  arbol::PatronConFormas(V, P, Copias);
 }
 
 // Pixels of the first page of a PDF, rendered by poppler, that are the

@@ -1,6 +1,7 @@
 // VistaPatronTest.cpp - the pattern view of the job window: zoom limits,
 // zoom about the mouse, scroll bars, and the mouse gestures that start a
 // rubber band or a pan, driven as a user drives them.
+#include "../../engine/model/ArbolFixture.h"
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
 #include "grid/Inspector.h"
@@ -10,10 +11,7 @@
 #include "geometry/Contorno.h"
 #include "geometry/Dibujo.h"
 #include "geometry/Forma.h"
-#include "geometry/Polo.h"
-#include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
-#include "model/Dravo.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
 #include "model/Patron.h"
@@ -51,29 +49,6 @@ void LlenarTrabajo(TVix &V) {
 }
 
 QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
-
-// A pattern whose left leaf (600 x 500) is a placement of three green
-// 200 x 100 rectangles.
-void TrabajoConFormas(TVix &V) {
-  TMaterial *M = V.GetMateriales()->Agregar();
-  M->SetLargo(1000);
-  M->SetAncho(500);
-  TPieza *P = V.GetPiezas()->Agregar();
-  P->SetColor(0x00FF00);
-  P->SetForma(std::make_unique<TForma>(&V));
-  auto C = std::make_unique<TContorno>(&V);
-  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{200, 0}, TRPoint{200, 100}, TRPoint{0, 100}})
-    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
-  auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
-  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
-  V.GetMateriales()->SetIDActual(1);
-  TPatron *Pat = V.GetPatrones()->Agregar();
-  Pat->GetRaiz()->CutVertical(600);
-  TDravo *Hoja = Pat->GetRaiz()->GetIzq();
-  Hoja->SetUbi(std::make_unique<TUbiDravo>(&V));
-  for (int I = 0; I < 3; ++I)
-    Hoja->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(P->GetForma(), 100 + 200 * I, 50, false, 0));
-}
 
 // Pixels of the shapes' green in a picture.
 int Verdes(const QImage &I) {
@@ -147,7 +122,9 @@ private slots:
 // the view and in its thumbnail.
 void VistaPatronTest::patternViewAndThumbnailDrawTheNestedShapes() {
   TVix V;
-  TrabajoConFormas(V);
+  TPieza *P = arbol::PiezaConForma(V, 200, 100, 3);
+  P->SetColor(0x00FF00);
+  arbol::PatronConFormas(V, P, 3);
   TChildWin W(V);
   V.GetPatrones()->SetIDActual(1);
   W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
