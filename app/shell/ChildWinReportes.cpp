@@ -1,6 +1,7 @@
 // ChildWinReportes.cpp - the job window's printed reports: the preview in the
 // reports sheet, printing, page set-up and export.
 #include "shell/ChildWin.h"
+#include "shell/Globales.h"
 
 #include "grid/MiGrid.h"
 #include "reports/CustomPaper.h"
@@ -177,6 +178,8 @@ void TChildWin::ConfigurarPagina() {
   auto *Tabla = dynamic_cast<TQRTableRep *>(Impreso.get());
   TImpresora I = Tabla ? Tabla->GetReporte()->GetImpresora() : Documento.GetSalida()->GetImpresora();
   GetPagina(Elegida, I);
+  // The paper goes on to the jobs and reports made from now on.
+  ElegirPapel(I.PaperSize, I.PaperLength, I.PaperWidth);
   if (Tabla)
     Tabla->GetReporte()->SetImpresora(I);
   else
