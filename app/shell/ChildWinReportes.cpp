@@ -215,7 +215,9 @@ void TChildWin::ZoomReporte(int Modo) {
 
 // --- Pages of the preview ---------------------------------------------------------------------
 
-int32_t TChildWin::GetContadorPaginasPreview() const { return Impreso ? static_cast<int32_t>(QRPreview1->pageCount()) : 0; }
+int32_t TChildWin::GetContadorPaginasPreview() const {
+  return Impreso ? static_cast<int32_t>(QRPreview1->pageCount()) : 0;
+}
 
 int32_t TChildWin::GetPaginaPreview() const { return Impreso ? PaginaPreview : 0; }
 
