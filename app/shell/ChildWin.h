@@ -271,8 +271,9 @@ public:
   void Soltar(const QMimeData *Datos);
   bool GetMarcoVistaMostrado() const { return MarcoVistaMostrado; }
   // The pattern view (patterns sheet) or the placement view as a picture:
-  // ".bmp" asks its colour depth (PedirProfundidad, 1 to 24 bits), any other
-  // name is written as JPEG. False when the depth was not given.
+  // ".bmp" asks its colour depth (PedirProfundidad: 1, 4, 8 or 24 bits are
+  // written as asked, 16 as 24), any other name is written as JPEG. False
+  // when the depth was not given.
   bool ExportarImagen(const std::string &Archivo);
   std::function<bool(int &Bits)> PedirProfundidad;
   // An object's thumbnail in an inspector's object list: pieces, materials, patterns.
@@ -313,6 +314,18 @@ public:
   bool ExportarReporte(const std::string &Archivo);
   // Preview zoom: 0 the whole page, 1 the page width, 2 real size.
   void ZoomReporte(int Modo);
+  // The preview's pages, 1-based: the page shown and the count (0 and 0
+  // without a preview). Each move stays within the pages and asks for a
+  // status refresh; the navigation commands and the keys over the preview
+  // use them.
+  int32_t GetPaginaPreview() const;
+  int32_t GetContadorPaginasPreview() const;
+  void PrimeraPagina();
+  void PaginaAnterior();
+  void PaginaSiguiente();
+  void UltimaPagina();
+  bool HayPaginaAnterior() const;
+  bool HayPaginaSiguiente() const;
   int GetModoZoom() const { return ModoZoom; }
   // The dialogs of printing; tests answer them. False when cancelled.
   std::function<bool(QPrinter &)> ElegirImpresora;
@@ -448,6 +461,13 @@ private:
   void PintarPatron(QPainter &P);
   void PintarPreview(QPainter &P);
   void PintarUbi(QPainter &P);
+  // The placement view's mapping of its placement, as PintarUbi draws it.
+  void VistaUbi(TDibujo &D, TUbiVix &U) const;
+  // The job's pending redraw area notified: the editor that edits this job
+  // repaints it in its own view; otherwise the placement view repaints it
+  // and the pattern view (whose placements lie in their leaves' frames)
+  // repaints whole.
+  void RepintarArea();
   void DibujarBanda(QPainter &P);
   void ResaltarNodo(QPainter &P, TDravo *Nodo);
   void MostrarErroresEtiquetas(const TDibujo &Dibujo);
@@ -501,6 +521,10 @@ private:
   std::unique_ptr<QPrinter> ImpresoraReportes;
   std::unique_ptr<TReporteImpreso> Impreso;
   bool AlternandoVista = false;
+  // The preview's page as the commands and the user's scrolling left it.
+  int32_t PaginaPreview = 0;
+  bool MoviendoPagina = false;
+  void IrAPagina(int32_t Pagina);
   TFrmEditorRep *EditorReportes = nullptr;
   int ModoZoom = 1;
   TReporte *ReporteMostrado = nullptr;
