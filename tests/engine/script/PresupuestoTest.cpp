@@ -7,6 +7,7 @@
 #include "model/Forma.h"
 #include "model/Reporte.h"
 #include "model/VixExcepciones.h"
+#include "engine/script/Mensajes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,16 +16,8 @@
 
 namespace {
 
-bool Contiene(const std::string &S, const std::string &Parte) { return S.find(Parte) != std::string::npos; }
-
-std::string MensajeDe(const std::function<void()> &F) {
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "(no error)";
-}
+using prueba::Contiene;
+using prueba::MensajeDe;
 
 const std::string LimitePasos = "Se excede el límite de 1000000 pasos de cálculo";
 const std::string LimiteMemoria = "Se excede el límite de 67108864 bytes de memoria";

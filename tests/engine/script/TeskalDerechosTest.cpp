@@ -9,6 +9,7 @@
 #include "model/Pieza.h"
 #include "model/Reporte.h"
 #include "model/Vixorio.h"
+#include "engine/script/Mensajes.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,16 +23,8 @@ namespace fs = std::filesystem;
 
 const char Refusal[] = "no permitida en etiquetas, reportes y curvas";
 
-std::string MensajeDe(const std::function<void()> &F) {
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "(no error)";
-}
-
-bool Contiene(const std::string &S, const std::string &Parte) { return S.find(Parte) != std::string::npos; }
+using prueba::Contiene;
+using prueba::MensajeDe;
 
 // One interpreter of each kind that runs text stored in files, and the ones the user runs.
 struct TInterpretes {
