@@ -17,6 +17,7 @@
 #include "nesting/BaseHods.h"
 #include "nesting/DescriptorUbi.h"
 #include "nesting/Excepciones.h"
+#include "SolapeIndependiente.h"
 
 #include <algorithm>
 #include <chrono>
@@ -166,6 +167,9 @@ struct TOpciones {
   int32_t Hilos = 2;
   double Escala = 0; // 0: chosen per instance
   bool Detalle = false;
+  // Every placement of every result to the error stream, so that two builds
+  // can be compared placement by placement.
+  bool Posiciones = false;
   // Each piece alone repeated over a square of the strip's width, by the
   // incremental strategy (axis matrices only with SoloEjes).
   bool Repetir = false;
@@ -184,51 +188,6 @@ THodografo Colocada(const TFigura &F, const TUbicacion &U) {
   return H;
 }
 
-// A second check that shares nothing with the kernel: two outlines overlap
-// when an edge of one crosses an edge of the other properly, or a vertex of
-// one lies strictly inside the other (winding number, exact on integers).
-__int128 Cruz(TCoordenada O, TCoordenada A, TCoordenada B) {
-  return (__int128(A.X) - O.X) * (__int128(B.Y) - O.Y) - (__int128(A.Y) - O.Y) * (__int128(B.X) - O.X);
-}
-
-bool CrucePropio(TCoordenada A, TCoordenada B, TCoordenada C, TCoordenada D) {
-  const __int128 D1 = Cruz(C, D, A), D2 = Cruz(C, D, B), D3 = Cruz(A, B, C), D4 = Cruz(A, B, D);
-  return D1 != 0 && D2 != 0 && D3 != 0 && D4 != 0 && (D1 > 0) != (D2 > 0) && (D3 > 0) != (D4 > 0);
-}
-
-int32_t Vueltas(const THodografo &H, TCoordenada P) {
-  int32_t W = 0;
-  for (const TContorno &C : H.Contornos)
-    for (size_t K = 0; K + 1 < C.Puntos.size(); ++K) {
-      const TCoordenada A = C.Puntos[K], B = C.Puntos[K + 1];
-      const __int128 X = Cruz(A, B, P);
-      if (X == 0 && std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
-          P.Y <= std::max(A.Y, B.Y))
-        return 0; // on the outline: touching
-      if (A.Y <= P.Y) {
-        if (B.Y > P.Y && X > 0) ++W;
-      } else if (B.Y <= P.Y && X < 0) {
-        --W;
-      }
-    }
-  return W;
-}
-
-bool SeCruzan(const THodografo &A, const THodografo &B) {
-  for (const TContorno &CA : A.Contornos)
-    for (const TContorno &CB : B.Contornos)
-      for (size_t I = 0; I + 1 < CA.Puntos.size(); ++I)
-        for (size_t J = 0; J + 1 < CB.Puntos.size(); ++J)
-          if (CrucePropio(CA.Puntos[I], CA.Puntos[I + 1], CB.Puntos[J], CB.Puntos[J + 1])) return true;
-  for (const TContorno &C : B.Contornos)
-    for (const TCoordenada &P : C.Puntos)
-      if (Vueltas(A, P) != 0) return true;
-  for (const TContorno &C : A.Contornos)
-    for (const TCoordenada &P : C.Puntos)
-      if (Vueltas(B, P) != 0) return true;
-  return false;
-}
-
 struct TTotales {
   int64_t Colocadas = 0, Pedidas = 0, Solapes = 0;
   double Segundos = 0;
@@ -237,9 +196,13 @@ struct TTotales {
 // The independent check of one result, on the figures as they were read:
 // the overlapping pairs and the shapes outside the area.
 int64_t Comprobar(const AFigura &Originales, const TDescriptorUbi &D, bool Detalle, size_t &Colocadas,
-                  int64_t &AreaColocada) {
+                  int64_t &AreaColocada, bool Posiciones = false) {
   AUbicacion Sueltas, Copia = D.Ubis;
   DesglosarMatrices(Copia, Sueltas);
+  if (Posiciones)
+    for (const TUbicacion &U : Sueltas)
+      std::fprintf(stderr, "at fig %d x %d y %d rot %d refl %d\n", U.Figura, U.Pos.X, U.Pos.Y, U.Rotacion,
+                   U.Reflexion);
   std::vector<THodografo> Formas;
   std::vector<TRectangulo> Rects;
   int64_t Solapes = 0;
@@ -266,7 +229,7 @@ int64_t Comprobar(const AFigura &Originales, const TDescriptorUbi &D, bool Detal
       UnirContornos(Ambos, Union, false);
       const int64_t Falta =
           AreaContornos(Formas[A].Contornos) + AreaContornos(Formas[B].Contornos) - AreaContornos(Union);
-      const bool Cruzan = SeCruzan(Formas[A], Formas[B]);
+      const bool Cruzan = SolapeIndependiente::Solapan(Formas[A].Contornos, Formas[B].Contornos);
       if (Falta > 0 || Cruzan) {
         ++Solapes;
         if (Detalle)
@@ -304,7 +267,7 @@ void RepetirPiezas(const TInstancia &I, const AFigura &Originales, double Escala
     EliminarHods(Figs);
     size_t N = 0;
     int64_t A = 0;
-    Solapes += Comprobar(Originales, D, O.Detalle, N, A);
+    Solapes += Comprobar(Originales, D, O.Detalle, N, A, O.Posiciones);
     Colocadas += N;
     AreaColocada += A;
   }
@@ -395,7 +358,7 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
 
   size_t Colocadas = 0;
   int64_t AreaColocada = 0;
-  const int64_t Solapes = Comprobar(Originales, D, O.Detalle, Colocadas, AreaColocada);
+  const int64_t Solapes = Comprobar(Originales, D, O.Detalle, Colocadas, AreaColocada, O.Posiciones);
   const double LargoUsado = double(D.RectTotal.Largo()) / Escala;
   const double Aprov = LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(D.RectTotal.Largo()) * D.AnchoArea) : 0;
   std::string Nombre = I.Nombre;
@@ -423,6 +386,8 @@ int main(int argc, char **argv) {
       O.Escala = std::atof(argv[++K]);
     else if (std::strcmp(argv[K], "--detail") == 0)
       O.Detalle = true;
+    else if (std::strcmp(argv[K], "--positions") == 0)
+      O.Posiciones = true;
     else if (std::strcmp(argv[K], "--repeat") == 0)
       O.Repetir = true;
     else if (std::strcmp(argv[K], "--axis-only") == 0)

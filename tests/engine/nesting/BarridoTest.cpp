@@ -379,6 +379,28 @@ TEST(ContornoHodografo, PointHoleStaysUnlessCovered) {
   EXPECT_EQ(AreaTotal(Contorno.Contornos), 400);
 }
 
+TEST(UnirHodografo, APointHoleChangesNothingInTheUnion) {
+  // Taken from a repetition's hodograph: a point hole far from a slanted
+  // outline, which has a vertex at the origin. A union has no use for the
+  // point; it once stood in the sweep at the origin and broke the outline.
+  THodografo H;
+  H.Contornos.emplace_back(ACoordenada{{0, 0}, {-14, -1}, {669, 610}, {1754, 561}, {1805, 554}, {1866, 507},
+                                       {1909, 378}, {1923, 379}, {1974, 372}, {2049, 141}, {1895, -238}, {0, 0}});
+  THodografo Solo = H;
+  H.AddPunto({-140, 237});
+  for (int32_t Nivel : {0, 1}) {
+    THodografo Union, UnionSolo;
+    ASSERT_NO_THROW(UnirHodografo(H, Union, Nivel));
+    UnirHodografo(Solo, UnionSolo, Nivel);
+    ASSERT_EQ(Union.Contornos.size(), 1u);
+    EXPECT_EQ(Union.Contornos[0].Puntos, UnionSolo.Contornos[0].Puntos);
+  }
+  THodografo Contorno, ContornoSolo;
+  ASSERT_NO_THROW(ContornoHodografo({H}, Contorno));
+  ContornoHodografo({Solo}, ContornoSolo);
+  EXPECT_EQ(AreaTotal(Contorno.Contornos), AreaTotal(ContornoSolo.Contornos));
+}
+
 TEST(ContornoHodografo, OverlappingRegionsGiveTheirUnionArea) {
   std::mt19937 Azar(31);
   AHodografo Hods;
