@@ -88,6 +88,12 @@ TFigura *TForma::GetFig() {
   return Fig.get();
 }
 
+void TForma::ComprobarFigura() {
+  auto Nueva = std::make_unique<TFigura>(this, true);
+  LimpiarFig();
+  Fig = std::move(Nueva);
+}
+
 void TForma::LimpiarFig() {
   // The nesting engine keeps no no-fit regions of its own figures yet, so
   // there is nothing to drop there before the figure goes.

@@ -262,6 +262,23 @@ TEST(UnirContornos, SlantedCrossingsAgreeWithTheWindingRule) {
   }
 }
 
+TEST(UnirContornos, SlantedCrossingsAreFoundBeyondTheAreasLargestSize) {
+  // Hodographs of figures placed far out in a large area reach beyond
+  // 16777215; the crossings there must be found as near the origin.
+  const auto Rombo = [](int32_t X, int32_t Y, int32_t R) {
+    return TContorno({{X - R, Y}, {X, Y + R}, {X + R, Y}, {X, Y - R}, {X - R, Y}});
+  };
+  AContorno Cerca;
+  UnirContornos({Rombo(0, 0, 100), Rombo(100, 30, 100)}, Cerca, true);
+  ASSERT_EQ(Cerca.size(), 1u);
+  for (const int32_t Lejos : {16777000, 40000000, -40000000}) {
+    AContorno Union;
+    UnirContornos({Rombo(Lejos, Lejos, 100), Rombo(Lejos + 100, Lejos + 30, 100)}, Union, true);
+    ASSERT_EQ(Union.size(), 1u) << Lejos;
+    EXPECT_EQ(Union[0].Puntos, (Cerca[0] + TCoordenada{Lejos, Lejos}).Puntos) << Lejos;
+  }
+}
+
 TEST(DescomponerTrapecios, SquareAndTriangle) {
   ATrapecio T;
   DescomponerTrapecios({Rectangulo(0, 0, 10, 10)}, T);
