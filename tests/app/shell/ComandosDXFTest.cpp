@@ -70,7 +70,67 @@ private slots:
   }
   void importChoosesDrawingsAndAddsShapedPieces();
   void exportNeedsVisibleSheetPatternsAndWritesAReadableDrawing();
+  void everyKindOfDrawingImportsWithTheJobWindowOpen();
 };
+
+// Drawings of lines alone crashed the program while its job window showed
+// the new piece: the window read the piece's length while the import's batch
+// was being delivered. Each kind is imported into the job open in the window
+// (twice: into a job that already holds shaped pieces too).
+void ComandosDXFTest::everyKindOfDrawingImportsWithTheJobWindowOpen() {
+  auto Linea = [](double X1, double Y1, double X2, double Y2) {
+    return QString("0\nLINE\n8\n0\n10\n%1\n20\n%2\n11\n%3\n21\n%4\n").arg(X1).arg(Y1).arg(X2).arg(Y2);
+  };
+  auto Arco = [](double X, double Y, double R, double A1, double A2) {
+    return QString("0\nARC\n8\n0\n10\n%1\n20\n%2\n40\n%3\n50\n%4\n51\n%5\n").arg(X).arg(Y).arg(R).arg(A1).arg(A2);
+  };
+  auto Circulo = [](double X, double Y, double R) {
+    return QString("0\nCIRCLE\n8\n0\n10\n%1\n20\n%2\n40\n%3\n").arg(X).arg(Y).arg(R);
+  };
+  auto Entidades = [](const QString &T) { return "0\nSECTION\n2\nENTITIES\n" + T + "0\nENDSEC\n0\nEOF\n"; };
+  const QString Marco = Linea(0, 0, 10, 0) + Linea(10, 0, 10, 5) + Linea(10, 5, 0, 5) + Linea(0, 5, 0, 0);
+  const double Pi = 3.14159265358979;
+  struct TCaso {
+    const char *Nombre;
+    QString Texto;
+    double Area;
+  } Casos[] = {
+      {"triangulo", Entidades(Linea(0, 0, 40, 0) + Linea(40, 0, 0, 30) + Linea(0, 30, 0, 0)), 600},
+      {"ranura", Entidades(Linea(0, 0, 20, 0) + Arco(20, 5, 5, 270, 90) + Linea(20, 10, 0, 10) + Arco(0, 5, 5, 90, 270)),
+       200 + 25 * Pi},
+      {"polilinea", QString::fromLatin1(Placa), 800 - 9 * Pi},
+      {"circulo", Entidades(Circulo(0, 0, 10)), 100 * Pi},
+      {"anillo", Entidades(Circulo(0, 0, 10) + Circulo(0, 0, 4)), 84 * Pi},
+      {"bloque", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMARCO\n10\n0\n20\n0\n" + Marco +
+                     "0\nENDBLK\n0\nENDSEC\n" +
+                     Entidades("0\nINSERT\n2\nMARCO\n10\n100\n20\n0\n41\n2\n42\n3\n50\n90\n"),
+       300},
+  };
+  TEscenario E;
+  TMainForm &P = E.Principal();
+  TMDIChild *W = P.AbrirDocumento(QString());
+  TVix &V = W->Vix();
+  QStringList Elegidos;
+  P.ElegirDXFAbrir = [&] { return Elegidos; };
+  for (int Vuelta = 0; Vuelta < 2; ++Vuelta) {
+    for (const TCaso &C : Casos) {
+      const QString Nombre = QString("%1%2.dxf").arg(C.Nombre).arg(Vuelta);
+      E.Escribir(Nombre, C.Texto.toLatin1());
+      Elegidos = {E.Ruta(Nombre)};
+      const int32_t Antes = V.GetPiezas()->Contador();
+      E.Mostrados.clear();
+      P.Accion("AFImportarDXF")->trigger();
+      QVERIFY2(E.Mostrados.isEmpty(), qPrintable(C.Nombre + (": " + E.Mostrados.join(" / "))));
+      QCOMPARE(V.GetPiezas()->Contador(), Antes + 1);
+      TPieza *Pieza = V.GetPiezas()->GetItem(Antes + 1);
+      QVERIFY2(Pieza->GetForma(), C.Nombre);
+      QVERIFY2(std::fabs(Pieza->GetForma()->GetAreaMed() - C.Area) < 1e-3 * C.Area,
+               qPrintable(QString("%1: %2").arg(C.Nombre).arg(Pieza->GetForma()->GetAreaMed())));
+      QVERIFY(Pieza->GetLargo() > 0);
+    }
+  }
+  V.Incluir(eGuardado);
+}
 
 void ComandosDXFTest::importChoosesDrawingsAndAddsShapedPieces() {
   TEscenario E;
