@@ -82,6 +82,11 @@ void TChildWin::PintarVistaPreliminar(QPrinter *Impresora) {
     return;
   // Laid out afresh each time: the job may have changed since.
   Impreso->Preparar();
+  struct TPantalla {
+    TReporteImpreso &R;
+    ~TPantalla() { R.ParaPantalla = false; }
+  } Pantalla{*Impreso};
+  Impreso->ParaPantalla = true;
   Impreso->Pintar(*Impresora);
 }
 
