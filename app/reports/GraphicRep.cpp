@@ -173,11 +173,9 @@ void TQRGraphicRep::PintarPagina(QPainter &P, int Indice) {
 
 std::vector<TItem *> TQRPatrones::Elementos() {
   std::vector<TItem *> L;
-  for (TPatron *Pat = Documento->PrimerPatron(); Pat; Pat = Pat->Proximo()) {
+  // A PDF export holds every page that the print holds.
+  for (TPatron *Pat = Documento->PrimerPatron(); Pat; Pat = Pat->Proximo())
     L.push_back(Pat);
-    if (ParaExportar)
-      break;
-  }
   return L;
 }
 

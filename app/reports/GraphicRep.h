@@ -75,7 +75,7 @@ private:
 };
 
 // Every pattern that passes the job's filter, down by across to a page; an
-// export holds the first pattern only.
+// export holds them all, as the print does.
 class TQRPatrones : public TQRGraphicRep {
 public:
   using TQRGraphicRep::TQRGraphicRep;

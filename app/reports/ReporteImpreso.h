@@ -44,7 +44,7 @@ public:
 
   TPaginaRep Pagina;
   // Set while the report is produced for an export filter: labels get no
-  // frames, and the patterns report holds its first pattern only.
+  // frames, and the progress says the report is being exported.
   bool ParaExportar = false;
   // Set while the pages are painted for the print preview, which shows them
   // at any zoom: lines are then at least one pixel of the screen wide.

@@ -10,6 +10,8 @@
 #include "reports/TableRep.h"
 
 #include "model/Recursos.h"
+#include "model/Rtl.h"
+#include "model/VixExcepciones.h"
 #include "model/Reporte.h"
 #include "model/Salida.h"
 #include "model/VixTypes.h"
@@ -27,6 +29,9 @@
 #include <algorithm>
 
 namespace {
+
+const TCadenaRecurso RSGraficoSoloPDF{"RSGraficoSoloPDF",
+                                     "Un reporte gráfico sólo se exporta como documento PDF (.pdf): %s"};
 
 // Re-entry guard of one operation.
 struct TGuardia {
@@ -192,6 +197,9 @@ bool TChildWin::ExportarReporte(const std::string &Archivo) {
     Impreso->ExportarPDF(Archivo);
     return true;
   }
+  // Pictures have no text or table form: any other name would write nothing.
+  if (GetEsReporteGrafico())
+    throw EVix(Rtl::Fmt(RSGraficoSoloPDF.Texto(), Archivo));
   auto *Tabla = dynamic_cast<TQRTableRep *>(Impreso.get());
   TFormatoTabla Formato;
   if (!Tabla || !FormatoTablaDe(Archivo, Formato))

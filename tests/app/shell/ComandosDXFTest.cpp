@@ -189,6 +189,10 @@ void ComandosDXFTest::exportNeedsVisibleSheetPatternsAndWritesAReadableDrawing()
   const QString Salida = QString::fromUtf8(Lector.readAllStandardOutput());
   QVERIFY2(Salida.startsWith("errores 0\n"), qPrintable(Salida + Lector.readAllStandardError()));
   QVERIFY2(Salida.contains("modelo INSERT 1\n"), qPrintable(Salida));
+  // The text below the first pattern names the program.
+  QFile Dibujo(E.Ruta("corte.dxf"));
+  QVERIFY(Dibujo.open(QIODevice::ReadOnly));
+  QVERIFY(Dibujo.readAll().contains("Dibujo DXF generado con Dravo 7 7."));
   V.Incluir(eGuardado);
 }
 
