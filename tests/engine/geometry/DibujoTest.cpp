@@ -6,6 +6,8 @@
 #include "model/Salida.h"
 #include "model/Servicios.h"
 #include "model/Tecnologia.h"
+#include "model/UbiVix.h"
+#include "model/Ubicacion.h"
 #include "model/VixGeometria.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
@@ -640,6 +642,27 @@ TEST(DibujoObjetos, PlacementShapesSitInsideTheLeafMargin) {
     }
     EXPECT_EQ(Cajas, C.Cajas);
   }
+}
+
+// The area frame: 2 pixels wide, solid, in the cut colour, whatever pen the
+// caller and the last pole left (the editors draw selected poles dotted).
+TEST(DibujoObjetos, PlacementAreaFrameIsASolidCutLine) {
+  TPatronGrabado G;
+  G.T.V.GetUbicacion()->SetLargoArea(1000);
+  G.T.V.GetUbicacion()->SetAnchoArea(500);
+  TPieza *F = G.T.PiezaConForma(100, 50, 1);
+  auto *U = static_cast<TUbiVix *>(G.T.V.GetUbisVix()->Agregar());
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(F->GetForma(), 50, 25, false, 0));
+  G.Limpiar();
+  G.Dib.SetPluma({0xFFFFFF, 0, epPuntos, mpXor});
+  G.Dib.Ubicacion(U);
+  const auto Rects = G.Lienzo.De("Rectangulo");
+  ASSERT_EQ(Rects.size(), 1u);
+  EXPECT_EQ(Rects[0]->Args, (std::vector<int32_t>{0, 0, 201, 101}));
+  EXPECT_EQ(Rects[0]->Pluma, (TPluma{Azul, 2, epSolido, mpCopiar}));
+  EXPECT_EQ(Rects[0]->Brocha.Estilo, ebNinguno);
+  EXPECT_EQ(G.Lienzo.De("Poligono").size() + G.Lienzo.De("Polilinea").size(), 1u) << "the pole, before the frame";
+  EXPECT_EQ(G.Dib.GetPluma().Ancho, 0);
 }
 
 TEST(DibujoObjetos, MaterialTrimsBeforeTheOutline) {
