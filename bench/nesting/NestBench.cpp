@@ -1,14 +1,15 @@
 // NestBench.cpp - dravo-nest-bench: the nesting engine on the ESICUP 2D
 // irregular strip-packing sets.
 //
-// Every instance becomes one placement run: one area of the strip's width
-// and a length that holds every piece side by side, the pieces as puzzle
+// Every instance is nested onto its strip as a user would: the shortest
+// length that takes every piece (Tira.h), and beside it one placement run
+// over a length that holds every piece side by side. The pieces are puzzle
 // figures with their quantities and allowed turns, the puzzle phase over
 // the whole area. Each result is checked independently of the search, for
 // every two placed shapes whose rectangles meet: the kernel's union of the
-// two must have the sum of their areas, and no edge of one may cross an
-// edge of the other nor a vertex lie inside it (exact integer tests); every
-// shape must lie inside the area.
+// two must have the sum of their areas, and the outlines must not overlap
+// by an exact test that shares nothing with the kernel
+// (SolapeIndependiente.h); every shape must lie inside the area.
 //
 // With --repeat each piece is instead repeated alone over a square of the
 // strip's width by the incremental repetition (oblique lattices too, unless
@@ -18,6 +19,7 @@
 #include "nesting/DescriptorUbi.h"
 #include "nesting/Excepciones.h"
 #include "SolapeIndependiente.h"
+#include "Tira.h"
 
 #include <algorithm>
 #include <chrono>
@@ -161,9 +163,12 @@ int32_t Paso(const std::set<int32_t> &Angulos) {
 }
 
 struct TOpciones {
-  // Grown outlines and points on slanted edges are rounded to the grid:
-  // below three units of kerf, shapes may come within a unit of each other.
-  int32_t Sangria = 3;
+  // Every position passes an exact overlap check: shapes may touch.
+  int32_t Sangria = 0;
+  // The shortest strip that takes every piece, and the one run over a
+  // length that holds every piece side by side.
+  bool Tira = true;
+  bool Libre = true;
   int32_t Hilos = 2;
   double Escala = 0; // 0: chosen per instance
   bool Detalle = false;
@@ -188,9 +193,16 @@ THodografo Colocada(const TFigura &F, const TUbicacion &U) {
   return H;
 }
 
+struct TTotalesModo {
+  int64_t Colocadas = 0, Pedidas = 0, Solapes = 0;
+  double Segundos = 0, Aprovechamiento = 0;
+  int32_t Instancias = 0;
+};
+
 struct TTotales {
   int64_t Colocadas = 0, Pedidas = 0, Solapes = 0;
   double Segundos = 0;
+  std::map<std::string, TTotalesModo> Modos;
 };
 
 // The independent check of one result, on the figures as they were read:
@@ -345,33 +357,45 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   D.EncajeParejas = 50;
   D.RotPuzle = 90;
   D.AnchoArea = int32_t(std::llround(I.Ancho * Escala));
-  D.LargoArea = int32_t(std::min<double>(MaxInternalDim, std::ceil(std::max(Largo, I.Largo) * Escala) + 10));
-  const auto Inicio = std::chrono::steady_clock::now();
-  std::string Fallo;
-  try {
-    CalcularUbi(Figs, D, nullptr);
-  } catch (const EUbica &E) {
-    Fallo = E.what();
-  }
-  const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
-  EliminarHods(Figs);
-
-  size_t Colocadas = 0;
-  int64_t AreaColocada = 0;
-  const int64_t Solapes = Comprobar(Originales, D, O.Detalle, Colocadas, AreaColocada, O.Posiciones);
-  const double LargoUsado = double(D.RectTotal.Largo()) / Escala;
-  const double Aprov = LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(D.RectTotal.Largo()) * D.AnchoArea) : 0;
+  const int32_t LargoLibre =
+      int32_t(std::min<double>(MaxInternalDim, std::ceil(std::max(Largo, I.Largo) * Escala) + 10));
   std::string Nombre = I.Nombre;
   std::replace(Nombre.begin(), Nombre.end(), ' ', '_');
-  std::printf("instance=%s placed=%zu asked=%lld length=%.3f utilisation=%.2f overlaps=%lld seconds=%.2f\n",
-              Nombre.c_str(), Colocadas, (long long)Pedidas, LargoUsado, Aprov, (long long)Solapes, Segundos);
-  if (!Fallo.empty()) std::fprintf(stderr, "%s: %s\n", Nombre.c_str(), Fallo.c_str());
-  std::fflush(stdout);
+  const auto Informar = [&](const char *Modo, const Tira::TCorrida &C, int32_t Corridas, double Segundos) {
+    size_t Colocadas = 0;
+    int64_t AreaColocada = 0;
+    const int64_t Solapes = Comprobar(Originales, C.Desc, O.Detalle, Colocadas, AreaColocada, O.Posiciones);
+    const double LargoUsado = double(C.Desc.RectTotal.Largo()) / Escala;
+    const double Aprov =
+        LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(C.Desc.RectTotal.Largo()) * C.Desc.AnchoArea) : 0;
+    std::printf("instance=%s mode=%s placed=%zu asked=%lld length=%.3f utilisation=%.2f overlaps=%lld runs=%d "
+                "seconds=%.2f\n",
+                Nombre.c_str(), Modo, Colocadas, (long long)Pedidas, LargoUsado, Aprov, (long long)Solapes, Corridas,
+                Segundos);
+    if (!C.Fallo.empty()) std::fprintf(stderr, "%s %s: %s\n", Nombre.c_str(), Modo, C.Fallo.c_str());
+    std::fflush(stdout);
+    TTotalesModo &T = Totales.Modos[Modo];
+    T.Colocadas += int64_t(Colocadas);
+    T.Pedidas += Pedidas;
+    T.Solapes += Solapes;
+    T.Segundos += Segundos;
+    T.Aprovechamiento += Aprov;
+    ++T.Instancias;
+  };
+  if (O.Tira) {
+    const auto Inicio = std::chrono::steady_clock::now();
+    const Tira::TResultado R = Tira::TiraMinima(Figs, D, LargoLibre);
+    Informar("strip", R.Corrida, R.Corridas,
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count());
+  }
+  if (O.Libre) {
+    D.LargoArea = LargoLibre;
+    const auto Inicio = std::chrono::steady_clock::now();
+    const Tira::TCorrida C = Tira::Correr(Figs, D);
+    Informar("unbounded", C, 1, std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count());
+  }
+  EliminarHods(Figs);
   (void)AreaPiezas;
-  Totales.Colocadas += int64_t(Colocadas);
-  Totales.Pedidas += Pedidas;
-  Totales.Solapes += Solapes;
-  Totales.Segundos += Segundos;
 }
 
 } // namespace
@@ -388,7 +412,11 @@ int main(int argc, char **argv) {
       O.Detalle = true;
     else if (std::strcmp(argv[K], "--positions") == 0)
       O.Posiciones = true;
-    else if (std::strcmp(argv[K], "--repeat") == 0)
+    else if (std::strcmp(argv[K], "--mode") == 0 && K + 1 < argc) {
+      const std::string M = argv[++K];
+      O.Tira = M == "strip" || M == "both";
+      O.Libre = M == "unbounded" || M == "both";
+    } else if (std::strcmp(argv[K], "--repeat") == 0)
       O.Repetir = true;
     else if (std::strcmp(argv[K], "--axis-only") == 0)
       O.SoloEjes = true;
@@ -398,12 +426,21 @@ int main(int argc, char **argv) {
       Archivos.push_back(argv[K]);
   }
   if (Archivos.empty()) {
-    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--detail] [--repeat [--axis-only]] ARCHIVO...\n");
+    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--mode strip|unbounded|both] "
+                         "[--detail] [--positions] [--repeat [--axis-only]] ARCHIVO...\n");
     return 2;
   }
   TTotales T;
   for (const std::string &A : Archivos) Correr(A, O, T);
-  std::fprintf(stderr, "total placed=%lld asked=%lld overlaps=%lld seconds=%.2f\n", (long long)T.Colocadas,
-               (long long)T.Pedidas, (long long)T.Solapes, T.Segundos);
-  return T.Solapes == 0 ? 0 : 1;
+  int64_t Solapes = T.Solapes;
+  for (const auto &[Modo, M] : T.Modos) {
+    std::fprintf(stderr, "total mode=%s placed=%lld asked=%lld overlaps=%lld mean_utilisation=%.2f seconds=%.2f\n",
+                 Modo.c_str(), (long long)M.Colocadas, (long long)M.Pedidas, (long long)M.Solapes,
+                 M.Instancias > 0 ? M.Aprovechamiento / M.Instancias : 0.0, M.Segundos);
+    Solapes += M.Solapes;
+  }
+  if (T.Modos.empty())
+    std::fprintf(stderr, "total placed=%lld asked=%lld overlaps=%lld seconds=%.2f\n", (long long)T.Colocadas,
+                 (long long)T.Pedidas, (long long)T.Solapes, T.Segundos);
+  return Solapes == 0 ? 0 : 1;
 }
