@@ -222,6 +222,7 @@ void ComandosReporteTest::graphicReportsExportToPDFOnlyWithEveryPage() {
   for (const TTipo &T : Tipos) {
     P.Disparar(T.Accion);
     QVERIFY(P.Cuerpo().GetEsReporteGrafico());
+    QCOMPARE(P.Cuerpo().GetContadorPaginasPreview(), T.Paginas);
     P.Cuerpo().ElegirImpresora = [&](QPrinter &Impresora) {
       Impresora.setOutputFormat(QPrinter::PdfFormat);
       Impresora.setOutputFileName(P.Ruta("impreso.pdf"));
