@@ -2,6 +2,7 @@
 // where the bands and the detail areas go, and what the PDF page shows.
 #include "LectorPDF.h"
 #include "../../engine/model/ArbolFixture.h"
+#include "../ImagenesPrueba.h"
 
 #include "reports/GraphicRep.h"
 
@@ -53,13 +54,7 @@ int VerdesPagina(const QString &Archivo, const QString &Base) {
     return -1;
   if (qEnvironmentVariableIsSet("DRAVO_GUARDAR_PNG"))
     Png.save(qEnvironmentVariable("DRAVO_GUARDAR_PNG"));
-  int Verdes = 0;
-  for (int Y = 0; Y < Png.height(); ++Y)
-    for (int X = 0; X < Png.width(); ++X) {
-      const QColor C = Png.pixelColor(X, Y);
-      Verdes += C.green() > 200 && C.red() < 80 && C.blue() < 80;
-    }
-  return Verdes;
+  return ImagenesPrueba::Verdes(Png);
 }
 
 void PaginasPorHoja(TVix &V, int Abajo, int Traves, int Orientacion = 1) {

@@ -2,6 +2,7 @@
 // drawings chosen in the import dialog become shaped pieces of the active
 // job; the export writes the visible patterns to a drawing that an
 // independent reader (python3-ezdxf) accepts.
+#include "../ImagenesPrueba.h"
 #include "../reports/LectorPDF.h"
 
 #include "shell/Arranque.h"
@@ -82,18 +83,7 @@ private slots:
   void calculatedShapesJobShowsItsShapesEverywhere();
 };
 
-namespace {
-// Pixels of the pieces' green.
-int Verdes(const QImage &I) {
-  int N = 0;
-  for (int Y = 0; Y < I.height(); ++Y)
-    for (int X = 0; X < I.width(); ++X) {
-      const QColor C = I.pixelColor(X, Y);
-      N += C.green() > 200 && C.red() < 80 && C.blue() < 80;
-    }
-  return N;
-}
-} // namespace
+using ImagenesPrueba::Verdes;
 
 // A user's way through a shapes job: drawings imported into the job window,
 // F4, and then the nested shapes in the pattern view, in the patterns

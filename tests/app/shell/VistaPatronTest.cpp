@@ -2,6 +2,7 @@
 // zoom about the mouse, scroll bars, and the mouse gestures that start a
 // rubber band or a pan, driven as a user drives them.
 #include "../../engine/model/ArbolFixture.h"
+#include "../ImagenesPrueba.h"
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
 #include "grid/Inspector.h"
@@ -50,16 +51,7 @@ void LlenarTrabajo(TVix &V) {
 
 QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
 
-// Pixels of the shapes' green in a picture.
-int Verdes(const QImage &I) {
-  int N = 0;
-  for (int Y = 0; Y < I.height(); ++Y)
-    for (int X = 0; X < I.width(); ++X) {
-      const QColor C = I.pixelColor(X, Y);
-      N += C.green() > 200 && C.red() < 80 && C.blue() < 80;
-    }
-  return N;
-}
+using ImagenesPrueba::Verdes;
 
 // Counts the paints a widget receives, to tell whether a view was repainted
 // on its own, as the user sees it, rather than drawn on request.
