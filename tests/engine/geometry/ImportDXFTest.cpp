@@ -60,6 +60,13 @@ TPares operator+(TPares A, const TPares &B) {
   return A;
 }
 
+void EsperarRect(const TRRect &R, const TRRect &Esperado, const std::string &Caso) {
+  EXPECT_NEAR(R.X1, Esperado.X1, 1e-6) << Caso;
+  EXPECT_NEAR(R.Y1, Esperado.Y1, 1e-6) << Caso;
+  EXPECT_NEAR(R.X2, Esperado.X2, 1e-6) << Caso;
+  EXPECT_NEAR(R.Y2, Esperado.Y2, 1e-6) << Caso;
+}
+
 // A job whose piece holds the shape the drawing is read into.
 struct TImportacion {
   TVix Vix;
@@ -199,11 +206,7 @@ TEST(ImportDXF, InsertsExpandWithTheirTransforms) {
     J.Leer(ConBloques({{"Cuadro", 0, Cuadro}}, Insert("CUADRO", 100, 0, K.Mas), true));
     ASSERT_EQ(J.Contornos(), 1) << K.Nombre;
     EXPECT_EQ(J.Copias(), K.Copias) << K.Nombre;
-    const TRRect R = J.Forma->GetRect();
-    EXPECT_NEAR(R.X1, K.Rect.X1, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.Y1, K.Rect.Y1, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.X2, K.Rect.X2, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.Y2, K.Rect.Y2, 1e-6) << K.Nombre;
+    EsperarRect(J.Forma->GetRect(), K.Rect, K.Nombre);
   }
 }
 
@@ -368,11 +371,7 @@ TEST(ImportDXF, ArraysInsideBlocksComposeWithTheirInserts) {
     J.Leer(ConBloques({{"C", 0, Cuadro}, {"B", 0, Insert("C", 0, 0, K.Dentro)}}, Insert("B", 0, 0, K.Fuera)));
     EXPECT_EQ(J.Copias(), K.Copias) << K.Nombre;
     EXPECT_NEAR(J.Forma->GetAreaMed(), K.Area, 1e-6) << K.Nombre;
-    const TRRect R = J.Forma->GetRect();
-    EXPECT_NEAR(R.X1, K.Rect.X1, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.Y1, K.Rect.Y1, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.X2, K.Rect.X2, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.Y2, K.Rect.Y2, 1e-6) << K.Nombre;
+    EsperarRect(J.Forma->GetRect(), K.Rect, K.Nombre);
   }
   // Circles too, and a nested grid whose cells would pass the copy limit.
   TImportacion J;
@@ -532,11 +531,7 @@ TEST(ImportDXF, DrawingsWrittenByEzdxf) {
       EXPECT_NEAR(J.Forma->GetAreaMed(), K.Area, 1e-6) << K.Archivo;
       EXPECT_NEAR(J.Forma->GetLongitud(), K.Perimetro, 1e-6) << K.Archivo;
     }
-    const TRRect R = J.Forma->GetRect();
-    EXPECT_NEAR(R.X1, K.Rect.X1, 1e-6) << K.Archivo;
-    EXPECT_NEAR(R.Y1, K.Rect.Y1, 1e-6) << K.Archivo;
-    EXPECT_NEAR(R.X2, K.Rect.X2, 1e-6) << K.Archivo;
-    EXPECT_NEAR(R.Y2, K.Rect.Y2, 1e-6) << K.Archivo;
+    EsperarRect(J.Forma->GetRect(), K.Rect, K.Archivo);
   }
   std::filesystem::remove_all(Carpeta);
 }
