@@ -91,6 +91,12 @@ TFigura *TForma::GetFig() {
   return Fig.get();
 }
 
+void TForma::ComprobarFigura() {
+  auto Nueva = std::make_unique<TFigura>(this, true);
+  LimpiarFig();
+  Fig = std::move(Nueva);
+}
+
 void TForma::LimpiarFig() {
   // The no-fit regions cached under the figure's identity describe geometry
   // that is gone: they leave the engine's shared base with the figure.
