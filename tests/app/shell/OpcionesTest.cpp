@@ -21,6 +21,7 @@
 #include "model/Tecnologia.h"
 #include "model/Ubicacion.h"
 #include "model/Unidades.h"
+#include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
 
@@ -38,8 +39,11 @@
 #include <QStyle>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +124,7 @@ private slots:
   void okKeepsAndMasksReachTheGrid();
   void environmentFilesRoundTrip();
   void damagedEnvironmentFilesChangeNothing();
+  void environmentFilesAreReplacedWholeAndNeverThroughALink();
   void fieldBoxesCycleAndFilter();
   void rotationSteps_data();
   void rotationSteps();
@@ -311,6 +316,42 @@ void OpcionesTest::damagedEnvironmentFilesChangeNothing() {
   LeerTextoEntorno(ConCampo, E, M);
   QCOMPARE(M.Buscar(0x400001)->GetTitulo(), std::string("B"));
   QVERIFY(H);
+}
+
+void OpcionesTest::environmentFilesAreReplacedWholeAndNeverThroughALink() {
+  namespace fs = std::filesystem;
+  QTemporaryDir Carpeta;
+  const std::string Archivo = Carpeta.filePath("entorno.enq").toStdString();
+  const std::string Victima = Carpeta.filePath("victima").toStdString();
+  Escribir(QString::fromStdString(Victima), "victim");
+  // A link planted where the file goes is replaced, its target untouched.
+  fs::create_symlink(Victima, Archivo);
+  EscribirArchivoEntorno(Archivo, Globales().Entorno, Globales().Mascaras);
+  QVERIFY(fs::is_regular_file(fs::symlink_status(Archivo)));
+  QCOMPARE(Leer(QString::fromStdString(Victima)), std::string("victim"));
+  // An existing file keeps its mode and gets the whole new content.
+  ::chmod(Archivo.c_str(), 0640);
+  EscribirArchivoEntorno(Archivo, Globales().Entorno, Globales().Mascaras);
+  struct stat Info;
+  QCOMPARE(::stat(Archivo.c_str(), &Info), 0);
+  QCOMPARE(Info.st_mode & 07777, 0640u);
+  QCOMPARE(Leer(QString::fromStdString(Archivo)), TextoArchivoEntorno(Globales().Entorno, Globales().Mascaras));
+  QCOMPARE(std::distance(fs::directory_iterator(Carpeta.path().toStdString()), fs::directory_iterator()), 2);
+  // A FIFO is refused at once, in both directions.
+  const std::string Fifo = Carpeta.filePath("fifo.enq").toStdString();
+  QCOMPARE(::mkfifo(Fifo.c_str(), 0600), 0);
+  for (bool Guardar : {false, true})
+    try {
+      TEntorno E;
+      TFieldSpace M;
+      if (Guardar)
+        EscribirArchivoEntorno(Fifo, E, M);
+      else
+        LeerArchivoEntorno(Fifo, E, M);
+      QFAIL("a FIFO was used");
+    } catch (const EVix &E) {
+      QVERIFY2(std::string(E.what()).find("no es un archivo regular") != std::string::npos, E.what());
+    }
 }
 
 void OpcionesTest::fieldBoxesCycleAndFilter() {
