@@ -98,6 +98,9 @@ TArranque::TArranque(const QStringList &Argumentos) {
     Ventana->show();
     break;
   }
+  // The splash had the keys: without a window manager nobody else gives them
+  // to the main window.
+  Ventana->activateWindow();
 }
 
 TArranque::~TArranque() { Terminar(); }

@@ -316,6 +316,8 @@ void TChildWin::CrearPartes() {
   pbPatron = new TCajaPintura;
   pbPatron->setObjectName("pbPatron");
   pbPatron->setCursor(Qt::PointingHandCursor);
+  // A click gives the view the keys, which walk its cut tree or patterns.
+  pbPatron->setFocusPolicy(Qt::ClickFocus);
   sbh = new QScrollBar(Qt::Horizontal);
   sbv = new QScrollBar(Qt::Vertical);
   sbh->setObjectName("sbh");
@@ -353,6 +355,7 @@ void TChildWin::CrearPartes() {
   pnTituloUbis = PanelTitulo("pnTituloUbis");
   pbUbi = new TCajaPintura;
   pbUbi->setObjectName("pbUbi");
+  pbUbi->setFocusPolicy(Qt::ClickFocus);
   auto *LU = new QVBoxLayout(pnUbi);
   LU->setContentsMargins(0, 0, 0, 0);
   LU->setSpacing(0);
@@ -464,6 +467,7 @@ void TChildWin::CrearPartes() {
   pbPatron->AlCambiarTamano = [this] { AlCambiarTamanoPatron(); };
   pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
   pbUbi->AlPintar = [this](QPainter &P) { PintarUbi(P); };
+  pbUbi->AlPulsar = [this](QMouseEvent *) { pbUbi->setFocus(Qt::MouseFocusReason); };
   pbPreview->AlPulsar = [this](QMouseEvent *E) { pbPreviewMouseDown(E); };
   pbPreview->AlMover = [this](QMouseEvent *E) { pbPreviewMouseMove(E); };
   pbPatron->setAcceptDrops(true);

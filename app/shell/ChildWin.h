@@ -238,6 +238,14 @@ public:
   // The view switch I as the main window holds it; by default the settings record.
   std::function<bool(int32_t)> VistaMarcada;
 
+  // End, Home and the arrow keys over the focused view Foco: the pattern view
+  // walks the cut tree while a node is selected (last, first, previous, next
+  // in the tree's order); otherwise the pattern view, the placement view and
+  // the report preview walk the sheet's items as the navigation commands do.
+  // Nothing moves at an end. False when the key or the widget is not a view's.
+  bool TeclaVista(QWidget *Foco, int Tecla);
+  // Whether TeclaVista takes that key over that widget.
+  bool EsTeclaVista(QWidget *Foco, int Tecla) const;
   // The current pattern's cut tree in twDravos; the pattern view repaints.
   void MostrarPatron(TPatron *Patron);
   QTreeWidgetItem *AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo);

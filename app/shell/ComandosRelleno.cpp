@@ -46,7 +46,6 @@ void TMainForm::CrearAccionesRelleno() {
   const auto ConFormas = [this] { return Actual->Vix().GetFormas()->Contador() > 0; };
 
   QAction *Nodo = Accion("AARellenar");
-  Pendientes.erase(Nodo);
   connect(Nodo, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual || !Actual->Cuerpo()->PuedeComando(TChildWin::cdLimpiar))
@@ -60,7 +59,6 @@ void TMainForm::CrearAccionesRelleno() {
   };
 
   QAction *Patrones = Accion("ASRellenar");
-  Pendientes.erase(Patrones);
   connect(Patrones, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual)

@@ -28,6 +28,7 @@
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <chrono>
 
@@ -177,14 +178,28 @@ void TFrmCalc::DevolverFoco() {
   QMdiArea *Mdi = Principal ? Principal->findChild<QMdiArea *>() : nullptr;
   if (!Mdi)
     return;
-  QPointer<QMdiSubWindow> Activa = Mdi->activeSubWindow();
+  // While this window had the keys the frame was inactive and the area had no
+  // active window, only a current one; with none, this window's own job.
+  QPointer<QMdiSubWindow> Activa = Mdi->currentSubWindow();
+  if (!Activa)
+    for (QWidget *W = parentWidget(); W && !Activa; W = W->parentWidget())
+      Activa = qobject_cast<QMdiSubWindow *>(W);
   QPointer<QMdiArea> Area = Mdi;
   QTimer::singleShot(0, Principal, [Principal, Area, Activa] {
     if (!Principal->isVisible())
       return;
-    Principal->activateWindow();
-    if (Area && Activa)
-      Area->setActiveSubWindow(Activa); // its own last focus comes back with it
+    // A hidden window of the program may still count as the frame's own
+    // active one, which activateWindow would then leave as it is.
+    if (QWindow *W = Principal->windowHandle())
+      W->requestActivate();
+    if (!Area || !Activa)
+      return;
+    Area->setActiveSubWindow(Activa); // its own last focus comes back with it
+    QWidget *Foco = QApplication::focusWidget();
+    if (!Foco || !Activa->isAncestorOf(Foco)) {
+      QWidget *Ultimo = Activa->widget()->focusWidget();
+      (Ultimo ? Ultimo : Activa->widget())->setFocus(Qt::ActiveWindowFocusReason);
+    }
   });
 }
 

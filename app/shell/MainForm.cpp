@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QDesktopServices>
@@ -194,6 +195,7 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   MotorUbi::Procesadores = Globales().Entorno.GetProcesadores();
   connect(&Ocio, &QTimer::timeout, this, [this] { Proteger([this] { AlOcio(); }); });
   Ocio.start(100);
+  qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
@@ -297,13 +299,6 @@ QAction *TMainForm::NuevaAccion(const char *Nombre, const QString &Titulo, const
   if (!Atajo.isEmpty())
     A->setShortcut(Atajo);
   Acciones[Nombre] = A;
-  return A;
-}
-
-QAction *TMainForm::AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo) {
-  QAction *A = NuevaAccion(Nombre, Titulo, Atajo);
-  Pendientes.insert(A);
-  A->setEnabled(false);
   return A;
 }
 
@@ -435,11 +430,11 @@ void TMainForm::CrearAcciones() {
   QAction *AAEtiqueta = NuevaAccion("AAEtiqueta", tr("&Etiqueta..."));
   connect(AAEtiqueta, &QAction::triggered, this, [this] { Proteger([&] { EditarEtiqueta(); }); });
   Pruebas[AAEtiqueta] = [this] { return Actual && Actual->Cuerpo()->PuedeComando(TChildWin::cdLimpiar); };
-  AccionPendiente("AARellenar", tr("Rellenar"));
+  NuevaAccion("AARellenar", tr("Rellenar"));
 
   // Solution commands.
   Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
-  AccionPendiente("ASRellenar", tr("Rellenar patrones"));
+  NuevaAccion("ASRellenar", tr("Rellenar patrones"));
   // Synchronous: the engine's stages report on the status bar, every one
   // of them cancellable by a key.
   QAction *Puzles = NuevaAccion("ASCalcularPuzles", tr("Calcular puzles"));
@@ -1288,6 +1283,30 @@ bool TMainForm::event(QEvent *E) {
   return QMainWindow::event(E);
 }
 
+bool TMainForm::eventFilter(QObject *Objeto, QEvent *E) {
+  // End, Home and the arrows over the pattern view, the placement view or the
+  // report preview of the active job window walk its nodes or items; the
+  // override keeps a short cut with the same key from taking them first.
+  if (E->type() != QEvent::KeyPress && E->type() != QEvent::ShortcutOverride)
+    return QMainWindow::eventFilter(Objeto, E);
+  auto *K = static_cast<QKeyEvent *>(E);
+  QWidget *Foco = QApplication::focusWidget();
+  if (Objeto != Foco || !HayVentanaActiva() || (K->modifiers() & ~Qt::KeypadModifier))
+    return QMainWindow::eventFilter(Objeto, E);
+  TChildWin *C = Actual->Cuerpo();
+  if (E->type() == QEvent::ShortcutOverride) {
+    if (!C->EsTeclaVista(Foco, K->key()))
+      return QMainWindow::eventFilter(Objeto, E);
+    E->accept();
+    return true;
+  }
+  bool Hecho = false;
+  Proteger([&] { Hecho = C->TeclaVista(Foco, K->key()); });
+  if (Hecho)
+    PedirEstado();
+  return Hecho || QMainWindow::eventFilter(Objeto, E);
+}
+
 void TMainForm::HelpAbout() { MostrarModal(*About); }
 
 void TMainForm::HelpReadme() { AbrirDocumentoAyuda(Q(ExePath) + "Readme.txt"); }
@@ -1528,10 +1547,6 @@ void TMainForm::EditarUbi() {
 
 void TMainForm::ActualizarAcciones() {
   for (auto &[Nombre, A] : Acciones) {
-    if (Pendientes.count(A)) {
-      A->setEnabled(false);
-      continue;
-    }
     auto Prueba = Pruebas.find(A);
     if (Propias.count(A)) {
       A->setEnabled(Prueba == Pruebas.end() || Prueba->second());

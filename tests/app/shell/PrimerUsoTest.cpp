@@ -405,6 +405,22 @@ void PrimerUsoTest::closingAProgressWindowKeepsTheActiveJob() {
     QCOMPARE(Mdi->activeSubWindow(), C.Activa->parentWidget());
     QVERIFY(QApplication::focusWidget() && C.Activa->isAncestorOf(QApplication::focusWidget()));
   }
+  // The usual case: the job calculated is the one the user is in, and its
+  // progress window had the keys until "Cerrar".
+  for (TMDIChild *H : {A, B}) {
+    Activar(H);
+    Calcular(E, H);
+    TFrmCalc *F = H->GetVentanaCalculo();
+    F->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(F->btCancelar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!F->isVisible());
+    QCOMPARE(QApplication::activeWindow(), &E.Principal());
+    QCOMPARE(E.Principal().VentanaActual(), H);
+    QCOMPARE(Mdi->activeSubWindow(), H->parentWidget());
+    QVERIFY(QApplication::focusWidget() && H->isAncestorOf(QApplication::focusWidget()));
+  }
 }
 
 void PrimerUsoTest::qtsOwnDialogsSpeakTheInterfaceLanguage() {
