@@ -117,6 +117,21 @@ void TVistaGrid::keyPressEvent(QKeyEvent *E) {
     // The owner appends an item and raises the row count: the cursor lands on it.
     Grid->AlQuererAdicionar();
   }
+  if (!Editando && (E->key() == Qt::Key_Home || E->key() == Qt::Key_End) &&
+      !(E->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+    // Home goes to the first cell that takes a value, not to the fixed ID
+    // column, where typing would be lost; with Ctrl both go to the first or
+    // last row as well.
+    int32_t C = E->key() == Qt::Key_End ? Grid->ContadorVisibles() - 1 : Grid->ColumnasFijas();
+    while (E->key() == Qt::Key_Home && C < Grid->ContadorVisibles() - 1 && Grid->EsSoloLectura(C))
+      ++C;
+    int32_t F = !(E->modifiers() & Qt::ControlModifier) ? Grid->Row()
+                : E->key() == Qt::Key_Home             ? 1
+                                                       : Grid->GetContadorFilas();
+    Grid->SetCelda(std::max(C, Grid->ColumnasFijas()), F);
+    E->accept();
+    return;
+  }
   if (!Editando && !E->text().isEmpty() && E->text().at(0).isPrint() && Grid->EsSoloLectura(Grid->Col())) {
     E->accept(); // typing into a read-only cell does nothing
     return;

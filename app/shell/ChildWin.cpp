@@ -2,6 +2,8 @@
 // and the observer that keeps them in step with it.
 #include "shell/ChildWin.h"
 
+#include "geometry/Contorno.h"
+#include "geometry/Forma.h"
 #include "geometry/Polo.h"
 #include "geometry/Ubi.h"
 
@@ -1301,8 +1303,22 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
   if (InsUbi->GetContadorObjetos() > 0 && (dynamic_cast<TPolo *>(Obj) || dynamic_cast<TPolos *>(Obj) ||
                                            dynamic_cast<TUbi *>(Obj) || dynamic_cast<TItemActual *>(Obj)))
     InsUbi->Actualizar(0);
+  // The edited shape, its contours, their segments and references: the shape
+  // and contour inspectors read them again; contours come and go as a whole.
+  if (InsForma->GetContadorObjetos() > 0 || InsCon->GetContadorObjetos() > 0 || FormaEditada) {
+    TForma *F = FormaEditada ? FormaEditada() : nullptr;
+    if (F && Obj == F->GetContornos())
+      RecargarContornos();
+    else if (dynamic_cast<TItemGeom *>(Obj) || dynamic_cast<TOwnedCole *>(Obj)) {
+      InsForma->Actualizar(0);
+      InsCon->Actualizar(0);
+    }
+  }
   if (dynamic_cast<TItemActual *>(Obj)) {
     CambioActual(Obj);
+    // The status text names the current item ("Pieza 3 de 10").
+    if (AlCambiarEstado)
+      AlCambiarEstado();
     return;
   }
   TPatrones *Patrones = Documento.GetPatrones();
@@ -1595,6 +1611,18 @@ void TChildWin::VixAlEliminar(TObjeto *Obj) {
     VaciarDeshacer();
   } else if (auto *R = dynamic_cast<TReporte *>(Obj)) {
     QuitarReporte(R);
+  } else if (dynamic_cast<TForma *>(Obj) || dynamic_cast<TContorno *>(Obj)) {
+    // An inspector must not keep a shape or contour that is going: it lists
+    // again when the change is announced.
+    // A shape takes its contours along.
+    for (TMiInspector *Ins : {InsForma, InsCon})
+      for (int32_t I = 1; I <= Ins->GetContadorObjetos(); ++I) {
+        auto *C = dynamic_cast<TContorno *>(Ins->GetObjeto(I));
+        if (Ins->GetObjeto(I) == Obj || (C && static_cast<TObjeto *>(C->GetForma()) == Obj)) {
+          Ins->SetContadorObjetos(0);
+          break;
+        }
+      }
   }
 }
 

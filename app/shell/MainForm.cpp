@@ -9,6 +9,7 @@
 #include "options/DlgOpciones.h"
 #include "editors/EditorForma.h"
 #include "editors/EditorUbi.h"
+#include "grid/Inspector.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -1155,6 +1156,7 @@ void TMainForm::Activada(TMDIChild *Ventana) {
     return;
   Actual = Ventana;
   Consola->SetVixActivo(Ventana ? &Ventana->Vix() : nullptr);
+  ActualizarTitulo();
   PedirEstado();
 }
 
@@ -1437,16 +1439,30 @@ void TMainForm::EditarForma() {
     C->AcoplarEditor(Ed);
     FusionarMenu(Ed->MenuPrincipal());
   };
-  E->AlDesacoplar = [this, C](TEditorGra *Ed) {
+  E->AlDesacoplar = [this, C, E](TEditorGra *Ed) {
     C->DesacoplarEditor(Ed);
     SepararMenu();
     C->AntesEscribirForma = nullptr;
     C->CerrarEditor = nullptr;
+    C->FormaEditada = nullptr;
+    C->PuntosEditados = nullptr;
+    C->RefsEditadas = nullptr;
+    C->HayPuntosSeleccionados = nullptr;
+    E->AlCargarContornos = nullptr;
+    E->AlCambiarPuntos = nullptr;
     ActualizarAcciones();
   };
   E->AlOpciones = [this] { OpcionesDesdeEditor(); };
   E->AlInspeccionarForma = [C](TForma *F) { C->InspeccionarForma(F); };
   E->AlInspeccionarContornos = [C](const std::vector<TContorno *> &L) { C->InspeccionarContornos(L); };
+  // The contour inspector shows and edits the editor's selected references
+  // or points together.
+  C->FormaEditada = [E] { return E->Editando() ? E->GetFormaViva() : nullptr; };
+  C->PuntosEditados = [E] { return E->PuntosSeleccionados(); };
+  C->RefsEditadas = [E] { return E->RefsSeleccionadas(); };
+  C->HayPuntosSeleccionados = [E] { return E->HayPuntosSeleccionados(); };
+  E->AlCargarContornos = [C](TForma *F) { C->CargarInspector(C->InsCon, F->GetContornos()); };
+  E->AlCambiarPuntos = [C] { C->InsCon->Actualizar(0); };
   C->AntesEscribirForma = [E] {
     if (E->GetEstado() != TEditorGra::esInactivo)
       E->Cancelar();
@@ -1577,6 +1593,7 @@ void TMainForm::ActualizarAcciones() {
 }
 
 void TMainForm::AlOcio() {
+  ActualizarTitulo();
   ActualizarAcciones();
   if (isVisible() && !InicioEjecutado) {
     // Exactly once per process, also when the start-up file fails.
@@ -1593,6 +1610,13 @@ void TMainForm::AlOcio() {
 }
 
 void TMainForm::PedirEstado() { PSB->RepintarPendiente = true; }
+
+void TMainForm::ActualizarTitulo() {
+  // A maximized job window puts its caption, with its "[*]", into this
+  // window's title; the mark there is this window's own, which the area
+  // updates only on some of its changes: it follows the current job here.
+  setWindowModified(Actual && !Actual->Vix().Tiene(eGuardado));
+}
 
 void TMainForm::ActualizarBarraEstado() {
   PSB->RepintarPendiente = false;

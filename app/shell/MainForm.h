@@ -118,6 +118,8 @@ public:
   TMiStatusBar *GetStatusBar() const { return PSB; }
   void ActualizarAcciones();
   void ActualizarBarraEstado();
+  // The title's modified mark: the current job's.
+  void ActualizarTitulo();
   void PedirEstado();
   void AgregarRecienteVixorio(const QString &Archivo);
   void QuitarRecienteVixorio(const QString &Archivo);
