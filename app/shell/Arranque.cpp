@@ -12,6 +12,7 @@
 #include "shell/MiDclGlobals.h"
 #include "shell/TraduccionPrograma.h"
 
+#include "geometry/ExportDXF.h"
 #include "model/Inicio.h"
 #include "model/VixTypes.h"
 #include "script/Teskal.h"
@@ -69,6 +70,8 @@ TArranque::TArranque(const QStringList &Argumentos) {
   // The name only, no display name: the desktop would add it to every title
   // that already carries it ("Dravo 7 - [muestra] — Dravo 7").
   QApplication::setApplicationName("Dravo 7");
+  // The DXF drawings name the program that made them.
+  CreditoDXF = NombreYVersion().toStdString();
   QApplication::setQuitOnLastWindowClosed(false);
   Ventana = std::make_unique<TMainForm>();
   Ventana->Argumentos = Argumentos;

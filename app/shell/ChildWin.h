@@ -323,6 +323,18 @@ public:
   bool ExportarReporte(const std::string &Archivo);
   // Preview zoom: 0 the whole page, 1 the page width, 2 real size.
   void ZoomReporte(int Modo);
+  // The preview's pages, 1-based: the page shown and the count (0 and 0
+  // without a preview). Each move stays within the pages and asks for a
+  // status refresh; the navigation commands and the keys over the preview
+  // use them.
+  int32_t GetPaginaPreview() const;
+  int32_t GetContadorPaginasPreview() const;
+  void PrimeraPagina();
+  void PaginaAnterior();
+  void PaginaSiguiente();
+  void UltimaPagina();
+  bool HayPaginaAnterior() const;
+  bool HayPaginaSiguiente() const;
   int GetModoZoom() const { return ModoZoom; }
   // The dialogs of printing; tests answer them. False when cancelled.
   std::function<bool(QPrinter &)> ElegirImpresora;
@@ -539,6 +551,10 @@ private:
   std::unique_ptr<QPrinter> ImpresoraReportes;
   std::unique_ptr<TReporteImpreso> Impreso;
   bool AlternandoVista = false;
+  // The preview's page as the commands and the user's scrolling left it.
+  int32_t PaginaPreview = 0;
+  bool MoviendoPagina = false;
+  void IrAPagina(int32_t Pagina);
   TFrmEditorRep *EditorReportes = nullptr;
   int ModoZoom = 1;
   TReporte *ReporteMostrado = nullptr;

@@ -69,6 +69,8 @@ public:
   std::function<QString(const QString &Propuesto)> ElegirDXFGuardar;
   // The file to export the shown report to, proposed first; empty when cancelled.
   std::function<QString(const QString &Propuesto)> ElegirReporteExportar;
+  // The export dialog's file filters: PDF alone for a graphic report.
+  static QString FiltrosExportarReporte(bool Grafico);
   // Shows a dialog modally: true on OK. Tests fill the dialog and answer.
   std::function<bool(QDialog &)> MostrarModal;
   // Called once the frame has really closed: the event loop ends there.

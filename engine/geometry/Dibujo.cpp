@@ -541,15 +541,13 @@ void TDibujo::Ubicacion(TUbi *Ubi) {
     return;
   Ubi->Dibujar(*this, ORIGEN, NOTRANSFORM);
   PintarRegiones = false;
-  TPluma Pl = Pluma;
-  Pl.Ancho = 2;
-  Pl.Color = GetColor(clDravo);
-  SetPluma(Pl);
+  // A solid copy pen of its own: the last pole may have left a dotted pen
+  // (a selected pole in the editor) or a clear one.
+  SetPluma({GetColor(clDravo), 2, epSolido, mpCopiar});
   SetBrocha({Brocha.Color, ebNinguno});
   const TRRect A = Ubi->GetRectArea();
   Rectangulo(A.X1, A.Y1, A.X2, A.Y2);
-  Pl.Ancho = 0;
-  SetPluma(Pl);
+  SetPluma({GetColor(clDravo), 0, epSolido, mpCopiar});
 }
 
 void TDibujo::DravoPieza(TPieza *P, double X, double Y, bool Rotada) {

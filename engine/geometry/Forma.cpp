@@ -50,6 +50,8 @@ TForma::TForma(const TForma &Source)
       MulRelleno(Source.MulRelleno), Ubicar(Source.Ubicar), Contornos(std::make_unique<TContornos>(Vix, this)) {}
 
 TForma::~TForma() {
+  // A queued collection outlives the shape until the batch ends.
+  Contornos->SetOwner(nullptr);
   DeleteAndNil(Contornos);
   LimpiarFig();
 }

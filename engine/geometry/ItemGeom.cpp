@@ -148,7 +148,8 @@ void TItemTopol::Props(AByte &Codes) const {
 // --- TOwnedCole -------------------------------------------------------------------------------
 
 bool TOwnedCole::PuedeNotificar() const {
-  if (!TObjeto::PuedeNotificar())
+  // Handed to the job to be freed when the batch ends: its owner may be gone.
+  if ((Estado & eoEliminado) || !TObjeto::PuedeNotificar())
     return false;
   if (auto *Geom = dynamic_cast<const TItemGeom *>(Owner))
     return Geom->PuedeNotificar();

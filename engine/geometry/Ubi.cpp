@@ -48,7 +48,11 @@ TUbi::TUbi(const TUbi &Source)
   Polos->Estado &= static_cast<TEstadoObjeto>(~eoCopiado);
 }
 
-TUbi::~TUbi() { DeleteAndNil(Polos); }
+TUbi::~TUbi() {
+  // A queued collection outlives the placement until the batch ends.
+  Polos->SetOwner(nullptr);
+  DeleteAndNil(Polos);
+}
 
 // --- Counts -----------------------------------------------------------------------------------
 

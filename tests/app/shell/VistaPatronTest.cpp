@@ -1,6 +1,8 @@
 // VistaPatronTest.cpp - the pattern view of the job window: zoom limits,
 // zoom about the mouse, scroll bars, and the mouse gestures that start a
 // rubber band or a pan, driven as a user drives them.
+#include "../../engine/model/ArbolFixture.h"
+#include "../ImagenesPrueba.h"
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
 #include "grid/Inspector.h"
@@ -48,6 +50,8 @@ void LlenarTrabajo(TVix &V) {
 }
 
 QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
+
+using ImagenesPrueba::Verdes;
 
 // Counts the paints a widget receives, to tell whether a view was repainted
 // on its own, as the user sees it, rather than drawn on request.
@@ -103,7 +107,30 @@ private slots:
   void selectedNodeIsPlainlyMarked();
   void emptySheetsSayWhatTheyShowAndHowToGetThere();
   void shapeAndContourPagesDrawTheirThumbnails();
+  void patternViewAndThumbnailDrawTheNestedShapes();
 };
+
+// The shapes of a placement leaf fill about an eighth of the material, in
+// the view and in its thumbnail.
+void VistaPatronTest::patternViewAndThumbnailDrawTheNestedShapes() {
+  TVix V;
+  TPieza *P = arbol::PiezaConForma(V, 200, 100, 3);
+  P->SetColor(0x00FF00);
+  arbol::PatronConFormas(V, P, 3);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
+  W.AplicarInspectores();
+  W.AplicarMiniaturas();
+  Mostrar(W);
+  const QImage Vista = VistaDe(W)->grab().toImage();
+  QVERIFY2(Verdes(Vista) > Vista.width() * Vista.height() / 40, qPrintable(QString::number(Verdes(Vista))));
+  W.pcInspector->setCurrentIndex(TChildWin::tbPatron);
+  QCoreApplication::processEvents();
+  const QImage Miniatura = W.pbPreview->grab().toImage();
+  QVERIFY2(Verdes(Miniatura) > Miniatura.width() * Miniatura.height() / 80,
+           qPrintable(QString::number(Verdes(Miniatura))));
+}
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
   TVix V;
