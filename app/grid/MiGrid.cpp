@@ -398,6 +398,31 @@ void TMiGrid::AnchoParaTitulo(TCampo &Campo) const {
     Campo.SetAncho(Ancho);
 }
 
+void TMiGrid::AnchoParaContenido(int32_t Filas) {
+  if (!VistaTabla || Modelo->columnCount() == 0)
+    return;
+  QHeaderView *H = VistaTabla->horizontalHeader();
+  const int MargenTitulo = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H) + 8;
+  const int MargenCelda = 2 * VistaTabla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, VistaTabla) + 8;
+  QFont Negrita = VistaTabla->font();
+  Negrita.setBold(true);
+  const QFontMetrics Normal(VistaTabla->font()), Gruesa(Negrita);
+  const int N = std::min(Modelo->rowCount(), Filas);
+  Campos.ComenzarActualizacion();
+  for (int32_t C = 0; C < ContadorVisibles(); ++C) {
+    TCampo *Campo = CampoVisible(C);
+    int Ancho = QFontMetrics(H->font()).horizontalAdvance(TituloVisible(Campo->GetNombre())) + MargenTitulo;
+    for (int F = 0; F < N; ++F) {
+      const QString T = Modelo->data(Modelo->index(F, C), Qt::DisplayRole).toString();
+      // The fixed column's current row is bold, and so may any other be.
+      Ancho = std::max(Ancho, (C == 0 ? Gruesa : Normal).horizontalAdvance(T) + MargenCelda);
+    }
+    if (Ancho > Campo->GetAncho())
+      Campo->SetAncho(Ancho);
+  }
+  Campos.FinalizarActualizacion();
+}
+
 void TMiGrid::ColumnasCambiadas() {
   if (!VistaTabla)
     return;

@@ -176,6 +176,10 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   sgGrupos->Campos[0]->Tag = tbGrupos;
   CrearFilasVix();
   CrearFilasPatron();
+  // The design's 50 pixels were meant for a much smaller font: each
+  // inspector's captions show whole, at their level, in the font in use.
+  for (TMiInspector *Ins : {InsPieza, InsMaterial, InsCinta, InsGrupo, InsVix, InsPatron})
+    AjustarAnchoNombres({Ins});
   EnlazarResultados();
   EnlazarUbis();
   EnlazarVix();
@@ -212,9 +216,7 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
       if (!ReconstruyendoColumnas)
         GuardarAncho(G, C);
     };
-  // The design's 50 pixels were meant for a much smaller font: room for the
-  // usual captions ("Descripción") and two levels of indentation in the font in use.
-  InsPieza->SetAnchoNombres(std::max(50, InsPieza->fontMetrics().horizontalAdvance("Descripción") + 40));
+
   InsVix->SetContadorObjetos(1);
   InsVix->SetObjeto(1, nullptr, "TVix");
   InsVix->SeleccionarRango(1, 1);
@@ -1522,6 +1524,9 @@ void TChildWin::RefrescarTodo() {
   pbUbi->update();
   ResultadosPendientes = true;
   ActualizarPatrones();
+  // The results' texts (a material's sizes, the totals) show whole.
+  if (!Calculando())
+    sgResultados->AnchoParaContenido();
 }
 
 void TChildWin::SeleccionarDesdeGrid(TMiGrid *Grid) {

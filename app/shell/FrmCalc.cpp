@@ -52,6 +52,12 @@ void VaciarBarra(QProgressBar *Barra) {
   Barra->setRange(0, 100);
   Barra->setValue(0);
 }
+
+// A full bar: the work it measured is done.
+void LlenarBarra(QProgressBar *Barra) {
+  Barra->setRange(0, 100);
+  Barra->setValue(100);
+}
 } // namespace
 
 TFrmCalc::TFrmCalc(TVix *V, QWidget *Padre) : QDialog(Padre, Qt::Tool), Vix(V) {
@@ -258,7 +264,12 @@ void TFrmCalc::ckbSalirClick() {
 
 void TFrmCalc::CalculoConcluido() {
   Timer1.stop();
-  VaciarBarra(pbProgreso);
+  // A calculation that ran to its end reads 100 %; one that failed or was
+  // stopped shows an empty bar.
+  if (Motor && !Motor->GetFallido() && !Motor->GetTerminado())
+    LlenarBarra(pbProgreso);
+  else
+    VaciarBarra(pbProgreso);
   btSegundoPlano->setEnabled(false);
   gbFinal->setEnabled(false);
   setWindowTitle(tr("Terminado"));
@@ -439,10 +450,9 @@ void TFrmCalcVix::SynFaseIniciada() {
 }
 
 void TFrmCalcVix::SynFaseConcluida() {
-  if (EnTeorica) {
-    EnTeorica = false;
-    VaciarBarra(pbProgreso);
-  }
+  EnTeorica = false;
+  // "hecho" beside a full bar.
+  LlenarBarra(pbProgreso);
   Celda(colFase, Q(RSDone.Texto()));
   ActualizarConsumo();
 }

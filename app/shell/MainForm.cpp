@@ -80,8 +80,8 @@ const TCadenaRecurso RSPreguntaPurgar{"RSPreguntaPurgar",
 
 namespace {
 
-const char *FiltroVixorios =
-    "Vixorio de Dravo (*.vix)|*.vix|Plantilla de Vixorio (*.pla)|*.pla|Cualquier archivo (*.*)|*.*";
+const char *const FiltroVixorios = QT_TRANSLATE_NOOP(
+    "TMainForm", "Vixorio de Dravo (*.vix)|*.vix|Plantilla de Vixorio (*.pla)|*.pla|Cualquier archivo (*.*)|*.*");
 const char *ExtPlantilla = ".pla";
 
 QString Q(const std::string &S) { return QString::fromStdString(S); }
@@ -1113,7 +1113,7 @@ bool TMainForm::GuardarDocumentoComo(TMDIChild *Ventana) {
   if (ElegirArchivoGuardar) {
     Archivo = ElegirArchivoGuardar(Propuesto);
   } else {
-    QFileDialog D(this, tr("Guardar como"), Propuesto, FiltroQt(FiltroVixorios));
+    QFileDialog D(this, tr("Guardar como"), Propuesto, FiltroQt(S(tr(FiltroVixorios))));
     D.setAcceptMode(QFileDialog::AcceptSave);
     D.setDefaultSuffix("vix");
     D.selectFile(Propuesto);
@@ -1191,7 +1191,7 @@ void TMainForm::AFAbrir() {
   if (ElegirArchivosAbrir) {
     Archivos = ElegirArchivosAbrir();
   } else {
-    QFileDialog D(this, tr("Abrir"), Q(Globales().Entorno.GetCarpetaVixorios()), FiltroQt(FiltroVixorios));
+    QFileDialog D(this, tr("Abrir"), Q(Globales().Entorno.GetCarpetaVixorios()), FiltroQt(S(tr(FiltroVixorios))));
     D.setFileMode(QFileDialog::ExistingFiles);
     D.setDefaultSuffix("vix");
     if (D.exec() == QDialog::Accepted)

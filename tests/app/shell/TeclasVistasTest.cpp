@@ -16,6 +16,7 @@
 #include "model/UbiVix.h"
 #include "model/Vixorio.h"
 
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -96,6 +97,8 @@ private slots:
   void keysOverThePlacementViewWalkThePlacements_data();
   void keysOverThePlacementViewWalkThePlacements();
   void clickingBesideTheNodesClearsTheSelection();
+  void keysOverTheReportPreviewWalkItsPages_data();
+  void keysOverTheReportPreviewWalkItsPages();
 };
 
 void TeclasVistasTest::keysOverThePatternViewWalkTheCutTree_data() {
@@ -212,6 +215,41 @@ void TeclasVistasTest::clickingBesideTheNodesClearsTheSelection() {
   QTest::mouseClick(C->pbPatron, Qt::LeftButton, {}, QPoint(2, 2));
   QVERIFY(!C->twDravos->currentItem());
   QVERIFY(!H->Vix().GetPatrones()->GetActual()->DravoActual());
+}
+
+void TeclasVistasTest::keysOverTheReportPreviewWalkItsPages_data() {
+  QTest::addColumn<int>("Desde");
+  QTest::addColumn<int>("Tecla");
+  QTest::addColumn<int>("Hasta");
+  QTest::newRow("right") << 1 << int(Qt::Key_Right) << 2;
+  QTest::newRow("down") << 2 << int(Qt::Key_Down) << 3;
+  QTest::newRow("left") << 3 << int(Qt::Key_Left) << 2;
+  QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
+  QTest::newRow("end") << 1 << int(Qt::Key_End) << 3;
+  QTest::newRow("home") << 3 << int(Qt::Key_Home) << 1;
+  QTest::newRow("down at the last") << 3 << int(Qt::Key_Down) << 3;
+  QTest::newRow("up at the first") << 1 << int(Qt::Key_Up) << 1;
+}
+
+void TeclasVistasTest::keysOverTheReportPreviewWalkItsPages() {
+  QFETCH(int, Desde);
+  QFETCH(int, Tecla);
+  QFETCH(int, Hasta);
+  TPrograma E;
+  TMDIChild *H = E.Trabajo();
+  TChildWin *C = H->Cuerpo();
+  // The patterns report: one page for each of the three patterns.
+  E.Principal().ActualizarAcciones();
+  E.Principal().Accion("ARPatrones")->trigger();
+  QCOMPARE(C->GetContadorPaginasPreview(), 3);
+  while (C->GetPaginaPreview() < Desde)
+    C->PaginaSiguiente();
+  QWidget *Foco = QApplication::focusWidget();
+  QVERIFY(Foco && (Foco == C->QRPreview1 || C->QRPreview1->isAncestorOf(Foco)));
+  QTest::keyClick(Foco, static_cast<Qt::Key>(Tecla));
+  QCOMPARE(C->GetPaginaPreview(), Hasta);
+  QCOMPARE(C->QRPreview1->currentPage(), Hasta);
+  QCOMPARE(QString::fromStdString(C->TextoEstado()), QString("pág %1 de 3").arg(Hasta));
 }
 
 QTEST_MAIN(TeclasVistasTest)
