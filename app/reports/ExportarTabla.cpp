@@ -67,7 +67,7 @@ bool FormatoTablaDe(const std::string &Archivo, TFormatoTabla &Formato) {
     Formato = ftTexto;
   else if (Ext == "CSV")
     Formato = ftCSV;
-  else if (Ext == "HTML" || Ext == "HTM")
+  else if (Ext == "HTML" || Ext == "HTM") // ".htm" too: the short name of the same format
     Formato = ftHTML;
   else if (Ext == "XML")
     Formato = ftXML;

@@ -33,6 +33,7 @@
 #include "model/Calculo.h"
 #include "model/Salida.h"
 #include "model/Tecnologia.h"
+#include "model/Totales.h"
 #include "model/Unidades.h"
 #include "model/UbiVix.h"
 #include "model/VixExcepciones.h"
@@ -1343,6 +1344,8 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
       ResultadosPendientes = true;
   } else if (Obj == Patrones) {
     ActualizarPatrones();
+  } else if (Obj == static_cast<TObjeto *>(Documento.GetUpdateRect())) {
+    RepintarArea();
   } else if (Obj == Documento.GetObjetoTotales() || Obj == static_cast<TObjeto *>(Documento.GetUnidades()) ||
              Obj == static_cast<TObjeto *>(Documento.GetSalida())) {
     RefrescarTodo();

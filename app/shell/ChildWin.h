@@ -281,8 +281,9 @@ public:
   void Soltar(const QMimeData *Datos);
   bool GetMarcoVistaMostrado() const { return MarcoVistaMostrado; }
   // The pattern view (patterns sheet) or the placement view as a picture:
-  // ".bmp" asks its colour depth (PedirProfundidad, 1 to 24 bits), any other
-  // name is written as JPEG. False when the depth was not given.
+  // ".bmp" asks its colour depth (PedirProfundidad: 1, 4, 8 or 24 bits are
+  // written as asked, 16 as 24), any other name is written as JPEG. False
+  // when the depth was not given.
   bool ExportarImagen(const std::string &Archivo);
   std::function<bool(int &Bits)> PedirProfundidad;
   // An object's thumbnail in an inspector's object list: pieces, materials, patterns.
@@ -499,6 +500,13 @@ private:
   void PintarPatron(QPainter &P);
   void PintarPreview(QPainter &P);
   void PintarUbi(QPainter &P);
+  // The placement view's mapping of its placement, as PintarUbi draws it.
+  void VistaUbi(TDibujo &D, TUbiVix &U) const;
+  // The job's pending redraw area notified: the editor that edits this job
+  // repaints it in its own view; otherwise the placement view repaints it
+  // and the pattern view (whose placements lie in their leaves' frames)
+  // repaints whole.
+  void RepintarArea();
   void DibujarBanda(QPainter &P);
   void ResaltarNodo(QPainter &P, TDravo *Nodo);
   void AjustarVistaCanvas();

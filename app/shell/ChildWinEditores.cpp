@@ -10,6 +10,7 @@
 #include "shell/FilasInspector.h"
 
 #include "geometry/Contorno.h"
+#include "geometry/Dibujo.h"
 #include "geometry/Forma.h"
 #include "geometry/Polo.h"
 #include "geometry/RefCon.h"
@@ -19,6 +20,8 @@
 #include "model/Pieza.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
+#include "model/Totales.h"
+#include "model/UbiVix.h"
 #include "model/VixGeometria.h"
 #include "model/VixProps.h"
 #include "model/VixUtils.h"
@@ -604,6 +607,33 @@ void TChildWin::InspeccionarTodasFormas() {
   InspeccionarFormasVix();
   InsUbi->Actualizar(0);
   pbPreview->update();
+}
+
+// --- The job's pending redraw area ---------------------------------------------------------------
+
+void TChildWin::RepintarArea() {
+  const std::optional<TRRect> &Area = Documento.GetUpdateRect()->GetArea();
+  if (auto *E = dynamic_cast<TEditorGra *>(Acoplado); E && E->GetVixEditado() == &Documento) {
+    if (Area)
+      E->Invalidar(*Area);
+    else
+      E->InvalidarTodo();
+    if (dynamic_cast<TEditorUbi *>(E) && pcInspector->currentIndex() == tbUbi)
+      pbPreview->update();
+    return;
+  }
+  pbPatron->update();
+  TUbiVix *U = Calculando() ? nullptr : Documento.GetUbisVix()->GetActual();
+  if (!Area || !U) {
+    pbUbi->update();
+    return;
+  }
+  // The view's own mapping, on a device of the moment: the thumbnail's
+  // device keeps the views of its last paint.
+  TDibujo D(&Documento);
+  VistaUbi(D, *U);
+  const TRect C = D.CanvasRect(*Area);
+  pbUbi->update(QRect(QPoint(C.Left - 5, C.Top - 5), QPoint(C.Right + 5, C.Bottom + 5)));
 }
 
 // --- The preview of the editors' pages ---------------------------------------------------------------

@@ -640,6 +640,16 @@ void TChildWin::MostrarUbi(TUbiVix *Ubi) {
 
 // --- Picture export --------------------------------------------------------------------------
 
+namespace {
+// The sixteen colours of the old 4-bit displays.
+QList<QRgb> Paleta16() {
+  return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+          qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+          qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+          qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+}
+} // namespace
+
 bool TChildWin::ExportarImagen(const std::string &Archivo) {
   QString Nombre = QString::fromStdString(Archivo);
   bool Bmp = Nombre.endsWith(".bmp", Qt::CaseInsensitive);
@@ -652,11 +662,16 @@ bool TChildWin::ExportarImagen(const std::string &Archivo) {
   QCoreApplication::processEvents(); // the views are painted first
   QWidget *Vista = Hoja == tbPatrones ? static_cast<QWidget *>(pbPatron) : static_cast<QWidget *>(pbUbi);
   QImage Imagen = Vista->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  // Qt's bitmap writer keeps 1 and 8 bits, writes an 8-bit picture of at
+  // most 16 colours in 4 bits, and everything else in 24 bits.
   switch (Bits) {
   case 1: Imagen = Imagen.convertToFormat(QImage::Format_Mono); break;
-  case 4:
-  case 8: Imagen = Imagen.convertToFormat(QImage::Format_Indexed8); break;
-  case 16: Imagen = Imagen.convertToFormat(QImage::Format_RGB16); break;
+  case 4: Imagen = Imagen.convertToFormat(QImage::Format_Indexed8, Paleta16(), Qt::ThresholdDither); break;
+  case 8:
+    Imagen = Imagen.convertToFormat(QImage::Format_Indexed8);
+    // A drawing of few colours still gets its 256-colour palette.
+    Imagen.setColorCount(256);
+    break;
   default: break;
   }
   if (!Imagen.save(Nombre, Bmp ? "BMP" : "JPG"))
@@ -700,6 +715,13 @@ void TChildWin::DibujarItem(QPainter &P, const QRect &R, bool Seleccionado, TObj
 
 // --- Placement view ------------------------------------------------------------------------
 
+void TChildWin::VistaUbi(TDibujo &D, TUbiVix &U) const {
+  const TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
+  D.SetCanvasClip(Cliente);
+  D.SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
+  D.SetRealView(U.GetRectExt());
+}
+
 void TChildWin::PintarUbi(QPainter &P) {
   TUbiVix *U = Calculando() ? nullptr : Documento.GetUbisVix()->GetActual();
   if (!U)
@@ -708,11 +730,8 @@ void TChildWin::PintarUbi(QPainter &P) {
   TDibujo *D = DibujoPreview.get();
   P.fillRect(pbUbi->rect(), pbUbi->palette().color(QPalette::Base));
   TLienzoPrestado Prestado(D, P);
-  TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
   D->CopyMode();
-  D->SetCanvasClip(Cliente);
-  D->SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
-  D->SetRealView(U->GetRectExt());
+  VistaUbi(*D, *U);
   bool Miniatura = D->Estado[odMiniatura];
   D->Estado[odMiniatura] = false;
   D->Ubicacion(U);

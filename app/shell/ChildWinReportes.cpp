@@ -1,6 +1,7 @@
 // ChildWinReportes.cpp - the job window's printed reports: the preview in the
 // reports sheet, printing, page set-up and export.
 #include "shell/ChildWin.h"
+#include "shell/Globales.h"
 
 #include "grid/MiGrid.h"
 #include "reports/CustomPaper.h"
@@ -182,6 +183,8 @@ void TChildWin::ConfigurarPagina() {
   auto *Tabla = dynamic_cast<TQRTableRep *>(Impreso.get());
   TImpresora I = Tabla ? Tabla->GetReporte()->GetImpresora() : Documento.GetSalida()->GetImpresora();
   GetPagina(Elegida, I);
+  // The paper goes on to the jobs and reports made from now on.
+  ElegirPapel(I.PaperSize, I.PaperLength, I.PaperWidth);
   if (Tabla)
     Tabla->GetReporte()->SetImpresora(I);
   else
@@ -220,7 +223,9 @@ void TChildWin::ZoomReporte(int Modo) {
 
 // --- Pages of the preview ---------------------------------------------------------------------
 
-int32_t TChildWin::GetContadorPaginasPreview() const { return Impreso ? static_cast<int32_t>(QRPreview1->pageCount()) : 0; }
+int32_t TChildWin::GetContadorPaginasPreview() const {
+  return Impreso ? static_cast<int32_t>(QRPreview1->pageCount()) : 0;
+}
 
 int32_t TChildWin::GetPaginaPreview() const { return Impreso ? PaginaPreview : 0; }
 

@@ -108,8 +108,10 @@ void TMDIChild::EnlazarEventos() {
   };
   Hojas->PedirProfundidad = [this](int &Bits) {
     // "Profundidad del color": the five depths, 256 colours first chosen.
+    // Qt writes no 16-bit bitmaps: that depth says what it gets.
     const QStringList Nombres{tr("Monocromático"), tr("Paleta de 16 colores"), tr("Paleta de 256 colores"),
-                              tr("Color verdadero de 16 bits"), tr("Color verdadero de 24 bits")};
+                              tr("Color verdadero de 16 bits (se guarda en 24 bits)"),
+                              tr("Color verdadero de 24 bits")};
     bool Ok = false;
     QString E = QInputDialog::getItem(this, tr("Profundidad del color"), tr("Profundidad del color"), Nombres, 2,
                                       false, &Ok);

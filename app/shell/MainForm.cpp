@@ -1538,6 +1538,7 @@ void TMainForm::EditarUbi() {
     E->AlInspeccionarPolos = nullptr;
     E->AlInspeccionarTodas = nullptr;
     E->AlPintarVista = nullptr;
+    E->Cancelable = nullptr;
     ActualizarAcciones();
   };
   E->AlOpciones = [this] { OpcionesDesdeEditor(); };
@@ -1548,6 +1549,12 @@ void TMainForm::EditarUbi() {
   E->AlInspeccionarPolos = [C](const std::vector<TPolo *> &L) { C->InspeccionarFormasPolos(L); };
   E->AlInspeccionarTodas = [C] { C->InspeccionarTodasFormas(); };
   E->AlPintarVista = [C] { C->VistaEditorCambiada(); };
+  // A slow nesting step of the editor shows its progress on the status bar,
+  // and a key cancels it.
+  E->Cancelable = [this](const std::function<void()> &Paso) {
+    TCancelableMientras Cancelable(*Apl, *PSB);
+    Paso();
+  };
   C->PolosEditados = [E] { return E->PolosSeleccionados(); };
   C->UbiEditada = [E] { return E->GetUbi(); };
   C->AntesEscribirForma = [E] {

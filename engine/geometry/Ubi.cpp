@@ -231,11 +231,6 @@ bool TUbi::AjustarPolosSel(TRPoint &Delta) {
                       true);
   }
   bool HayFijos = false;
-  MotorUbi::AFigura Figs;
-  struct TLimpiar {
-    MotorUbi::AFigura &Figs;
-    ~TLimpiar() { MotorUbi::EliminarHods(Figs); }
-  } Limpiar{Figs};
   if (Exacta) {
     std::vector<TPolo *> Fijos;
     for (int32_t I = 1; I <= Polos->Contador(); ++I)
@@ -247,8 +242,11 @@ bool TUbi::AjustarPolosSel(TRPoint &Delta) {
       MotorUbi::AUbicacion Moviles, Fijas;
       CrearPolosCalc(Formas, Sel, Moviles);
       CrearPolosCalc(Formas, Fijos, Fijas);
+      // The shapes' own identities: the regions stay cached for the next
+      // move until a shape's geometry changes.
+      MotorUbi::AFigura Figs;
       CrearFigsCalc(Formas, Figs, 1);
-      MotorUbi::CalcularHod(Figs, Fijas, Moviles, HodPolos, nullptr);
+      MotorUbi::CalcularHod(Figs, Fijas, Moviles, HodPolos, ProgresoAplicacion());
     } else if (!Dentro || (S.X1 >= A.X1 && S.Y1 >= A.Y1 && S.X2 <= A.X2 && S.Y2 <= A.Y2))
       return true;
   }
@@ -290,11 +288,9 @@ bool TUbi::RepetirPolosSel(const TRPoint &Hasta) {
   MotorUbi::AFigura Figs;
   CrearFigsCalc(Formas, Figs, 1);
   MotorUbi::THodografo Hod;
-  struct TLimpiar {
-    MotorUbi::AFigura &Figs;
-    ~TLimpiar() { MotorUbi::EliminarHods(Figs); }
-  } Limpiar{Figs};
-  MotorUbi::CalcularHod(Figs, Ubis, Ubis, Hod, nullptr);
+  // Nothing changes before the region is known: a cancel (an exception of
+  // the progress display) leaves the placement as it was.
+  MotorUbi::CalcularHod(Figs, Ubis, Ubis, Hod, ProgresoAplicacion());
   TRRect R = S | TRRect{Hasta.X, Hasta.Y, Hasta.X, Hasta.Y};
   if (Vix->GetDiseno() && (Vix->GetDiseno()->EstiloManual & (1 << umDentro)))
     R = R & GetRectArea();

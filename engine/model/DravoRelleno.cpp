@@ -30,25 +30,12 @@ namespace {
 thread_local MotorUbi::TCallBackProgreso ProgresoCalculo;
 
 // The engine's reporter: the calculation's while one runs, else the
-// application object's. The application's display lives in the main thread,
-// and the engine may report from a union worker: those reports are dropped.
+// application object's.
 MotorUbi::TCallBackProgreso ProgresoMotor(const TVix *Vix) {
   if (Vix && Vix->Tiene(eCalculando))
     return ProgresoCalculo;
-  if (!AplDravo)
-    return nullptr;
-  return [](MotorUbi::TEstadoProgreso E, const MotorUbi::TInfoProgreso &I, bool &Cancelado) {
-    if (AplDravo && Host().EsHiloPrincipal())
-      AplDravo->ProgresoMotorUbi(int32_t(E), I.Total, I.Actual, I.Texto, Cancelado);
-  };
+  return ProgresoAplicacion();
 }
-
-// The run's figures are its own: their hodographs leave the shared base
-// with them, whatever way the run ends.
-struct TLimpiarHods {
-  MotorUbi::AFigura &Figs;
-  ~TLimpiarHods() { MotorUbi::EliminarHods(Figs); }
-};
 
 struct TCursorEspera {
   TCursorEspera() { Host().CursorEspera(true); }
@@ -104,8 +91,9 @@ bool RellenarUbi(TDravo &L, const APRelleno &Orden, const MotorUbi::TCallBackPro
     Formas.push_back(R->Pieza->GetForma());
   CrearPolosCalc(Formas, Colocados, Desc.Fijas);
   MotorUbi::AFigura Figs;
-  TLimpiarHods Limpiar{Figs};
+  MotorUbi::TLimpiarHods Limpiar{Figs};
   CrearFigsCalc(Formas, Figs, 1);
+  IdentidadesPropias(Figs);
   // The engine names its results by owner: the index, turned into the piece's ID below.
   for (size_t I = 0; I < Figs.size(); ++I) {
     MotorUbi::TFigura &F = Figs[I];
@@ -318,8 +306,9 @@ void TDravo::DoFitChildren() {
       for (MotorUbi::TUbicacion &U : UMoviles)
         U.Pos = U.Pos + D;
       MotorUbi::AFigura Figs;
-      TLimpiarHods Limpiar{Figs};
+      MotorUbi::TLimpiarHods Limpiar{Figs};
       CrearFigsCalc(Formas, Figs, 1);
+      IdentidadesPropias(Figs);
       MotorUbi::THodografo Hod;
       MotorUbi::CalcularHod(Figs, UFijas, UMoviles, Hod, ProgresoMotor(Vix));
       // Hod holds translations of the group; its centre's forbidden places are them plus C.

@@ -40,7 +40,8 @@ TVix::TVix()
       Piezas(std::make_unique<TPiezas>(this)), UbisVix(std::make_unique<TUbisVix>(this)),
       Materiales(std::make_unique<TMateriales>(this)), Cintas(std::make_unique<TCintas>(this)),
       Grupos(std::make_unique<TGrupos>(this)), Patrones(std::make_unique<TPatrones>(this)),
-      Reportes(std::make_unique<TReportes>(this)), ObjTotales(std::make_unique<TTotales>(this)) {}
+      Reportes(std::make_unique<TReportes>(this)), ObjTotales(std::make_unique<TTotales>(this)),
+      UpdateRect(std::make_unique<TUpdateRect>(this)) {}
 
 TVix::~TVix() {
   SoltarAncla();
@@ -60,6 +61,7 @@ TVix::~TVix() {
   Salida.reset();
   Ubicacion.reset();
   Diseno.reset();
+  UpdateRect.reset();
   ObjTotales.reset();
   Cola.clear();
   Eliminados.clear();

@@ -12,6 +12,7 @@
 #include "geometry/Polo.h"
 #include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
+#include "model/AplDravo.h"
 #include "model/Diseno.h"
 #include "model/Inicio.h"
 #include "model/Pieza.h"
@@ -167,6 +168,7 @@ private slots:
   void clickInsideAShapeSelectsItsPole();
   void movedPoleSnapsAgainstAnotherWithoutOverlap();
   void moveWithNoFreePlaceAsksAndNoTakesItBack();
+  void slowStepsShowTheirProgressAndACancelLeavesThePlacement();
   void multipleCopyPlacesOneCopyPerClick();
   void trimmingRemovesThePolesOutsideTheArea_data();
   void trimmingRemovesThePolesOutsideTheArea();
@@ -324,6 +326,68 @@ void EditorUbiTest::moveWithNoFreePlaceAsksAndNoTakesItBack() {
   B.Teclear({"10,60"});
   QVERIFY(std::abs(P->GetVec().Y - 60) < 0.01);
   QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
+}
+
+void EditorUbiTest::slowStepsShowTheirProgressAndACancelLeavesThePlacement() {
+  TBanco B;
+  TPolo *Fijo = B.Poner(30, 50);
+  TPolo *Movil = B.Poner(70, 50);
+  B.Ed.ZoomTodo();
+  // The program's display: the steps go through the editor's hook, and a
+  // key pressed meanwhile is the display's exception out of a step.
+  TAplDravo Apl;
+  std::vector<char> Vistos;
+  bool Cancelar = false;
+  int Pasos = 0;
+  B.Ed.Cancelable = [&](const std::function<void()> &Paso) {
+    ++Pasos;
+    Apl.MostrarProgreso = [&](char E, int32_t, const std::string &, bool) {
+      Vistos.push_back(E);
+      if (E == 'P' && Cancelar)
+        throw EVix("Cancelado usuario");
+    };
+    Paso();
+    Apl.MostrarProgreso = nullptr;
+  };
+  const TRRect Antes[] = {Fijo->GetRect(), Movil->GetRect()};
+  const auto SinCambios = [&] {
+    QCOMPARE(B.U->GetPolos()->Contador(), 2);
+    for (int32_t I = 1; I <= 2; ++I) {
+      const TRRect R = B.Polo(I)->GetRect();
+      QVERIFY(std::abs(R.X1 - Antes[I - 1].X1) < 1e-9 && std::abs(R.Y1 - Antes[I - 1].Y1) < 1e-9);
+    }
+  };
+  // A move into the fixed pole, cancelled while the regions are computed.
+  Cancelar = true;
+  B.Pulsar({70, 50});
+  B.Ordenar("AEMover");
+  B.Teclear({"70,50", "42,52"});
+  QCOMPARE(Pasos, 1);
+  QVERIFY(!Vistos.empty() && Vistos.front() == 'I');
+  QCOMPARE(Mensajes.size(), size_t(1));
+  QCOMPARE(Mensajes[0], std::string("Cancelado usuario"));
+  SinCambios();
+  // A repetition cancelled the same way.
+  Mensajes.clear();
+  B.Ed.Cancelar();
+  Movil->SetSeleccionado(true);
+  B.Ordenar("AEMatrizRect");
+  B.Teclear({"90,90"});
+  QCOMPARE(Pasos, 2);
+  QCOMPARE(Mensajes.size(), size_t(1));
+  SinCambios();
+  QCOMPARE(B.Polo(2)->GetTipo(), tpSimple);
+  // Not cancelled, the move is followed to its end and snaps.
+  Mensajes.clear();
+  Cancelar = false;
+  Vistos.clear();
+  B.Ed.Cancelar();
+  Movil->SetSeleccionado(true);
+  B.Ordenar("AEMover");
+  B.Teclear({"70,50", "42,52"});
+  QVERIFY(Mensajes.empty());
+  QVERIFY(!Vistos.empty() && Vistos.front() == 'I' && Vistos.back() == 'F');
+  QVERIFY(!SolapanSegunMotor(Fijo, Movil));
 }
 
 void EditorUbiTest::multipleCopyPlacesOneCopyPerClick() {

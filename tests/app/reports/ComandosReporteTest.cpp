@@ -257,8 +257,8 @@ void ComandosReporteTest::graphicReportsExportToPDFOnlyWithEveryPage() {
   P.Principal().ElegirReporteExportar = [&](const QString &) { return P.Ruta("todos.pdf"); };
   P.Disparar("ARExportar");
   for (int I = 1; I <= 2; ++I) {
-    const QString Ref = QString::fromStdString(V.GetPatron(I)->Referencia()).trimmed();
-    QVERIFY2(LectorPDF::TextoPagina(P.Ruta("todos.pdf"), I).contains(Ref), qPrintable(Ref));
+    const QString Ref = QString::fromStdString(V.GetPatron(I)->Referencia()).simplified();
+    QVERIFY2(LectorPDF::Palabras(LectorPDF::TextoPagina(P.Ruta("todos.pdf"), I)).contains(Ref), qPrintable(Ref));
   }
   V.Incluir(eGuardado);
 }

@@ -136,8 +136,8 @@ void GraphicRepTest::exportedPatternsReportHoldsEveryPatternDrawn() {
   QCOMPARE(LectorPDF::Paginas(Archivo), 3);
   QVERIFY(!R->ParaExportar);
   for (int I = 1; I <= 3; ++I) {
-    const QString Texto = LectorPDF::TextoPagina(Archivo, I);
-    const QString Ref = QString::fromStdString(V.GetPatrones()->GetItem(I)->Referencia()).trimmed();
+    const QString Texto = LectorPDF::Palabras(LectorPDF::TextoPagina(Archivo, I));
+    const QString Ref = QString::fromStdString(V.GetPatrones()->GetItem(I)->Referencia()).simplified();
     QVERIFY2(Texto.contains(Ref), qPrintable(Ref + " in " + Texto));
     QVERIFY(Texto.contains("Patrones de Dravo"));
   }
@@ -206,7 +206,7 @@ void GraphicRepTest::patternDetailPrintsTheCurrentPatternOnly() {
   QCOMPARE(R->GetBandas()[0].Item, static_cast<TItem *>(V.GetPatrones()->GetItem(2)));
   const QString Archivo = Carpeta.filePath("detalle.pdf");
   R->ExportarPDF(Archivo.toStdString());
-  QVERIFY(LectorPDF::TextoPagina(Archivo, 1).contains(QString::fromUtf8("Detalle de Patrón")));
+  QVERIFY(LectorPDF::Palabras(LectorPDF::TextoPagina(Archivo, 1)).contains(QString::fromUtf8("Detalle de Patrón")));
   V.GetPatrones()->SetIDActual(0);
   R->Preparar();
   QVERIFY(R->GetBandas().empty());

@@ -27,6 +27,8 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -74,9 +76,14 @@ TLectura LeerConEzdxf(const fs::path &Archivo) {
   return L;
 }
 
+// Named by the process too: several test runs may share the temporary folder.
+fs::path Temporal(const std::string &Nombre) {
+  return fs::temp_directory_path() / (std::to_string(::getpid()) + "-" + Nombre);
+}
+
 struct TArchivoTemporal {
   fs::path Ruta;
-  explicit TArchivoTemporal(const std::string &Nombre) : Ruta(fs::temp_directory_path() / Nombre) {
+  explicit TArchivoTemporal(const std::string &Nombre) : Ruta(Temporal(Nombre)) {
     fs::remove(Ruta);
   }
   ~TArchivoTemporal() {
@@ -441,7 +448,7 @@ TEST(ExportDXF, CalculatedShapesJobExportsEveryPlacedShape) {
 
 TEST(ExportDXF, MissingTemplateStopsBeforeAnyFile) {
   TTrabajoDXF T; // the engine knows its folders once a job exists
-  const fs::path Carpeta = fs::temp_directory_path() / "dravo-plantillas-incompletas";
+  const fs::path Carpeta = Temporal("dravo-plantillas-incompletas");
   fs::create_directories(Carpeta);
   for (const auto &E : fs::directory_iterator(ExePath + "dxf/"))
     if (E.path().filename() != "PlantillaBlockRefDXF.txt")
@@ -461,7 +468,7 @@ TEST(ExportDXF, MissingTemplateStopsBeforeAnyFile) {
 
 TEST(ExportDXF, FileThatCannotBeWrittenIsReportedAndKept) {
   TTrabajoDXF T;
-  const fs::path Carpeta = fs::temp_directory_path() / "dravo-dxf-carpeta";
+  const fs::path Carpeta = Temporal("dravo-dxf-carpeta");
   fs::create_directories(Carpeta);
   // A folder in the file's place: nothing can be written there.
   try {

@@ -6,6 +6,7 @@
 #include "geometry/Forma.h"
 #include "geometry/ImportDXF.h"
 #include "model/Pieza.h"
+#include "model/Unidades.h"
 #include "model/Vixorio.h"
 
 #include <cstdio>
@@ -335,6 +336,31 @@ TEST(ImportDXF, JobImportThatFailsOrFindsNothingChangesNothing) {
   EXPECT_THROW(V.ImportarDXF((std::filesystem::temp_directory_path() / "no-existe-dxf.dxf").string()), EVix);
   EXPECT_EQ(V.GetPiezas()->Contador(), 0);
   EXPECT_EQ(Avisos, 0);
+}
+
+TEST(ImportDXF, JobImportBeyondTheGridOfThePrecisionIsRefusedNamingTheLimit) {
+  TArchivo F("rect-120-80-dxf-prueba.dxf", Entidades(Linea(0, 0, 120, 0) + Linea(120, 0, 120, 80) +
+                                                      Linea(120, 80, 0, 80) + Linea(0, 80, 0, 0)));
+  for (const uint8_t Precision : {2, 4, 6}) {
+    TVix V;
+    V.GetUnidades()->SetPrecisionUM(Precision);
+    if (Precision == 6) {
+      try {
+        V.ImportarDXF(F.Ruta.string());
+        FAIL() << "imported although 120 exceeds 16.777215";
+      } catch (const EVix &E) {
+        EXPECT_NE(std::string(E.what()).find("16.777215"), std::string::npos) << E.what();
+      }
+      EXPECT_EQ(V.GetPiezas()->Contador(), 0);
+      continue;
+    }
+    V.ImportarDXF(F.Ruta.string());
+    ASSERT_EQ(V.GetPiezas()->Contador(), 1);
+    TPieza *P = V.GetPiezas()->GetItem(1);
+    EXPECT_FLOAT_EQ(P->GetLargo(), 120) << int(Precision);
+    EXPECT_FLOAT_EQ(P->GetAncho(), 80) << int(Precision);
+    EXPECT_NEAR(P->GetAreaMed(), 9600, 1e-6) << int(Precision);
+  }
 }
 
 // --- Drawings of an independent writer -----------------------------------------------------
