@@ -2,8 +2,8 @@
 // program, each step through its own commands, keys and clicks: the title's
 // modified mark, the first column Home goes to, the job's name in its
 // inspector, the status text, captions and cells shown whole, the help page.
-#include "shell/Arranque.h"
 #include "CarpetasPrueba.h"
+#include "ProgramaPrueba.h"
 #include "shell/ChildWin.h"
 #include "shell/MDIChild.h"
 #include "shell/MainForm.h"
@@ -34,40 +34,11 @@
 
 namespace {
 
-struct TPrograma {
-  QTemporaryDir Carpeta;
-  std::deque<int> Respuestas;
-  QStringList Mostrados;
-  std::unique_ptr<TArranque> Arranque;
-
-  TPrograma() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    Arranque = std::make_unique<TArranque>(QStringList{});
-    Arranque->Servicios().Responder = [this](char Tipo, const std::string &Msg, int Defecto, bool) {
-      Mostrados << QString(QChar(Tipo)) + QString::fromStdString(Msg);
-      if (Tipo != '?' || Respuestas.empty())
-        return Tipo == '?' ? Defecto : static_cast<int>(mrOk);
-      int R = Respuestas.front();
-      Respuestas.pop_front();
-      return R;
-    };
+// The program at a size where its sheets show, with the keys.
+struct TRecorrido : TPrograma {
+  TRecorrido() {
     Principal().resize(1200, 800);
-    Principal().show();
     [&] { QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&Principal())); }();
-  }
-  ~TPrograma() {
-    for (TMDIChild *V : Principal().Ventanas())
-      (void)QTest::qWaitFor([V] { return !V->Vix().Tiene(eOptimizando | eCalculando); }, 60000);
-    Respuestas.assign(16, mrNo);
-    Principal().Salir();
-  }
-  TMainForm &Principal() { return Arranque->Principal(); }
-  QString Ruta(const QString &Nombre) const { return Carpeta.filePath(Nombre); }
-  void Accion(const char *Nombre) {
-    Principal().ActualizarAcciones();
-    QAction *A = Principal().Accion(Nombre);
-    QVERIFY2(A && A->isEnabled(), Nombre);
-    A->trigger();
   }
   // The program after its idle turn, as the user sees it.
   void Ocio() {
@@ -85,21 +56,11 @@ struct TPrograma {
   }
 };
 
-void LlenarMuestra(TVix &V) {
-  for (float Ancho : {1830.f, 1220.f}) {
-    TMaterial *M = V.GetMateriales()->Agregar();
-    M->SetLargo(2440);
-    M->SetAncho(Ancho);
-    M->SetCantidad(5);
-    M->SetCodigo("melamina de 18 mm");
-  }
-  const float Piezas[][3] = {{720, 560, 4}, {764, 560, 2}, {762, 540, 4}, {716, 396, 4}, {796, 716, 2}};
-  for (const auto &P : Piezas) {
-    TPieza *Pz = V.GetPiezas()->Agregar();
-    Pz->SetLargo(P[0]);
-    Pz->SetAncho(P[1]);
-    Pz->SetCantidad(static_cast<int32_t>(P[2]));
-  }
+// The sample, its boards with the long codes a shop gives them.
+void LlenarMuestraConCodigos(TVix &V) {
+  LlenarMuestra(V);
+  for (int32_t I = 1; I <= V.GetMateriales()->Contador(); ++I)
+    V.GetMateriales()->GetItem(I)->SetCodigo("melamina de 18 mm");
 }
 
 // Keys as a user types them: each to the widget that has the focus then.
@@ -166,7 +127,7 @@ private slots:
 };
 
 void NuevoUsuarioTest::theTitleMarksTheCurrentJobsChanges() {
-  TPrograma E;
+  TRecorrido E;
   // A new empty job has nothing to save.
   TMDIChild *A = E.Principal().AbrirDocumento(QString());
   A->parentWidget()->showMaximized();
@@ -200,7 +161,7 @@ void NuevoUsuarioTest::theTitleMarksTheCurrentJobsChanges() {
 }
 
 void NuevoUsuarioTest::homeGoesToTheFirstColumnThatTakesAValue() {
-  TPrograma E;
+  TRecorrido E;
   TMDIChild *H = E.Principal().AbrirDocumento(QString());
   H->Vix().GetPiezas()->Agregar();
   TMiGrid *G = H->Cuerpo()->sgPiezas;
@@ -231,10 +192,10 @@ void NuevoUsuarioTest::homeGoesToTheFirstColumnThatTakesAValue() {
 }
 
 void NuevoUsuarioTest::theJobInspectorNamesTheFile() {
-  TPrograma E;
+  TRecorrido E;
   {
     TVix V;
-    LlenarMuestra(V);
+    LlenarMuestraConCodigos(V);
     V.Guardar(E.Ruta("armario.vix").toStdString());
   }
   E.Principal().AbrirDocumento(QString()); // the numbers of new windows go on
@@ -249,9 +210,9 @@ void NuevoUsuarioTest::theJobInspectorNamesTheFile() {
 }
 
 void NuevoUsuarioTest::theStatusTextFollowsTheCurrentRow() {
-  TPrograma E;
+  TRecorrido E;
   TMDIChild *H = E.Principal().AbrirDocumento(QString());
-  LlenarMuestra(H->Vix());
+  LlenarMuestraConCodigos(H->Vix());
   H->Vix().GetPiezas()->SetIDActual(5);
   QCOMPARE(E.Estado(), QString("Pieza 5 de 5"));
   TMiGrid *G = H->Cuerpo()->sgPiezas;
@@ -272,10 +233,10 @@ void NuevoUsuarioTest::theStatusTextFollowsTheCurrentRow() {
 }
 
 void NuevoUsuarioTest::captionsAndCellsShowWhole() {
-  TPrograma E;
+  TRecorrido E;
   TMDIChild *H = E.Principal().AbrirDocumento(QString());
   H->parentWidget()->showMaximized();
-  LlenarMuestra(H->Vix());
+  LlenarMuestraConCodigos(H->Vix());
   E.Accion("ASOptimizar");
   QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 60000);
   QCoreApplication::processEvents();
@@ -302,7 +263,7 @@ void NuevoUsuarioTest::captionsAndCellsShowWhole() {
 }
 
 void NuevoUsuarioTest::theHelpPageNamesTheMenusAsTheyAre() {
-  TPrograma E;
+  TRecorrido E;
   QFile F(QString::fromStdString(ExePath) + "Dravo7.html");
   QVERIFY(F.open(QIODevice::ReadOnly));
   const QString Pagina = QString::fromUtf8(F.readAll());

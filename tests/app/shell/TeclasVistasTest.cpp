@@ -85,6 +85,35 @@ void SeleccionarNodo(TChildWin *C, int Indice) {
   C->twDravos->setCurrentItem(*It);
 }
 
+// A keys table: each row's item before, the key, the item after.
+struct TFilaTecla {
+  const char *Nombre;
+  int Desde, Tecla, Hasta;
+};
+void TablaTeclas(std::initializer_list<TFilaTecla> Filas) {
+  QTest::addColumn<int>("Desde");
+  QTest::addColumn<int>("Tecla");
+  QTest::addColumn<int>("Hasta");
+  for (const TFilaTecla &F : Filas)
+    QTest::newRow(F.Nombre) << F.Desde << F.Tecla << F.Hasta;
+}
+
+// Three items walked from one to another: every key, and the ends where nothing moves.
+void TablaTresElementos() {
+  TablaTeclas({
+      {"right", 1, Qt::Key_Right, 2},
+      {"down", 2, Qt::Key_Down, 3},
+      {"left", 3, Qt::Key_Left, 2},
+      {"up", 2, Qt::Key_Up, 1},
+      {"end", 1, Qt::Key_End, 3},
+      {"home", 3, Qt::Key_Home, 1},
+      {"right at the last", 3, Qt::Key_Right, 3},
+      {"down at the last", 3, Qt::Key_Down, 3},
+      {"left at the first", 1, Qt::Key_Left, 1},
+      {"home at the first", 1, Qt::Key_Home, 1},
+  });
+}
+
 } // namespace
 
 class TeclasVistasTest : public QObject {
@@ -102,17 +131,16 @@ private slots:
 };
 
 void TeclasVistasTest::keysOverThePatternViewWalkTheCutTree_data() {
-  QTest::addColumn<int>("Desde");
-  QTest::addColumn<int>("Tecla");
-  QTest::addColumn<int>("Hasta");
-  QTest::newRow("left") << 2 << int(Qt::Key_Left) << 1;
-  QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
-  QTest::newRow("right") << 2 << int(Qt::Key_Right) << 3;
-  QTest::newRow("down") << 2 << int(Qt::Key_Down) << 3;
-  QTest::newRow("home") << 3 << int(Qt::Key_Home) << 0;
-  QTest::newRow("end") << 1 << int(Qt::Key_End) << 4;
-  QTest::newRow("left at the first") << 0 << int(Qt::Key_Left) << 0;
-  QTest::newRow("right at the last") << 4 << int(Qt::Key_Right) << 4;
+  TablaTeclas({
+      {"left", 2, Qt::Key_Left, 1},
+      {"up", 2, Qt::Key_Up, 1},
+      {"right", 2, Qt::Key_Right, 3},
+      {"down", 2, Qt::Key_Down, 3},
+      {"home", 3, Qt::Key_Home, 0},
+      {"end", 1, Qt::Key_End, 4},
+      {"left at the first", 0, Qt::Key_Left, 0},
+      {"right at the last", 4, Qt::Key_Right, 4},
+  });
 }
 
 void TeclasVistasTest::keysOverThePatternViewWalkTheCutTree() {
@@ -138,19 +166,7 @@ void TeclasVistasTest::keysOverThePatternViewWalkTheCutTree() {
   QVERIFY(P->DravoActual());
 }
 
-void TeclasVistasTest::withoutANodeThePatternViewWalksThePatterns_data() {
-  QTest::addColumn<int>("Desde");
-  QTest::addColumn<int>("Tecla");
-  QTest::addColumn<int>("Hasta");
-  QTest::newRow("right") << 1 << int(Qt::Key_Right) << 2;
-  QTest::newRow("down") << 2 << int(Qt::Key_Down) << 3;
-  QTest::newRow("left") << 3 << int(Qt::Key_Left) << 2;
-  QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
-  QTest::newRow("end") << 1 << int(Qt::Key_End) << 3;
-  QTest::newRow("home") << 3 << int(Qt::Key_Home) << 1;
-  QTest::newRow("right at the last") << 3 << int(Qt::Key_Right) << 3;
-  QTest::newRow("home at the first") << 1 << int(Qt::Key_Home) << 1;
-}
+void TeclasVistasTest::withoutANodeThePatternViewWalksThePatterns_data() { TablaTresElementos(); }
 
 void TeclasVistasTest::withoutANodeThePatternViewWalksThePatterns() {
   QFETCH(int, Desde);
@@ -171,19 +187,7 @@ void TeclasVistasTest::withoutANodeThePatternViewWalksThePatterns() {
   QCOMPARE(QString::fromStdString(C->TextoEstado()), QString("Patrón %1 de 3").arg(Hasta));
 }
 
-void TeclasVistasTest::keysOverThePlacementViewWalkThePlacements_data() {
-  QTest::addColumn<int>("Desde");
-  QTest::addColumn<int>("Tecla");
-  QTest::addColumn<int>("Hasta");
-  QTest::newRow("right") << 2 << int(Qt::Key_Right) << 3;
-  QTest::newRow("down") << 1 << int(Qt::Key_Down) << 2;
-  QTest::newRow("left") << 2 << int(Qt::Key_Left) << 1;
-  QTest::newRow("up") << 3 << int(Qt::Key_Up) << 2;
-  QTest::newRow("home") << 3 << int(Qt::Key_Home) << 1;
-  QTest::newRow("end") << 1 << int(Qt::Key_End) << 3;
-  QTest::newRow("down at the last") << 3 << int(Qt::Key_Down) << 3;
-  QTest::newRow("left at the first") << 1 << int(Qt::Key_Left) << 1;
-}
+void TeclasVistasTest::keysOverThePlacementViewWalkThePlacements_data() { TablaTresElementos(); }
 
 void TeclasVistasTest::keysOverThePlacementViewWalkThePlacements() {
   QFETCH(int, Desde);
@@ -217,19 +221,7 @@ void TeclasVistasTest::clickingBesideTheNodesClearsTheSelection() {
   QVERIFY(!H->Vix().GetPatrones()->GetActual()->DravoActual());
 }
 
-void TeclasVistasTest::keysOverTheReportPreviewWalkItsPages_data() {
-  QTest::addColumn<int>("Desde");
-  QTest::addColumn<int>("Tecla");
-  QTest::addColumn<int>("Hasta");
-  QTest::newRow("right") << 1 << int(Qt::Key_Right) << 2;
-  QTest::newRow("down") << 2 << int(Qt::Key_Down) << 3;
-  QTest::newRow("left") << 3 << int(Qt::Key_Left) << 2;
-  QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
-  QTest::newRow("end") << 1 << int(Qt::Key_End) << 3;
-  QTest::newRow("home") << 3 << int(Qt::Key_Home) << 1;
-  QTest::newRow("down at the last") << 3 << int(Qt::Key_Down) << 3;
-  QTest::newRow("up at the first") << 1 << int(Qt::Key_Up) << 1;
-}
+void TeclasVistasTest::keysOverTheReportPreviewWalkItsPages_data() { TablaTresElementos(); }
 
 void TeclasVistasTest::keysOverTheReportPreviewWalkItsPages() {
   QFETCH(int, Desde);
