@@ -30,6 +30,7 @@
 #include "model/UbiDravo.h"
 #include "model/Reporte.h"
 #include "model/UbiVix.h"
+#include "model/LecturaSegura.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "geometry/Forma.h"
@@ -70,7 +71,6 @@
 #include <climits>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 const TCadenaRecurso RSPreguntaLimpiar{"RSPreguntaLimpiar",
@@ -94,12 +94,7 @@ TListaArchivos &Lista(int L) {
   return L == lrVixorios ? G.RecientesVix : L == lrTeskal ? G.RecientesTeskal : G.RecientesRep;
 }
 
-std::string LeerBytes(const std::string &Archivo) {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
-    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), Archivo));
-  return std::string(std::istreambuf_iterator<char>(F), {});
-}
+std::string LeerBytes(const std::string &Archivo) { return LeerArchivoSeguro(Archivo, RSArchivoNoEncontrado.Texto()); }
 
 } // namespace
 
