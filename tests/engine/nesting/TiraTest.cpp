@@ -28,17 +28,6 @@ const std::vector<TAjuste> Ajustes{
      300},
 };
 
-TDescriptorUbi Modelo(int32_t Ancho) {
-  TDescriptorUbi D;
-  D.Create();
-  D.Fases = fsPuzle | fsOrdenarFormas;
-  D.Puzle = crUnionMin;
-  D.EncajeParejas = 50;
-  D.RotPuzle = 90;
-  D.AnchoArea = Ancho;
-  return D;
-}
-
 TEST(Tira, ExactFitsFillTheStripAtKerfZeroAndNeverOverlap) {
   for (const TAjuste &A : Ajustes)
     for (const int32_t Sangria : {0, 3})
@@ -54,7 +43,7 @@ TEST(Tira, ExactFitsFillTheStripAtKerfZeroAndNeverOverlap) {
           Largo += std::max(R.Largo(), R.Ancho()) * F.Copias;
         }
         const AFigura Figs = Figuras(Formas);
-        const TDescriptorUbi D = Modelo(A.Ancho);
+        const TDescriptorUbi D = Tira::Modelo(A.Ancho);
         Tira::TCorrida C;
         if (Minima) {
           C = Tira::TiraMinima(Figs, D, int32_t(Largo)).Corrida;
