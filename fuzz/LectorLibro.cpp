@@ -1,15 +1,23 @@
-// LectorLibro.cpp - fuzzes the workbook reader with arbitrary file images: a
-// book from anywhere is either refused with the system's message or read
-// whole, within the reader's limits.
+// LectorLibro.cpp - fuzzes the workbook reader: a book from anywhere is either
+// refused with the system's message or read whole, within the reader's limits.
+//
+// Inputs are mostly images of the book's XML parts (PartesLibro.h), zipped
+// here, so that mutations reach the parts' markup instead of breaking the
+// archive; an input that is a zip archive itself ("PK") is read as it is.
+#include "PartesLibro.h"
+
 #include "reports/Excel.h"
 
 #include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Datos, size_t Largo) {
+  const std::string_view Entrada(reinterpret_cast<const char *>(Datos), Largo);
+  const std::string Libro =
+      Entrada.starts_with("PK") ? std::string(Entrada) : PartesLibro::Zip(PartesLibro::Partes(Entrada));
   std::unique_ptr<TLibroXls> L;
   try {
-    L = LeerLibroXlsx(std::string_view(reinterpret_cast<const char *>(Datos), Largo));
+    L = LeerLibroXlsx(Libro);
   } catch (const EExcel &) {
     return 0; // refused with the system's message: the expected outcome for damage
   }
@@ -22,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Datos, size_t Largo) {
       std::abort();
     for (const auto &[Pos, Celda] : H.GetCeldas())
       if (Pos.first < 1 || Pos.first > MaxFilasXls || Pos.second < 1 || Pos.second > MaxColumnasXls ||
-          Celda.Valor.EsVacio())
+          Celda.Valor.EsVacio() || (Celda.Valor.EsTexto() && Celda.Valor.RawString().size() > MaxLargoTextoCelda))
         std::abort();
     H.FinAbajo(1, 1);
     H.FinDerecha(1, 1);

@@ -13,6 +13,7 @@
 
 #include "model/Cadenas.h"
 #include "model/GuardadoSeguro.h"
+#include "model/LecturaSegura.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
@@ -39,7 +40,6 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include <fstream>
 #include <iterator>
 
 const TCadenaRecurso RSConsolaFiltro{"RSConsolaFiltro",
@@ -63,10 +63,7 @@ QString Q(const std::string &S) { return QString::fromStdString(S); }
 std::string S(const QString &T) { return T.toStdString(); }
 
 std::string LeerBytes(const QString &Archivo) {
-  std::ifstream F(S(Archivo), std::ios::binary);
-  if (!F)
-    throw EVix(Rtl::Fmt(RSArchivoNoEncontrado.Texto(), S(Archivo)));
-  return std::string(std::istreambuf_iterator<char>(F), {});
+  return LeerArchivoSeguro(S(Archivo), RSArchivoNoEncontrado.Texto());
 }
 
 void EscribirBytes(const QString &Archivo, const std::string &Bytes) {

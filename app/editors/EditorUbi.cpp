@@ -328,7 +328,7 @@ void TEditorUbi::AceptarPunto() {
   case esMatrizRect:
     try {
       ApilarDeshacer(Ubi);
-      Ubi->RepetirPolosSel(PuntoReal);
+      Largo([&] { Ubi->RepetirPolosSel(PuntoReal); });
     } catch (...) {
       SetEstado(esInactivo);
       throw;
@@ -430,6 +430,13 @@ void TEditorUbi::CancelarComando() {
   Desplazamiento = ORIGEN;
 }
 
+void TEditorUbi::Largo(const std::function<void()> &Paso) {
+  if (Cancelable)
+    Cancelable(Paso);
+  else
+    Paso();
+}
+
 void TEditorUbi::TrasladarSeleccion(const TRPoint &D) {
   for (TPolo *P : PolosSeleccionados())
     P->Trasladar(D);
@@ -454,19 +461,29 @@ void TEditorUbi::MoverOCopiar() {
   }
   const TRPoint D = PuntoReal - PuntoBase;
   TrasladarSeleccion(D);
+  // The step taken back; the command stays where it was.
+  const auto Devolver = [&] {
+    if (Copia) {
+      EliminarSeleccion();
+      for (TPolo *P : Originales)
+        P->SetSeleccionado(true);
+    } else
+      TrasladarSeleccion(ORIGEN - D);
+  };
   TRPoint Extra = ORIGEN;
   const TEstilosManual Estilos = VixEditado->GetDiseno()->EstiloManual;
   if (Estilos & ((1 << umExacta) | (1 << umDentro))) {
-    if (Ubi->AjustarPolosSel(Extra))
+    bool Ubicada = false;
+    try {
+      Largo([&] { Ubicada = Ubi->AjustarPolosSel(Extra); });
+    } catch (...) {
+      Devolver();
+      throw;
+    }
+    if (Ubicada)
       TrasladarSeleccion(Extra);
     else if (Host().MsgConfirmar(TextoSinUbicacion, mrNo, false) != mrYes) {
-      // The step is taken back and the command stays where it was.
-      if (Copia) {
-        EliminarSeleccion();
-        for (TPolo *P : Originales)
-          P->SetSeleccionado(true);
-      } else
-        TrasladarSeleccion(ORIGEN - D);
+      Devolver();
       return;
     }
   }
@@ -606,7 +623,15 @@ void TEditorUbi::SoltarFormas(const TRPoint &P, const std::vector<TForma *> &For
     for (TPolo *N : Nuevos)
       N->SetSeleccionado(true);
     TRPoint Extra;
-    if (Ubi->AjustarPolosSel(Extra))
+    bool Ubicada = false;
+    try {
+      Largo([&] { Ubicada = Ubi->AjustarPolosSel(Extra); });
+    } catch (...) {
+      // Cancelled: the shapes were not dropped.
+      EliminarSeleccion();
+      throw;
+    }
+    if (Ubicada)
       for (TPolo *N : Nuevos)
         N->Trasladar(Extra);
     QuitarSeleccion();

@@ -50,6 +50,11 @@ public:
   std::function<void()> AlInspeccionarTodas;
   // After every paint: the job window's preview frames the view anew.
   std::function<void()> AlPintarVista;
+  // Runs a step whose nesting may take long (the nearest free place, a
+  // repetition) so that a key cancels its progress; without it the step
+  // just runs. A cancel is an exception out of the step, which leaves the
+  // placement as it was before the step.
+  std::function<void(const std::function<void()> &)> Cancelable;
   std::vector<TPolo *> PolosSeleccionados() const;
 
   void AlSeleccionarPunto(TPunto *Punto) override;
@@ -88,6 +93,8 @@ protected:
   void dropEvent(class QDropEvent *E) override;
 
 private:
+  // Through Cancelable when it is set.
+  void Largo(const std::function<void()> &Paso);
   void TrasladarSeleccion(const TRPoint &D);
   void MoverOCopiar();
   void Estilo(int Bit);

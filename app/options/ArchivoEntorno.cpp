@@ -1,19 +1,20 @@
 // ArchivoEntorno.cpp - writing and reading environment files.
 #include "options/ArchivoEntorno.h"
 
+#include "model/GuardadoSeguro.h"
+#include "model/LecturaSegura.h"
 #include "model/Recursos.h"
-#include "model/Rtl.h"
 #include "model/Texto.h"
 #include "model/VixExcepciones.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <vector>
 
 const TCadenaRecurso RSEntornoNoValido{"RSEntornoNoValido", "El archivo no contiene un entorno válido"};
 const TCadenaRecurso RSEntornoSinAbrir{"RSEntornoSinAbrir", "No se puede abrir el archivo %s"};
 const TCadenaRecurso RSEntornoSinEscribir{"RSEntornoSinEscribir", "No se puede escribir el archivo %s"};
+
+// The record and the masks of every field fit in far less.
+constexpr uint64_t MaxBytesEntorno = 16u << 20;
 
 namespace {
 
@@ -96,22 +97,9 @@ void LeerTextoEntorno(const std::string &Datos, TEntorno &Entorno, TFieldSpace &
 }
 
 void EscribirArchivoEntorno(const std::string &Archivo, const TEntorno &Entorno, const TFieldSpace &Mascaras) {
-  std::string S = TextoArchivoEntorno(Entorno, Mascaras);
-  std::ofstream F(Archivo, std::ios::binary | std::ios::trunc);
-  if (!F)
-    throw EVix(Rtl::Format(RSEntornoSinAbrir.Texto(), {Archivo}));
-  F.write(S.data(), static_cast<std::streamsize>(S.size()));
-  F.close();
-  if (!F)
-    throw EVix(Rtl::Format(RSEntornoSinEscribir.Texto(), {Archivo}));
+  GuardarArchivoSeguro(Archivo, TextoArchivoEntorno(Entorno, Mascaras), RSEntornoSinEscribir.Texto());
 }
 
 void LeerArchivoEntorno(const std::string &Archivo, TEntorno &Entorno, TFieldSpace &Mascaras) {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
-    throw EVix(Rtl::Format(RSEntornoSinAbrir.Texto(), {Archivo}));
-  std::string Datos((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
-  if (F.bad())
-    throw EVix(Rtl::Format(RSEntornoSinAbrir.Texto(), {Archivo}));
-  LeerTextoEntorno(Datos, Entorno, Mascaras);
+  LeerTextoEntorno(LeerArchivoSeguro(Archivo, RSEntornoSinAbrir.Texto(), MaxBytesEntorno), Entorno, Mascaras);
 }

@@ -13,6 +13,10 @@
 #include "shell/MiStatusBar.h"
 
 #include "model/AplDravo.h"
+#include "model/Recursos.h"
+#include "model/Rtl.h"
+#include "model/Servicios.h"
+#include "model/VixTypes.h"
 #include "model/Vixorio.h"
 
 #include <QCheckBox>
@@ -22,6 +26,10 @@
 #include <QUrl>
 
 namespace {
+
+const TCadenaRecurso RSXlsGuardadoEn{"RSXlsGuardadoEn", "El libro de Excel se guardó en \"%s\"."};
+const TCadenaRecurso RSXlsCopiaMostrada{"RSXlsCopiaMostrada",
+                                       "El libro de Excel no se guardó: se abrió una copia, \"%s\"."};
 
 TChildWin *VentanaDe(const TMainForm &P, TVix *Vix) {
   for (TMDIChild *H : P.Ventanas())
@@ -128,5 +136,12 @@ void ExportarExcelVentana(TMainForm &P) {
     return;
   QCoreApplication::processEvents();
   P.GetStatusBar()->PermitirCancelar();
-  F.ExportarLibro();
+  TLibroXls &Libro = F.ExportarLibro();
+  // Where the book went: its file, or, without a name or when saving failed
+  // (said already), the copy the spreadsheet program shows.
+  const bool Guardado = !F.edBook->text().trimmed().isEmpty() && !Libro.Archivo.empty() && !Libro.Modificado;
+  if (Guardado)
+    Host().MsgInfo(RSExportacionExistosa.Texto() + "\n" + Rtl::Fmt(RSXlsGuardadoEn.Texto(), Libro.Archivo));
+  else if (!F.GetArchivoMostrado().empty())
+    Host().MsgInfo(RSExportacionExistosa.Texto() + "\n" + Rtl::Fmt(RSXlsCopiaMostrada.Texto(), F.GetArchivoMostrado()));
 }

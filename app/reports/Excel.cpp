@@ -89,6 +89,82 @@ std::string NombreXlsx(const std::string &Archivo) {
   return Archivo;
 }
 
+// --- Numbers in texts -----------------------------------------------------------------------
+
+namespace {
+
+bool EsDigito(char C) { return C >= '0' && C <= '9'; }
+
+// A literal of a number format: quoted, or character by character for a quote.
+std::string Literal(const std::string &T) {
+  if (T.empty())
+    return {};
+  if (T.find('"') == std::string::npos)
+    return '"' + T + '"';
+  std::string R;
+  for (char C : T) {
+    R += '\\';
+    R += C;
+  }
+  return R;
+}
+
+bool Contiene(const std::vector<std::string> &L, const std::string &T) {
+  return std::find(L.begin(), L.end(), T) != L.end();
+}
+
+} // namespace
+
+bool PartirNumero(std::string_view Texto, std::string &Antes, std::string &Numero, std::string &Despues) {
+  size_t I = 0;
+  while (I < Texto.size() && !EsDigito(Texto[I]))
+    ++I;
+  if (I == Texto.size())
+    return false;
+  size_t Inicio = I > 0 && Texto[I - 1] == '-' ? I - 1 : I;
+  while (I < Texto.size() && EsDigito(Texto[I]))
+    ++I;
+  if (I + 1 < Texto.size() && Texto[I] == '.' && EsDigito(Texto[I + 1])) {
+    ++I;
+    while (I < Texto.size() && EsDigito(Texto[I]))
+      ++I;
+  }
+  Antes = std::string(Texto.substr(0, Inicio));
+  Numero = std::string(Texto.substr(Inicio, I - Inicio));
+  Despues = std::string(Texto.substr(I));
+  return true;
+}
+
+bool NumeroDeTexto(std::string_view Texto, const TAfijosNumero &Afijos, double &Valor, std::string &Formato) {
+  std::string Antes, Numero, Despues;
+  if (!PartirNumero(Texto, Antes, Numero, Despues))
+    return false;
+  if ((!Antes.empty() && !Contiene(Afijos.Prefijos, Antes)) || (!Despues.empty() && !Contiene(Afijos.Sufijos, Despues)))
+    return false;
+  const bool Negativo = Numero[0] == '-';
+  if (Negativo && !Antes.empty())
+    return false; // the sign would show before the prefix
+  const std::string_view Cifras = std::string_view(Numero).substr(Negativo ? 1 : 0);
+  const size_t Punto = Cifras.find('.');
+  const std::string_view Entera = Cifras.substr(0, Punto);
+  const size_t Decimales = Punto == std::string_view::npos ? 0 : Cifras.size() - Punto - 1;
+  // Leading zeros belong to codes ("007"), not to numbers.
+  if (Entera.size() > 1 && Entera[0] == '0')
+    return false;
+  // Significant digits: from the first one that is not 0 to the last one written.
+  std::string Digitos(Entera);
+  if (Punto != std::string_view::npos)
+    Digitos += Cifras.substr(Punto + 1);
+  const size_t Primera = Digitos.find_first_not_of('0');
+  const size_t Significativas = Primera == std::string::npos ? 0 : Digitos.size() - Primera;
+  if (Significativas > 15 || (Significativas == 0 && Negativo))
+    return false; // beyond a double's digits, or a negative zero that would show without its sign
+  if (!Rtl::TryStrToFloat(Numero, Valor))
+    return false;
+  Formato = Literal(Antes) + (Decimales > 0 ? "0." + std::string(Decimales, '0') : std::string("0")) + Literal(Despues);
+  return true;
+}
+
 // --- Sheets ---------------------------------------------------------------------------------
 
 const Variant &THojaXls::Valor(int32_t Fila, int32_t Columna) const {
@@ -108,6 +184,20 @@ void THojaXls::PonerValor(int32_t Fila, int32_t Columna, const Variant &Valor) {
     return;
   }
   Celdas[{Fila, Columna}].Valor = Valor;
+}
+
+void THojaXls::PonerTexto(int32_t Fila, int32_t Columna, const std::string &Texto, const TAfijosNumero &Afijos) {
+  double Numero = 0;
+  std::string Formato;
+  if (NumeroDeTexto(Texto, Afijos, Numero, Formato)) {
+    TCeldaXls &C = Celdas[{Fila, Columna}];
+    C.Valor = Variant(Numero);
+    C.Estilo.FormatoNumero = Formato;
+    return;
+  }
+  PonerValor(Fila, Columna, Texto.empty() ? Variant() : Variant(Texto));
+  if (auto I = Celdas.find({Fila, Columna}); I != Celdas.end())
+    I->second.Estilo.FormatoNumero.clear();
 }
 
 void THojaXls::PonerEstilo(const TRangoXls &R, const TEstiloCeldaXls &E) {
@@ -320,7 +410,7 @@ void TExcel::SetVisible(bool Valor) {
     Mostrar(*Activo);
 }
 
-void TExcel::Mostrar(TLibroXls &Libro) {
+std::string TExcel::Mostrar(TLibroXls &Libro) {
   std::string Archivo = Libro.Archivo;
   if (Archivo.empty() || Libro.Modificado) {
     // A copy: showing never overwrites what the user keeps.
@@ -333,6 +423,7 @@ void TExcel::Mostrar(TLibroXls &Libro) {
   }
   if (AbrirEnPrograma)
     AbrirEnPrograma(Archivo);
+  return Archivo;
 }
 
 Variant TExcel::ValorHoja(const TLibroXls &Libro, const THojaXls &Hoja) {

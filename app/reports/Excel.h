@@ -32,8 +32,28 @@ inline constexpr double AltoFilaXls = 15, AnchoColumnaXls = 48;
 struct TEstiloCeldaXls {
   bool Negrita = false, Cursiva = false, Bordes = false, Centrado = false;
   int32_t ColorTexto = -1, ColorFondo = -1;
+  // The number format code ("0.00", "\"$\"0.0000"); empty for General.
+  std::string FormatoNumero;
   friend bool operator==(const TEstiloCeldaXls &, const TEstiloCeldaXls &) = default;
 };
+
+// The texts a job writes before its numbers (currency signs) and after them
+// (units, with their blank), which a number in a cell may carry in its format.
+struct TAfijosNumero {
+  std::vector<std::string> Prefijos, Sufijos;
+};
+
+// A text as a spreadsheet program takes a typed value, without losing what it
+// shows: a number when the text reads whole as one as the job writes them
+// ('.' the decimal point, no thousands, no leading zeros, no exponent, at most
+// 15 significant digits), alone or between one of the prefixes and one of the
+// suffixes (a negative number takes no prefix). Formato is the number format
+// that shows the value exactly as the text: "0", "0.00", "\"$\"0.0000",
+// "0.00\" m2\"". False for any other text.
+bool NumeroDeTexto(std::string_view Texto, const TAfijosNumero &Afijos, double &Valor, std::string &Formato);
+// The text before and after the first number of Texto (an optional '-',
+// digits, and a '.' with more digits): false when it holds none.
+bool PartirNumero(std::string_view Texto, std::string &Antes, std::string &Numero, std::string &Despues);
 
 struct TCeldaXls {
   Variant Valor; // empty, a number, a text or a boolean
@@ -78,6 +98,10 @@ public:
   const Variant &Valor(int32_t Fila, int32_t Columna) const;
   // An empty value clears the cell's value and keeps its format.
   void PonerValor(int32_t Fila, int32_t Columna, const Variant &Valor);
+  // A text as the spreadsheet program takes it typed: a number with the
+  // format that shows it as written (NumeroDeTexto), else the text. The rest
+  // of the cell's look stays.
+  void PonerTexto(int32_t Fila, int32_t Columna, const std::string &Texto, const TAfijosNumero &Afijos);
   void PonerEstilo(const TRangoXls &R, const TEstiloCeldaXls &E);
   const TEstiloCeldaXls *Estilo(int32_t Fila, int32_t Columna) const;
   bool Llena(int32_t Fila, int32_t Columna) const { return !Valor(Fila, Columna).EsVacio(); }
@@ -188,7 +212,8 @@ public:
   // Whether books are shown; making them visible shows the active book.
   void SetVisible(bool Valor);
   bool GetVisible() const { return Visible; }
-  void Mostrar(TLibroXls &Libro);
+  // The file handed to the program: the book's own, or the copy written.
+  std::string Mostrar(TLibroXls &Libro);
   // Opens a file in the system's spreadsheet program; the program sets it,
   // tests record the call.
   std::function<void(const std::string &Archivo)> AbrirEnPrograma;

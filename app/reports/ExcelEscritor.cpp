@@ -80,6 +80,8 @@ public:
       format_set_border(F, LXW_BORDER_MEDIUM);
     if (E.Centrado)
       format_set_align(F, LXW_ALIGN_CENTER);
+    if (!E.FormatoNumero.empty())
+      format_set_num_format(F, E.FormatoNumero.c_str());
     Hechos.emplace_back(E, F);
     return F;
   }

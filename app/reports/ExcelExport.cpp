@@ -3,6 +3,7 @@
 
 #include "reports/Excel.h"
 #include "reports/ExcelDib.h"
+#include "reports/NumerosLibro.h"
 
 #include "grid/MiGrid.h"
 #include "shell/ChildWin.h"
@@ -47,12 +48,13 @@ struct TFinExportacion {
   TExcel &Excel;
   TLibroXls *&Libro;
   bool Mostrar;
+  std::string &Mostrado;
   ~TFinExportacion() {
     if (AplDravo)
       AplDravo->Progreso('F', 0, {}, false);
     try {
       if (Mostrar && Libro)
-        Excel.Mostrar(*Libro);
+        Mostrado = Excel.Mostrar(*Libro);
     } catch (const std::exception &E) {
       Host().MsgError(E.what());
     }
@@ -193,8 +195,9 @@ TLibroXls &TFrmExportXL::ExportarLibro() {
   if (AplDravo)
     AplDravo->Progreso('I', ContarFilas() + 2, RSXlsExportando.Texto(), false);
   Libro = nullptr;
+  ArchivoMostrado.clear();
   {
-    TFinExportacion Fin{*Excel, Libro, MostrarExcel};
+    TFinExportacion Fin{*Excel, Libro, MostrarExcel, ArchivoMostrado};
     Paso();
     Libro = &Excel->NuevoLibro();
     Paso();
@@ -258,7 +261,7 @@ void TFrmExportXL::EscribirTitulos(const std::vector<std::string> &Valores, int3
   Hoja->PonerEstilo({Fila, Columna1, Fila, Fin}, E);
 }
 
-void TFrmExportXL::ExportarHojaGrid(TMiGrid *Grid) {
+void TFrmExportXL::ExportarHojaGrid(TMiGrid *Grid, const TAfijosNumero &Afijos) {
   int32_t Primera = Grid->GetCategorizar() ? 3 : 2;
   int32_t Columnas = Grid->ContadorVisibles();
   if (Grid->GetCategorizar()) {
@@ -276,9 +279,10 @@ void TFrmExportXL::ExportarHojaGrid(TMiGrid *Grid) {
   EscribirTitulo(Hoja->GetNombre(), 1, false, 1, std::max(1, Hoja->FinDerecha(Primera, 1)));
   for (int32_t R = 1; R <= Grid->GetContadorFilas(); ++R) {
     for (int32_t C = 0; C < Columnas; ++C) {
+      // Numbers stay numbers, as the spreadsheet program takes them typed.
       std::string T = Grid->LeerCelda(C, R);
       if (!T.empty())
-        Hoja->PonerValor(Primera + R, C + 1, Variant(T));
+        Hoja->PonerTexto(Primera + R, C + 1, T, Afijos);
     }
     Paso();
   }
@@ -343,19 +347,19 @@ void TFrmExportXL::ExportarHojas() {
       QCoreApplication::processEvents();
       QString Pestana = I - 1 < Ventana->dtbReportes->count() ? Ventana->dtbReportes->tabText(I - 1) : QString();
       AgregarHoja(Pestana.isEmpty() ? R->Referencia() : Pestana.toStdString());
-      ExportarHojaGrid(Ventana->sgReporte);
+      ExportarHojaGrid(Ventana->sgReporte, AfijosDe(*R));
     }
   }
   if (Marcado(hxSolucion)) {
     if (Ventana->sgResultados->AlActualizar)
       Ventana->sgResultados->AlActualizar();
     AgregarHoja(Elementos[hxSolucion]);
-    ExportarHojaGrid(Ventana->sgResultados);
+    ExportarHojaGrid(Ventana->sgResultados, AfijosDe(Ventana->Vix()));
   }
   TMiGrid *Grids[] = {Ventana->sgPiezas, Ventana->sgMateriales, Ventana->sgCintas, Ventana->sgGrupos};
   for (int32_t I = hxGrupos; I >= hxPiezas; --I)
     if (Marcado(I)) {
       AgregarHoja(Elementos[I]);
-      ExportarHojaGrid(Grids[I]);
+      ExportarHojaGrid(Grids[I], AfijosDe(Ventana->Vix()));
     }
 }

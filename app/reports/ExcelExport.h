@@ -18,6 +18,7 @@ class TExcel;
 class TLibroXls;
 class THojaXls;
 class TMiGrid;
+struct TAfijosNumero;
 
 class TFrmExportXL : public QDialog {
   Q_OBJECT
@@ -36,6 +37,8 @@ public:
   TLibroXls &ExportarLibro();
   // Progress steps of the ticked items.
   int32_t ContarFilas() const;
+  // After an export: the file the book was shown from (its own or a copy), empty when not shown.
+  const std::string &GetArchivoMostrado() const { return ArchivoMostrado; }
 
   bool Marcado(int32_t I) const;
   void Marcar(int32_t I, bool Valor);
@@ -54,7 +57,8 @@ public:
 private:
   void ExportarHojas();
   THojaXls &AgregarHoja(const std::string &Nombre);
-  void ExportarHojaGrid(TMiGrid *Grid);
+  // Texts that read as the job's numbers become numbers (Afijos: the job's units and signs).
+  void ExportarHojaGrid(TMiGrid *Grid, const TAfijosNumero &Afijos);
   void EscribirTitulo(const std::string &Texto, int32_t Fila, bool SinColores, int32_t Columna1,
                       int32_t Columna2);
   void EscribirTitulos(const std::vector<std::string> &Valores, int32_t Fila, int32_t Columna1);
@@ -68,6 +72,7 @@ private:
   TLibroXls *Libro = nullptr;
   THojaXls *Hoja = nullptr;
   bool Cambiando = false;
+  std::string ArchivoMostrado;
 };
 
 // The one export form of the program.

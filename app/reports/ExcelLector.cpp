@@ -5,6 +5,7 @@
 // that an import never works on half a sheet.
 #include "reports/Excel.h"
 
+#include "model/LecturaSegura.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 
@@ -12,7 +13,6 @@
 #include <zip.h>
 
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -28,12 +28,16 @@ const TCadenaRecurso RSXlsDemasiado{"RSXlsDemasiado", "el libro excede el límit
 
 // What a book read here may hold.
 constexpr uint64_t MaxArchivo = 64u << 20;  // bytes of the file
-constexpr uint64_t MaxParte = 32u << 20;    // uncompressed bytes of one part
+constexpr uint64_t MaxParte = 16u << 20;    // uncompressed bytes of one part (its tree takes ten times as much)
 constexpr uint64_t MaxTotal = 128u << 20;   // uncompressed bytes of all parts read
 constexpr zip_int64_t MaxEntradas = 10000;
 constexpr size_t MaxHojas = 1000;
-constexpr size_t MaxCeldas = 2000000;
+constexpr size_t MaxCeldas = 1000000;
 constexpr size_t MaxTextos = 1000000;
+// Text held by all the cells: each cell keeps its own copy of a shared
+// string, so a small book that names one long string many times would
+// otherwise grow without end.
+constexpr uint64_t MaxTextoCeldas = 64u << 20;
 
 [[noreturn]] void Fallo(const std::string &Motivo) { throw EExcel(Rtl::Fmt(RSXlsNoLeido.Texto(), Motivo)); }
 
@@ -161,8 +165,14 @@ Variant ValorCelda(const pugi::xml_node &C, const std::vector<std::string> &Text
   return Variant(D);
 }
 
+// What the cells read so far hold, against the book's bounds.
+struct TCarga {
+  size_t Celdas = 0;
+  uint64_t Texto = 0;
+};
+
 void LeerHoja(TZip &Zip, const std::string &Parte, const std::vector<std::string> &Textos, THojaXls &Hoja,
-              size_t &Celdas) {
+              TCarga &Carga) {
   pugi::xml_document Doc;
   Zip.Xml(Parte, Doc);
   pugi::xml_node Datos = Hijo(Hijo(Doc, "worksheet"), "sheetData");
@@ -193,8 +203,11 @@ void LeerHoja(TZip &Zip, const std::string &Parte, const std::vector<std::string
       Variant V = ValorCelda(C, Textos);
       if (V.EsVacio())
         continue;
-      if (++Celdas > MaxCeldas)
+      if (++Carga.Celdas > MaxCeldas)
         Fallo(Rtl::Fmt(RSXlsDemasiado.Texto(), Rtl::IntToStr(static_cast<int64_t>(MaxCeldas)) + " celdas"));
+      if (V.EsTexto() && (Carga.Texto += V.RawString().size()) > MaxTextoCeldas)
+        Fallo(Rtl::Fmt(RSXlsDemasiado.Texto(),
+                       Rtl::IntToStr(static_cast<int64_t>(MaxTextoCeldas >> 20)) + " MB de texto en las celdas"));
       Hoja.PonerValor(F, Col, V);
     }
   }
@@ -257,7 +270,7 @@ std::unique_ptr<TLibroXls> LeerLibroXlsx(std::string_view Datos) {
   Zip.Xml("xl/workbook.xml", Libro);
   pugi::xml_node Raiz = Hijo(Libro, "workbook");
   auto L = std::make_unique<TLibroXls>();
-  size_t Celdas = 0;
+  TCarga Carga;
   for (pugi::xml_node S : Hijo(Raiz, "sheets").children()) {
     if (Local(S) != "sheet")
       continue;
@@ -273,7 +286,7 @@ std::unique_ptr<TLibroXls> LeerLibroXlsx(std::string_view Datos) {
     THojaXls &H = L->AgregarHoja(Nombre);
     // Chart sheets and the like have no cells.
     if (std::string_view(D->second).find("worksheets/") != std::string_view::npos)
-      LeerHoja(Zip, D->second, Textos, H, Celdas);
+      LeerHoja(Zip, D->second, Textos, H, Carga);
   }
   if (L->ContadorHojas() == 0)
     Fallo(RSXlsNoEsLibro.Texto());
@@ -286,19 +299,14 @@ std::unique_ptr<TLibroXls> LeerLibroXlsx(std::string_view Datos) {
 }
 
 std::unique_ptr<TLibroXls> LeerArchivoXlsx(const std::string &Archivo) {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
-    throw EExcel(Rtl::Fmt(RSXlsNoAbierto.Texto(), Archivo));
-  F.seekg(0, std::ios::end);
-  std::streamoff Largo = F.tellg();
-  if (Largo < 0)
-    throw EExcel(Rtl::Fmt(RSXlsNoAbierto.Texto(), Archivo));
-  if (static_cast<uint64_t>(Largo) > MaxArchivo)
-    Fallo(Rtl::Fmt(RSXlsDemasiado.Texto(), Rtl::IntToStr(static_cast<int64_t>(MaxArchivo >> 20)) + " MB"));
-  F.seekg(0);
-  std::string Datos(static_cast<size_t>(Largo), '\0');
-  F.read(Datos.data(), Largo);
-  if (!F)
-    throw EExcel(Rtl::Fmt(RSXlsNoAbierto.Texto(), Archivo));
+  std::string Datos;
+  try {
+    Datos = LeerArchivoSeguro(Archivo, RSXlsNoAbierto.Texto(), MaxArchivo);
+  } catch (const EExcel &) {
+    throw;
+  } catch (const EVix &E) {
+    // The workbook layer's own exception, with the system's reason.
+    throw EExcel(E.what());
+  }
   return LeerLibroXlsx(Datos);
 }

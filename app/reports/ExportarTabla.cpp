@@ -3,6 +3,7 @@
 #include "reports/ExportarTabla.h"
 
 #include "reports/LibroXLS.h"
+#include "reports/NumerosLibro.h"
 
 #include "model/GuardadoSeguro.h"
 #include "model/Recursos.h"
@@ -66,7 +67,7 @@ bool FormatoTablaDe(const std::string &Archivo, TFormatoTabla &Formato) {
     Formato = ftTexto;
   else if (Ext == "CSV")
     Formato = ftCSV;
-  else if (Ext == "HTML" || Ext == "HTM")
+  else if (Ext == "HTML" || Ext == "HTM") // ".htm" too: the short name of the same format
     Formato = ftHTML;
   else if (Ext == "XML")
     Formato = ftXML;
@@ -154,7 +155,8 @@ std::string TextoTabla(const TReporte &R, const std::string &Titulo, TFormatoTab
       Filas.push_back(T.Titulos);
     Filas.insert(Filas.end(), T.Filas.begin(), T.Filas.end());
     Filas.insert(Filas.end(), T.Resumen.begin(), T.Resumen.end());
-    return LibroXLS(Filas, R.GetTitulo());
+    // The titles stay texts; the records' and summaries' numbers stay numbers.
+    return LibroXLS(Filas, R.GetTitulo(), AfijosDe(R), T.Titulos.empty() ? 0 : 1);
   }
   std::string S;
   if (F == ftHTML)

@@ -12,8 +12,8 @@
 #include "shell/LienzoQt.h"
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,8 @@ const TCadenaRecurso RSRepPatrones{"RSRepPatrones", "Patrones de Dravo"};
 const TCadenaRecurso RSRepDetallePatron{"RSRepDetallePatron", "Detalle de Patrón"};
 const TCadenaRecurso RSRepUbicaciones{"RSRepUbicaciones", "Ubicaciones"};
 
-// Picture pixels per report pixel: pictures are drawn at twice the report's
-// 96 pixels per inch, so lines and labels stay crisp on paper.
+// Picture units per report pixel: the drawing device works in integers, so
+// pictures are laid out at twice the report's 96 pixels per inch.
 constexpr double EscalaImagen = 2;
 // The margin between a picture's edge and the drawing, in report pixels.
 constexpr int MargenDibujo = 10;
@@ -42,13 +42,15 @@ int32_t ColorMaterial(const TPatron *Pat) {
 // The drawing device on a picture for the time of one drawing, its canvas
 // clip the whole picture and its view that shrunk by the margin.
 struct TLienzoImagen {
-  QPainter P;
   TLienzoQt Lienzo;
   TDibujo &D;
-  TLienzoImagen(TDibujo &Dib, QImage &Imagen, double Escala) : P(&Imagen), Lienzo(P), D(Dib) {
+  TLienzoImagen(TDibujo &Dib, QPainter &P, const QSize &Tam, double Escala, bool Pantalla) : Lienzo(P), D(Dib) {
+    Lienzo.SetPixelesPorPunto(Escala * TReporteImpreso::PixelesPulgada / 72.0);
+    if (Pantalla)
+      Lienzo.SetLineasPantalla(Escala);
     D.SetCanvas(&Lienzo);
-    D.SetCanvasClip(RectCanvas(Imagen.rect()));
-    D.SetCanvasView(RectCanvas(Encoger(Imagen.rect(), static_cast<int>(MargenDibujo * Escala))));
+    D.SetCanvasClip(RectCanvas(QRect(QPoint(0, 0), Tam)));
+    D.SetCanvasView(RectCanvas(Encoger(QRect(QPoint(0, 0), Tam), static_cast<int>(MargenDibujo * Escala))));
   }
   ~TLienzoImagen() { D.SetCanvas(nullptr); }
   TLienzoImagen(const TLienzoImagen &) = delete;
@@ -144,14 +146,25 @@ void TQRGraphicRep::PintarPagina(QPainter &P, int Indice) {
     const QSize Tam(static_cast<int>(B.Imagen.width() * EscalaImagen), static_cast<int>(B.Imagen.height() * EscalaImagen));
     if (Tam.isEmpty())
       continue;
-    QImage Imagen(Tam, QImage::Format_RGB32);
-    // Fonts of the drawing in points come out at the picture's resolution.
-    const int PuntosMetro = static_cast<int>(std::lround(PixelesPulgada * EscalaImagen / 0.0254));
-    Imagen.setDotsPerMeterX(PuntosMetro);
-    Imagen.setDotsPerMeterY(PuntosMetro);
-    Imagen.fill(Qt::white);
-    Dibujar(D, B.Item, Imagen, EscalaImagen);
-    P.drawImage(B.Imagen, Imagen);
+    // Recorded as lines, shapes and texts, not pixels: whatever the zoom of
+    // the preview or the resolution of the printer, every line of the
+    // drawing is at least one pixel of the device, and none is sampled away.
+    QPicture Dibujo;
+    {
+      QPainter PD(&Dibujo);
+      Dibujar(D, B.Item, PD, Tam, EscalaImagen);
+    }
+    P.save();
+    P.translate(B.Imagen.topLeft());
+    P.scale(1 / EscalaImagen, 1 / EscalaImagen);
+    const QRect Area(QPoint(0, 0), Tam);
+    P.fillRect(Area, Qt::white);
+    P.setClipRect(Area, Qt::IntersectClip);
+    // A picture plays itself scaled from its own resolution to the device's.
+    if (const QPaintDevice *Disp = P.device(); Disp && Disp->logicalDpiX() > 0 && Disp->logicalDpiY() > 0)
+      P.scale(double(Dibujo.logicalDpiX()) / Disp->logicalDpiX(), double(Dibujo.logicalDpiY()) / Disp->logicalDpiY());
+    P.drawPicture(0, 0, Dibujo);
+    P.restore();
   }
   PintarPie(P);
 }
@@ -160,11 +173,9 @@ void TQRGraphicRep::PintarPagina(QPainter &P, int Indice) {
 
 std::vector<TItem *> TQRPatrones::Elementos() {
   std::vector<TItem *> L;
-  for (TPatron *Pat = Documento->PrimerPatron(); Pat; Pat = Pat->Proximo()) {
+  // A PDF export holds every page that the print holds.
+  for (TPatron *Pat = Documento->PrimerPatron(); Pat; Pat = Pat->Proximo())
     L.push_back(Pat);
-    if (ParaExportar)
-      break;
-  }
   return L;
 }
 
@@ -178,9 +189,9 @@ int32_t TQRPatrones::ColorLeyenda(const std::vector<TItem *> &Items) const {
   return Items.empty() ? 0xFFFFFF : ColorMaterial(static_cast<TPatron *>(Items.front()));
 }
 
-void TQRPatrones::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) {
+void TQRPatrones::Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) {
   auto *Pat = static_cast<TPatron *>(Item);
-  TLienzoImagen Lienzo(D, Imagen, Escala);
+  TLienzoImagen Lienzo(D, P, Tam, Escala, ParaPantalla);
   D.Encajar(Pat);
   D.Patron(Pat);
 }
@@ -210,14 +221,16 @@ void TQRDetallePatron::Areas(int W, int H, double Escala, QRect &Vista, QRect &D
     Detalle = QRect(QPoint(E10 + M + E10, E10), QPoint(W - E10, H - E10));
 }
 
-void TQRDetallePatron::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) {
+void TQRDetallePatron::Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) {
   auto *Pat = static_cast<TPatron *>(Item);
   if (!Pat->GetMaterial())
     return;
   QRect Vista, Detalle;
-  Areas(Imagen.width(), Imagen.height(), Escala, Vista, Detalle);
-  QPainter P(&Imagen);
+  Areas(Tam.width(), Tam.height(), Escala, Vista, Detalle);
   TLienzoQt Lienzo(P);
+  Lienzo.SetPixelesPorPunto(Escala * PixelesPulgada / 72.0);
+  if (ParaPantalla)
+    Lienzo.SetLineasPantalla(Escala);
   D.SetCanvas(&Lienzo);
   TMaterial *M = Pat->GetMaterial();
   // Overview: the whole material, in thin lines.
@@ -232,7 +245,7 @@ void TQRDetallePatron::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double E
   const TRRect Marco = Documento->GetEsBarras() ? TRRect{Mostrada.X1, 0, Mostrada.X2, 1} : Mostrada;
   const TRect R = D.CanvasRect(Marco);
   Lienzo.QuitarRecorte();
-  P.setPen(QPen(Qt::black, 2 * Escala));
+  P.setPen(Pluma(Qt::black, 2, Escala));
   P.setBrush(Qt::NoBrush);
   P.drawRect(QRect(QPoint(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom)),
                    QPoint(std::max(R.Left, R.Right), std::max(R.Top, R.Bottom))));
@@ -243,9 +256,9 @@ void TQRDetallePatron::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double E
   D.Patron(Pat);
   Lienzo.QuitarRecorte();
   P.setBrush(Qt::NoBrush);
-  P.setPen(QPen(Qt::white, Escala));
+  P.setPen(Pluma(Qt::white, 1, Escala));
   P.drawRect(Detalle.adjusted(-1, -1, 1, 1));
-  P.setPen(QPen(Qt::black, Escala, Qt::DashLine));
+  P.setPen(Pluma(Qt::black, 1, Escala, Qt::DashLine));
   P.drawRect(Detalle);
   D.SetCanvas(nullptr);
 }
@@ -263,9 +276,9 @@ std::vector<TItem *> TQRUbis::Elementos() {
 
 QString TQRUbis::NombreReporte() const { return QString::fromStdString(RSRepUbicaciones.Texto()); }
 
-void TQRUbis::Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) {
+void TQRUbis::Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) {
   auto *Ubi = static_cast<TUbiVix *>(Item);
-  TLienzoImagen Lienzo(D, Imagen, Escala);
+  TLienzoImagen Lienzo(D, P, Tam, Escala, ParaPantalla);
   D.SetRealView(Ubi->GetRectExt());
   D.Ubicacion(Ubi);
 }

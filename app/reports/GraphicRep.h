@@ -4,7 +4,7 @@
 // A page holds the page header, the detail area between header and footer,
 // and the footer with the print date. Each printed item fills one detail
 // band: its caption on top and its picture below, drawn by the job's
-// drawing device in the paper palette onto an off-screen picture.
+// drawing device in the paper palette and recorded as vectors.
 #pragma once
 
 #include "reports/ReporteImpreso.h"
@@ -20,7 +20,7 @@ class TDibujo;
 class TItem;
 class TPatron;
 class TUbiVix;
-class QImage;
+class QSize;
 
 class TQRGraphicRep : public TReporteImpreso {
 public:
@@ -61,8 +61,8 @@ protected:
   virtual int PuntosLeyenda() const { return 8; }
   // A caption wider than its band is cut; otherwise it wraps.
   virtual bool CortarLeyenda() const { return true; }
-  // Draws Item on a white picture whose pixels are Escala report pixels each.
-  virtual void Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) = 0;
+  // Draws Item on a white picture of Tam units, Escala of them to the report pixel.
+  virtual void Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) = 0;
   // Set before the items are laid out.
   virtual int32_t ColorLeyenda(const std::vector<TItem *> &Items) const;
 
@@ -75,7 +75,7 @@ private:
 };
 
 // Every pattern that passes the job's filter, down by across to a page; an
-// export holds the first pattern only.
+// export holds them all, as the print does.
 class TQRPatrones : public TQRGraphicRep {
 public:
   using TQRGraphicRep::TQRGraphicRep;
@@ -85,7 +85,7 @@ protected:
   QString NombreReporte() const override;
   int FilasPagina() const override;
   int ColumnasPagina() const override;
-  void Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) override;
+  void Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) override;
   int32_t ColorLeyenda(const std::vector<TItem *> &Items) const override;
 };
 
@@ -102,7 +102,7 @@ protected:
   std::vector<TItem *> Elementos() override;
   QString NombreReporte() const override;
   bool NumerarPaginas() const override { return false; }
-  void Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) override;
+  void Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) override;
   int32_t ColorLeyenda(const std::vector<TItem *> &Items) const override;
 };
 
@@ -116,5 +116,5 @@ protected:
   QString NombreReporte() const override;
   int PuntosLeyenda() const override { return 10; }
   bool CortarLeyenda() const override { return false; }
-  void Dibujar(TDibujo &D, TItem *Item, QImage &Imagen, double Escala) override;
+  void Dibujar(TDibujo &D, TItem *Item, QPainter &P, const QSize &Tam, double Escala) override;
 };

@@ -1,13 +1,16 @@
 // LibroXLS.cpp - the least BIFF8 workbook the spreadsheet programs accept:
-// workbook globals (code page, window, fonts, the standard cell formats, the
-// Normal style, one sheet entry) and one worksheet of text cells, stored as
-// the stream "Workbook" of a version 3 compound file with 512-byte sectors.
+// workbook globals (code page, window, fonts, the number formats of its
+// cells, the standard cell formats, the Normal style, one sheet entry) and
+// one worksheet of text and number cells, stored as the stream "Workbook" of
+// a version 3 compound file with 512-byte sectors.
 #include "reports/LibroXLS.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -79,20 +82,54 @@ std::string Fuente() {
   return D + CadenaBiff(QStringLiteral("Arial"), false);
 }
 
-std::string Formato(bool DeEstilo) {
+// A cell format (XF); Numero the number format, 0 General.
+std::string Formato(bool DeEstilo, uint16_t Numero = 0) {
   std::string D;
-  Pon16(D, 0); // font
-  Pon16(D, 0); // number format: General
+  Pon16(D, 0);      // font
+  Pon16(D, Numero); // number format
   Pon16(D, DeEstilo ? 0xFFF5 : 0x0001); // style format, or a cell format of the Normal style, locked
   Pon16(D, 0x0020);                      // bottom alignment
-  Pon16(D, 0);
+  Pon16(D, Numero ? 0x0400 : 0);         // a cell's own number format is marked as used
   Pon32(D, 0);
   Pon32(D, 0);
   Pon16(D, 0x20C0); // automatic colours
   return D;
 }
 
-std::string Libro(const std::vector<std::vector<std::string>> &Filas, const QString &Hoja) {
+// Number formats of the file's own start at 164; their cell formats follow
+// the sixteen standard ones.
+constexpr uint16_t PrimerFormatoNumero = 164, PrimerFormatoCelda = 16;
+
+// A cell as written: a number with its format, or a text.
+struct TCeldaXLS {
+  bool EsNumero = false;
+  double Valor = 0;
+  uint16_t Formato = 0; // index among the file's own number formats
+};
+
+std::string Libro(const std::vector<std::vector<std::string>> &Filas, const QString &Hoja,
+                  const TAfijosNumero &Afijos, size_t FilasTexto) {
+  // Cells that read as numbers, and the number formats they need, in order of use.
+  std::vector<std::string> Formatos;
+  std::map<std::string, uint16_t> IndiceFormato;
+  std::vector<std::vector<TCeldaXLS>> Celdas(Filas.size());
+  for (size_t R = FilasTexto; R < Filas.size(); ++R) {
+    Celdas[R].resize(Filas[R].size());
+    for (size_t C = 0; C < Filas[R].size(); ++C) {
+      TCeldaXLS &X = Celdas[R][C];
+      std::string F;
+      if (!NumeroDeTexto(Filas[R][C], Afijos, X.Valor, F))
+        continue;
+      auto [I, Nuevo] = IndiceFormato.emplace(F, static_cast<uint16_t>(Formatos.size()));
+      if (Nuevo)
+        Formatos.push_back(F);
+      X.EsNumero = true;
+      X.Formato = I->second;
+    }
+  }
+  if (Formatos.size() > 4000)
+    throw std::length_error("demasiados formatos de número");
+
   std::string F;
   Registro(F, 0x0809, Bof(0x0005));
   std::string D;
@@ -104,9 +141,17 @@ std::string Libro(const std::vector<std::vector<std::string>> &Filas, const QStr
   Registro(F, 0x003D, D); // the workbook window
   for (int I = 0; I < 5; ++I)
     Registro(F, 0x0031, Fuente());
+  for (size_t I = 0; I < Formatos.size(); ++I) {
+    D.clear();
+    Pon16(D, PrimerFormatoNumero + static_cast<uint32_t>(I));
+    D += CadenaBiff(QString::fromStdString(Formatos[I]), true);
+    Registro(F, 0x041E, D);
+  }
   for (int I = 0; I < 15; ++I)
     Registro(F, 0x00E0, Formato(true));
-  Registro(F, 0x00E0, Formato(false)); // 15: the cells' format
+  Registro(F, 0x00E0, Formato(false)); // 15: the text cells' format
+  for (size_t I = 0; I < Formatos.size(); ++I)
+    Registro(F, 0x00E0, Formato(false, static_cast<uint16_t>(PrimerFormatoNumero + I)));
   D.clear();
   Pon16(D, 0x8000); // built-in style 0, Normal, on format 0
   D += '\0';
@@ -143,9 +188,17 @@ std::string Libro(const std::vector<std::vector<std::string>> &Filas, const QStr
       D.clear();
       Pon16(D, static_cast<uint32_t>(R));
       Pon16(D, static_cast<uint32_t>(C));
+      if (R < Celdas.size() && C < Celdas[R].size() && Celdas[R][C].EsNumero) {
+        Pon16(D, PrimerFormatoCelda + Celdas[R][C].Formato);
+        const uint64_t Bits = std::bit_cast<uint64_t>(Celdas[R][C].Valor);
+        Pon32(D, static_cast<uint32_t>(Bits));
+        Pon32(D, static_cast<uint32_t>(Bits >> 32));
+        Registro(F, 0x0203, D); // NUMBER
+        continue;
+      }
       Pon16(D, 15);
       D += CadenaBiff(Cortar(QString::fromStdString(Filas[R][C]), 255), true);
-      Registro(F, 0x0204, D);
+      Registro(F, 0x0204, D); // LABEL
     }
   Registro(F, 0x000A, {});
   return F;
@@ -230,7 +283,8 @@ std::string ArchivoCompuesto(std::string Flujo) {
 
 } // namespace
 
-std::string LibroXLS(const std::vector<std::vector<std::string>> &Filas, const std::string &Hoja) {
+std::string LibroXLS(const std::vector<std::vector<std::string>> &Filas, const std::string &Hoja,
+                     const TAfijosNumero &Afijos, size_t FilasTexto) {
   if (Filas.size() > 65536)
     throw std::length_error("más de 65536 filas");
   for (const auto &F : Filas)
@@ -243,5 +297,5 @@ std::string LibroXLS(const std::vector<std::vector<std::string>> &Filas, const s
   Nombre = Cortar(Nombre.trimmed(), 31);
   if (Nombre.isEmpty())
     Nombre = QStringLiteral("Hoja1");
-  return ArchivoCompuesto(Libro(Filas, Nombre));
+  return ArchivoCompuesto(Libro(Filas, Nombre, Afijos, FilasTexto));
 }

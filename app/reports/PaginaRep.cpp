@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include <langinfo.h>
+#include <locale.h>
 
 namespace {
 
@@ -85,4 +89,29 @@ TPaginaRep PaginaDe(const QPageLayout &Layout, int32_t PrinterIndex) {
     P.Papel = S;
   }
   return P;
+}
+
+int32_t CodigoPapel(double Ancho, double Alto) {
+  if (!(Ancho > 0) || !(Alto > 0))
+    return 0;
+  const QPageSize S(QSizeF(std::min(Ancho, Alto), std::max(Ancho, Alto)), QPageSize::Millimeter, QString(),
+                    QPageSize::FuzzyMatch);
+  const int Codigo = S.id() == QPageSize::Custom ? 0 : S.windowsId();
+  return Codigo > 0 && Codigo < PapelPersonalizado ? Codigo : 0;
+}
+
+int32_t PapelDelSistema() {
+  constexpr int32_t A4 = 9;
+  int32_t Codigo = 0;
+#ifdef _NL_PAPER_HEIGHT
+  // glibc answers the paper's millimetres as a word in the place of the text.
+  if (locale_t L = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0))) {
+    auto Palabra = [L](nl_item I) {
+      return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(nl_langinfo_l(I, L)));
+    };
+    Codigo = CodigoPapel(Palabra(_NL_PAPER_WIDTH), Palabra(_NL_PAPER_HEIGHT));
+    freelocale(L);
+  }
+#endif
+  return Codigo > 0 ? Codigo : A4;
 }

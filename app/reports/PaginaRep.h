@@ -48,3 +48,10 @@ void GetPagina(const TPaginaRep &Pagina, TImpresora &Impresora);
 // The page a printer's page set-up chose: a paper the printers know by a
 // standard number keeps it, any other becomes a custom paper of its size.
 TPaginaRep PaginaDe(const QPageLayout &Layout, int32_t PrinterIndex);
+
+// The printer's paper number of a paper of Ancho by Alto millimetres (either
+// way round, within a millimetre), 0 when it is none of the standard ones.
+int32_t CodigoPapel(double Ancho, double Alto);
+// The paper of the system's locale (LC_PAPER as the environment sets it) by
+// its number; A4 (9) where the locale names no paper the printers know.
+int32_t PapelDelSistema();

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPen>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 
@@ -62,6 +63,14 @@ QFont TReporteImpreso::FuenteDe(const TRepFormato &Formato) {
   F.setUnderline(Fu.Estilo.test(fsUnderline));
   F.setStrikeOut(Fu.Estilo.test(fsStrikeOut));
   return F;
+}
+
+QPen TReporteImpreso::Pluma(const QColor &Color, double Ancho, double Escala, Qt::PenStyle Estilo) const {
+  if (!ParaPantalla)
+    return QPen(Color, Ancho * Escala, Estilo);
+  QPen P(Color, std::max(1.0, std::round(Ancho)), Estilo);
+  P.setCosmetic(true);
+  return P;
 }
 
 QSizeF TReporteImpreso::GetAreaPagina() const {

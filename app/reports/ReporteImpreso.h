@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <string>
 
+class QColor;
 class QPainter;
+class QPen;
 class QPagedPaintDevice;
 class TRepFormato;
 class QFont;
@@ -42,8 +44,14 @@ public:
 
   TPaginaRep Pagina;
   // Set while the report is produced for an export filter: labels get no
-  // frames, and the patterns report holds its first pattern only.
+  // frames, and the progress says the report is being exported.
   bool ParaExportar = false;
+  // Set while the pages are painted for the print preview, which shows them
+  // at any zoom: lines are then at least one pixel of the screen wide.
+  bool ParaPantalla = false;
+  // A pen of Ancho report pixels for a painter at Escala units to the report
+  // pixel; for the preview, a pen of the screen's pixels, one at least.
+  QPen Pluma(const QColor &Color, double Ancho, double Escala = 1, Qt::PenStyle Estilo = Qt::SolidLine) const;
 
   // Lays the pages out for the current page; run again after a page change.
   virtual void Preparar() = 0;

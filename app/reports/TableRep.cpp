@@ -276,7 +276,7 @@ void TQRTableRep::PintarEtiqueta(QPainter &P, const TEtiquetaRep &E, const QRect
   if (F.ColorFondo != 0xFFFFFF)
     P.fillRect(R, TLienzoQt::Color(static_cast<TColor>(F.ColorFondo)));
   if (E.Marco) {
-    P.setPen(QPen(Qt::black, 1));
+    P.setPen(Pluma(Qt::black, 1));
     P.setBrush(Qt::NoBrush);
     P.drawRect(R);
   }

@@ -44,7 +44,8 @@ const TCadenaRecurso RSXlsSiNoHayColumna{"RSXlsSiNoHayColumna",
                                         "Si no hay columna para \"%s\" importar el valor:"};
 const TCadenaRecurso RSXlsHojaErrores{"RSXlsHojaErrores", "Errores"};
 const TCadenaRecurso RSXlsDetenido{"RSXlsDetenido", "Importación detenida"};
-const TCadenaRecurso RSXlsNoEnLista{"RSXlsNoEnLista", "\"%s\" no existe en la lista de \"%s\""};
+// A cell naming an edge band or group the job lacks: the field, then the value.
+const TCadenaRecurso RSXlsNoExiste{"RSXlsNoExiste", "%s %s no existe"};
 
 QString Q(const std::string &S) { return QString::fromStdString(S); }
 
@@ -87,6 +88,8 @@ TFRMExcel::TFRMExcel(QWidget *Padre) : QDialog(Padre), Defectos(50) {
   vlwCampos->setObjectName("vlwCampos");
   vlwCampos->setHorizontalHeaderLabels({tr("Campo a importar"), tr("Columna de Excel")});
   vlwCampos->horizontalHeader()->setStretchLastSection(true);
+  // The fields' names and the header show whole, in the font in use.
+  vlwCampos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   vlwCampos->verticalHeader()->hide();
   L->addWidget(vlwCampos, 1);
   lbDefault = new QLabel;
@@ -128,9 +131,17 @@ TFRMExcel::TFRMExcel(QWidget *Padre) : QDialog(Padre), Defectos(50) {
         return;
       QCoreApplication::processEvents();
       AbrirLibro(A.toStdString());
+      if (ckbFirstRow->isChecked())
+        EnlazarColumnas();
     });
   });
-  connect(cbHojas, &QComboBox::activated, this, [this](int I) { Proteger([&] { ActivarHoja(Variant(I + 1)); }); });
+  connect(cbHojas, &QComboBox::activated, this, [this](int I) {
+    Proteger([&] {
+      ActivarHoja(Variant(I + 1));
+      if (ckbFirstRow->isChecked())
+        EnlazarColumnas();
+    });
+  });
   connect(vlwCampos, &QTableWidget::currentCellChanged, this, [this] { MostrarDefecto(); });
   connect(edDefault, &QLineEdit::editingFinished, this, [this] { GuardarDefecto(); });
   connect(ckbFirstRow, &QCheckBox::toggled, this, [this](bool Marcado) {
@@ -156,6 +167,10 @@ TFRMExcel::TFRMExcel(QWidget *Padre) : QDialog(Padre), Defectos(50) {
 void TFRMExcel::showEvent(QShowEvent *E) {
   QDialog::showEvent(E);
   CargarLibro(Excel ? Excel->LibroActivo() : nullptr);
+  // The caller gave the fields their default columns: with the titles box
+  // still ticked they follow the sheet's titles again.
+  if (ckbFirstRow->isChecked() && HojaActiva())
+    EnlazarColumnas();
 }
 
 void TFRMExcel::done(int R) {
@@ -380,12 +395,13 @@ void PrepararImportacion(TChildWin &V, TFRMExcel &F) {
   }
   TChildWin *W = &V;
   TVix *Vix = &V.Vix();
+  TFRMExcel *Forma = &F;
   F.AntesImportar = [W, Vix] {
     W->Ultimo();
     Vix->ComenzarActualizacion();
   };
   F.DespuesImportar = [Vix] { Vix->FinalizarActualizacion(); };
-  F.AlImportarFila = [W, Grid, Campos](std::vector<Variant> &Valores) {
+  F.AlImportarFila = [W, Grid, Campos, Forma](std::vector<Variant> &Valores) {
     TCole *Cole = Grid->ColeccionAsociada;
     TMiInspector *Ins = Grid->InspectorAsociado;
     if (!Cole || !Ins)
@@ -399,14 +415,29 @@ void PrepararImportacion(TChildWin &V, TFRMExcel &F) {
         if (!P)
           continue;
         std::string Texto = TextoCelda(Valores[static_cast<size_t>(I)]);
-        W->EscribirPropiedad(Item, P->GetIDUsuario(), Texto);
+        // A field without a column gives its default; an empty default or one
+        // that names no edge band or group leaves the item's own value.
+        const bool DeColumna = !Texto::Recortar(Forma->Columna(I + 1)).empty();
+        if (!DeColumna && Texto::Recortar(Texto).empty())
+          continue;
+        const bool Lista = P->GetEstilo() == epLista && !Texto::Recortar(Texto).empty();
+        const std::string Campo = Grid->CampoVisible(I + 1)->GetNombre();
+        try {
+          W->EscribirPropiedad(Item, P->GetIDUsuario(), Texto);
+        } catch (const EIDIncorrecto &) {
+          if (!Lista)
+            throw;
+          if (!DeColumna)
+            continue;
+          throw EVix(Rtl::Fmt(RSXlsNoExiste.Texto(), Campo, Texto::Recortar(Texto)));
+        }
         // A name of an edge band or group that the job lacks would leave the
-        // item without it unseen: the row fails instead.
-        if (P->GetEstilo() == epLista && !Texto::Recortar(Texto).empty() && Ins->AlLeerProp) {
+        // item without it unseen: a cell that names one fails its row.
+        if (Lista && DeColumna && Ins->AlLeerProp) {
           std::string Leido;
           Ins->AlLeerProp(Item, *P, Leido);
           if (Leido.empty())
-            throw EVix(Rtl::Fmt(RSXlsNoEnLista.Texto(), Texto, P->GetNombre()));
+            throw EVix(Rtl::Fmt(RSXlsNoExiste.Texto(), Campo, Texto::Recortar(Texto)));
         }
       }
     } catch (...) {

@@ -60,6 +60,8 @@ void TAboutBox::SetAutorizo(const QString &Texto) {
 
 QString TAboutBox::GetVersion() const { return lbVersion->text(); }
 
+QString NombreYVersion() { return QString("Dravo 7 ") + VersionPrograma; }
+
 void TAboutBox::keyPressEvent(QKeyEvent *E) {
   if (E->key() == Qt::Key_Escape || E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter) {
     accept();

@@ -22,6 +22,9 @@ private:
   QLabel *lbVersion, *lbDescripcion, *lbWeb, *lbCorreo, *lbAutorizo, *lbAceptar;
 };
 
+// The program's name and version as its texts name it: "Dravo 7 7.2.8".
+QString NombreYVersion();
+
 // The help document: ExePath + "Dravo7.html", opened with the desktop's viewer.
 // Without the document, or without a viewer, the command says so.
 bool CargarHtmlHelp();

@@ -2,8 +2,13 @@
 //
 // The job window's pattern view, placement view and thumbnail keep no
 // picture of their own; every paint asks the owner to draw on the widget,
-// and the mouse goes to the owner as it comes.
+// and the mouse goes to the owner as it comes. A paint that fails never
+// opens a dialog from inside the paint (its own repaints would fail again,
+// without end): its message is shown once, after the paint, and again only
+// when a paint has worked in between or the message is another.
 #pragma once
+
+#include "shell/Guardia.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -11,10 +16,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
+#include <string>
 
 class TCajaPintura : public QWidget {
   Q_OBJECT
@@ -36,8 +44,16 @@ protected:
   void paintEvent(QPaintEvent *) override {
     QPainter P(this);
     P.fillRect(rect(), palette().color(QPalette::Base));
-    if (AlPintar)
+    if (!AlPintar)
+      return;
+    try {
       AlPintar(P);
+      ErrorAvisado.clear();
+    } catch (const std::exception &E) {
+      AvisarError(E.what());
+    } catch (...) {
+      AvisarError("?");
+    }
   }
   void resizeEvent(QResizeEvent *E) override {
     QWidget::resizeEvent(E);
@@ -86,4 +102,14 @@ protected:
     if (AlSalir)
       AlSalir();
   }
+
+private:
+  void AvisarError(const std::string &Mensaje) {
+    if (Mensaje == ErrorAvisado)
+      return;
+    ErrorAvisado = Mensaje;
+    QTimer::singleShot(0, this, [Mensaje] { MostrarExcepcion(Mensaje); });
+  }
+  // The last failure announced, until a paint works again.
+  std::string ErrorAvisado;
 };

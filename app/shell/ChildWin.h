@@ -6,6 +6,7 @@
 // every change comes back as the job's change event at the end of a batch.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +240,14 @@ public:
   // The view switch I as the main window holds it; by default the settings record.
   std::function<bool(int32_t)> VistaMarcada;
 
+  // End, Home and the arrow keys over the focused view Foco: the pattern view
+  // walks the cut tree while a node is selected (last, first, previous, next
+  // in the tree's order); otherwise the pattern view, the placement view and
+  // the report preview walk the sheet's items as the navigation commands do.
+  // Nothing moves at an end. False when the key or the widget is not a view's.
+  bool TeclaVista(QWidget *Foco, int Tecla);
+  // Whether TeclaVista takes that key over that widget.
+  bool EsTeclaVista(QWidget *Foco, int Tecla) const;
   // The current pattern's cut tree in twDravos; the pattern view repaints.
   void MostrarPatron(TPatron *Patron);
   QTreeWidgetItem *AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo);
@@ -271,8 +281,9 @@ public:
   void Soltar(const QMimeData *Datos);
   bool GetMarcoVistaMostrado() const { return MarcoVistaMostrado; }
   // The pattern view (patterns sheet) or the placement view as a picture:
-  // ".bmp" asks its colour depth (PedirProfundidad, 1 to 24 bits), any other
-  // name is written as JPEG. False when the depth was not given.
+  // ".bmp" asks its colour depth (PedirProfundidad: 1, 4, 8 or 24 bits are
+  // written as asked, 16 as 24), any other name is written as JPEG. False
+  // when the depth was not given.
   bool ExportarImagen(const std::string &Archivo);
   std::function<bool(int &Bits)> PedirProfundidad;
   // An object's thumbnail in an inspector's object list: pieces, materials, patterns.
@@ -313,6 +324,18 @@ public:
   bool ExportarReporte(const std::string &Archivo);
   // Preview zoom: 0 the whole page, 1 the page width, 2 real size.
   void ZoomReporte(int Modo);
+  // The preview's pages, 1-based: the page shown and the count (0 and 0
+  // without a preview). Each move stays within the pages and asks for a
+  // status refresh; the navigation commands and the keys over the preview
+  // use them.
+  int32_t GetPaginaPreview() const;
+  int32_t GetContadorPaginasPreview() const;
+  void PrimeraPagina();
+  void PaginaAnterior();
+  void PaginaSiguiente();
+  void UltimaPagina();
+  bool HayPaginaAnterior() const;
+  bool HayPaginaSiguiente() const;
   int GetModoZoom() const { return ModoZoom; }
   // The dialogs of printing; tests answer them. False when cancelled.
   std::function<bool(QPrinter &)> ElegirImpresora;
@@ -348,10 +371,23 @@ public:
   void AcoplarEditor(QWidget *Editor);
   void DesacoplarEditor(QWidget *Editor);
   QWidget *EditorAcoplado() const { return Acoplado; }
+  // The inspector panel beside a docked editor: wide enough for a caption and a point.
+  int AnchoInspectorEditor() const;
   // The shape inspector shows that shape alone; the contour inspector the
   // distinct contours given, all selected.
   void InspeccionarForma(TForma *Forma);
   void InspeccionarContornos(const std::vector<TContorno *> &Contornos);
+  // The inspector lists every item of the collection, item i at position i,
+  // and shows the collection's current item (the first when none is).
+  void CargarInspector(TMiInspector *Ins, TCole *Cole);
+  // The contour inspector after the edited shape's contours changed: the
+  // contours of the selected references, or every contour.
+  void RecargarContornos();
+  // The shape editor's edit: the shape, its selected points (segments) and
+  // references, which the contour inspector reads and writes together.
+  std::function<TForma *()> FormaEditada;
+  std::function<std::vector<TSegmento *>()> PuntosEditados;
+  std::function<std::vector<class TRefCon *>()> RefsEditadas;
   // For the placement editor: the shape inspector shows every shape of the
   // job, all selected; the shapes of its selected range, in its order.
   void InspeccionarFormasVix();
@@ -419,6 +455,22 @@ private:
   QWidget *Acoplado = nullptr;
   int32_t PestanaAntesEditor = -1;
   void EnlazarInspectoresForma();
+  void CrearFilasFormas();
+  // The inspectors' caption column takes their longest caption.
+  void AjustarAnchoNombres(std::initializer_list<TMiInspector *> Inspectores);
+  // The split of the sheets and the inspector before an editor docked, and
+  // the inspector's width beside the editor when it last undocked.
+  QList<int> TamanosVistas;
+  int AnchoInspectorSuyo = 0;
+  // The common text of a row over the editor's selected points or
+  // references, empty when they differ; writes go to every one of them.
+  std::string LeerSeleccion(TPropiedad &P, const std::vector<TObjeto *> &Objetos);
+  void EscribirSeleccion(TPropiedad &P, const std::string &Texto, const std::vector<TObjeto *> &Objetos);
+  // What the editor has selected that a contour row's code reads: its points
+  // for segment codes, its references for reference codes; none otherwise.
+  std::vector<TObjeto *> SeleccionEditor(int32_t Codigo) const;
+  // A shape or contour row written: angles are typed in degrees.
+  void EscribirForma(TObjeto *Obj, TPropiedad &P, const std::string &Valor);
   void EnlazarInspectorUbi();
   // The edited placement's selected poles (none between edits).
   std::vector<TPolo *> PolosSeleccionados() const { return PolosEditados ? PolosEditados() : std::vector<TPolo *>{}; }
@@ -448,8 +500,16 @@ private:
   void PintarPatron(QPainter &P);
   void PintarPreview(QPainter &P);
   void PintarUbi(QPainter &P);
+  // The placement view's mapping of its placement, as PintarUbi draws it.
+  void VistaUbi(TDibujo &D, TUbiVix &U) const;
+  // The job's pending redraw area notified: the editor that edits this job
+  // repaints it in its own view; otherwise the placement view repaints it
+  // and the pattern view (whose placements lie in their leaves' frames)
+  // repaints whole.
+  void RepintarArea();
   void DibujarBanda(QPainter &P);
   void ResaltarNodo(QPainter &P, TDravo *Nodo);
+  void MostrarErroresEtiquetas(const TDibujo &Dibujo);
   void AjustarVistaCanvas();
   void AlCambiarTamanoPatron();
   void sbhScroll(int Posicion);
@@ -500,6 +560,10 @@ private:
   std::unique_ptr<QPrinter> ImpresoraReportes;
   std::unique_ptr<TReporteImpreso> Impreso;
   bool AlternandoVista = false;
+  // The preview's page as the commands and the user's scrolling left it.
+  int32_t PaginaPreview = 0;
+  bool MoviendoPagina = false;
+  void IrAPagina(int32_t Pagina);
   TFrmEditorRep *EditorReportes = nullptr;
   int ModoZoom = 1;
   TReporte *ReporteMostrado = nullptr;

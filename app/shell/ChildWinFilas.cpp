@@ -34,6 +34,8 @@ const TCadenaRecurso RSNoHayUbicaciones{"RSNoHayUbicaciones", "No hay ubicacione
 const TCadenaRecurso RSFiltroAplicado{"RSFiltroAplicado", "(filtro aplicado)"};
 const TCadenaRecurso RSElementosSeleccionados{"RSElementosSeleccionados", "%d elementos (%d seleccionados)"};
 const TCadenaRecurso RSDe{"RSDeTotal", "de"};
+const TCadenaRecurso RSPaginaDe{"RSPaginaDe", "pág"};
+const TCadenaRecurso RSRegistro{"RSRegistroDe", "Registro"};
 const TCadenaRecurso RSValorNoNumero{"RSValorNoNumero", "El valor \"%s\" es incorrecto"};
 
 TMiGrid *TChildWin::RejillaActual() const {
@@ -127,8 +129,11 @@ bool TChildWin::HaySiguiente() const {
     TPatron *P = PatronActual();
     return P && P->GetIndFiltro() < InsPatron->GetContadorObjetos();
   }
-  if (Hoja == tbReportes)
+  if (Hoja == tbReportes) {
+    if (GetReporteMostrado())
+      return HayPaginaSiguiente();
     return ReporteMostrado && sgReporte->GetContadorFilas() > sgReporte->Row();
+  }
   TMiGrid *G = RejillaActual();
   return G && G->GetContadorFilas() > G->Row();
 }
@@ -138,8 +143,11 @@ bool TChildWin::HayAnterior() const {
     TPatron *P = PatronActual();
     return P && P->GetIndFiltro() > 1;
   }
-  if (Hoja == tbReportes)
+  if (Hoja == tbReportes) {
+    if (GetReporteMostrado())
+      return HayPaginaAnterior();
     return ReporteMostrado && sgReporte->Row() > 1;
+  }
   TMiGrid *G = RejillaActual();
   return G && G->Row() > 1;
 }
@@ -198,6 +206,15 @@ bool TChildWin::PuedeMultiplicar() const {
 
 void TChildWin::Navegar(int32_t Paso) {
   // Paso: 1 next, -1 previous, 0 first, 2 last.
+  if (Hoja == tbReportes && GetReporteMostrado()) {
+    // The preview shown over the report grid walks its pages.
+    switch (Paso) {
+    case 0: PrimeraPagina(); break;
+    case 2: UltimaPagina(); break;
+    default: Paso > 0 ? PaginaSiguiente() : PaginaAnterior(); break;
+    }
+    return;
+  }
   if (Hoja == tbPatrones) {
     TPatron *P = PatronActual();
     TPatron *Destino = Paso == 0   ? Documento.PrimerPatron()
@@ -396,8 +413,10 @@ std::string TChildWin::TextoEstado() const {
     return T;
   }
   if (Hoja == tbReportes) {
+    if (GetContadorPaginasPreview() > 0)
+      return Posicion(RSPaginaDe.Texto(), GetPaginaPreview(), GetContadorPaginasPreview());
     if (ReporteMostrado)
-      return Posicion("Registro", sgReporte->Row(), sgReporte->GetContadorFilas());
+      return Posicion(RSRegistro.Texto(), sgReporte->Row(), sgReporte->GetContadorFilas());
     return RSNoHayRegistros.Texto();
   }
   TUbisVix *U = Documento.GetUbisVix();

@@ -29,6 +29,7 @@
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
+#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -106,6 +107,7 @@ void TChildWin::PintarPatron(QPainter &P) {
   }
   D->CopyMode();
   D->Patron(Pat);
+  MostrarErroresEtiquetas(*D);
   if (TDravo *Nodo = NodoDe(twDravos->currentItem())) {
     ResaltarNodo(P, Nodo);
     D->EnmarcarDravo(Nodo, static_cast<TColor>(Globales().Entorno.GetColor(16)));
@@ -115,6 +117,20 @@ void TChildWin::PintarPatron(QPainter &P) {
   // The thumbnail's view frame follows every zoom and scroll of this view.
   if (!Documento.GetEsBarras() && pcInspector->currentIndex() == tbPatron)
     pbPreview->update();
+}
+
+// A label that fails shows "<error>" in the drawing; the view's tooltip says
+// why, with the first message of each failing format. Painting never opens
+// a dialog.
+void TChildWin::MostrarErroresEtiquetas(const TDibujo &Dibujo) {
+  QString Texto;
+  for (const TDibujo::TErrorEtiqueta &E : Dibujo.GetErroresEtiquetas()) {
+    if (!Texto.isEmpty())
+      Texto += "\n\n";
+    Texto += tr("Etiqueta con error: %1").arg(QString::fromStdString(E.Mensaje).replace("\r\n", "\n").trimmed());
+  }
+  if (pbPatron->toolTip() != Texto)
+    pbPatron->setToolTip(Texto);
 }
 
 // The frame of the selected node alone is a hairline that is easy to miss on
@@ -453,6 +469,8 @@ void TChildWin::sbvScroll(int Posicion) {
 // --- Mouse ---------------------------------------------------------------------------------------
 
 void TChildWin::pbPatronMouseDown(QMouseEvent *E) {
+  // The view takes the keys: they walk its cut tree.
+  pbPatron->setFocus(Qt::MouseFocusReason);
   PuntoPulsado = E->position().toPoint();
   BotonPulsado = PatronActual() != nullptr;
 }
@@ -507,8 +525,11 @@ void TChildWin::pbPatronMouseUp(QMouseEvent *E) {
     return;
   QPoint P = E->position().toPoint();
   QTreeWidgetItem *Raiz = twDravos->topLevelItem(0);
-  if (!NodoEnEtiqueta(P.x(), P.y(), Raiz))
-    HojaEnPunto(P.x(), P.y(), Raiz);
+  if (!NodoEnEtiqueta(P.x(), P.y(), Raiz) && !HojaEnPunto(P.x(), P.y(), Raiz) && Raiz) {
+    // A click beside every node leaves none selected.
+    TAutoCole *Nodos = NodoDe(Raiz)->GetPatron()->GetDravos();
+    Nodos->SetIDActual(0);
+  }
 }
 
 void TChildWin::pbPatronWheel(QWheelEvent *E) {
@@ -634,6 +655,16 @@ void TChildWin::MostrarUbi(TUbiVix *Ubi) {
 
 // --- Picture export --------------------------------------------------------------------------
 
+namespace {
+// The sixteen colours of the old 4-bit displays.
+QList<QRgb> Paleta16() {
+  return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+          qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+          qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+          qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+}
+} // namespace
+
 bool TChildWin::ExportarImagen(const std::string &Archivo) {
   QString Nombre = QString::fromStdString(Archivo);
   bool Bmp = Nombre.endsWith(".bmp", Qt::CaseInsensitive);
@@ -646,11 +677,16 @@ bool TChildWin::ExportarImagen(const std::string &Archivo) {
   QCoreApplication::processEvents(); // the views are painted first
   QWidget *Vista = Hoja == tbPatrones ? static_cast<QWidget *>(pbPatron) : static_cast<QWidget *>(pbUbi);
   QImage Imagen = Vista->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  // Qt's bitmap writer keeps 1 and 8 bits, writes an 8-bit picture of at
+  // most 16 colours in 4 bits, and everything else in 24 bits.
   switch (Bits) {
   case 1: Imagen = Imagen.convertToFormat(QImage::Format_Mono); break;
-  case 4:
-  case 8: Imagen = Imagen.convertToFormat(QImage::Format_Indexed8); break;
-  case 16: Imagen = Imagen.convertToFormat(QImage::Format_RGB16); break;
+  case 4: Imagen = Imagen.convertToFormat(QImage::Format_Indexed8, Paleta16(), Qt::ThresholdDither); break;
+  case 8:
+    Imagen = Imagen.convertToFormat(QImage::Format_Indexed8);
+    // A drawing of few colours still gets its 256-colour palette.
+    Imagen.setColorCount(256);
+    break;
   default: break;
   }
   if (!Imagen.save(Nombre, Bmp ? "BMP" : "JPG"))
@@ -694,6 +730,13 @@ void TChildWin::DibujarItem(QPainter &P, const QRect &R, bool Seleccionado, TObj
 
 // --- Placement view ------------------------------------------------------------------------
 
+void TChildWin::VistaUbi(TDibujo &D, TUbiVix &U) const {
+  const TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
+  D.SetCanvasClip(Cliente);
+  D.SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
+  D.SetRealView(U.GetRectExt());
+}
+
 void TChildWin::PintarUbi(QPainter &P) {
   TUbiVix *U = Calculando() ? nullptr : Documento.GetUbisVix()->GetActual();
   if (!U)
@@ -702,13 +745,61 @@ void TChildWin::PintarUbi(QPainter &P) {
   TDibujo *D = DibujoPreview.get();
   P.fillRect(pbUbi->rect(), pbUbi->palette().color(QPalette::Base));
   TLienzoPrestado Prestado(D, P);
-  TRect Cliente{0, 0, pbUbi->width() - 1, pbUbi->height() - 1};
   D->CopyMode();
-  D->SetCanvasClip(Cliente);
-  D->SetCanvasView(TRect{10, 10, Cliente.Right - 10, Cliente.Bottom - 10});
-  D->SetRealView(U->GetRectExt());
+  VistaUbi(*D, *U);
   bool Miniatura = D->Estado[odMiniatura];
   D->Estado[odMiniatura] = false;
   D->Ubicacion(U);
   D->Estado[odMiniatura] = Miniatura;
+}
+
+// --- Keys over the views -------------------------------------------------------------------
+
+bool TChildWin::EsTeclaVista(QWidget *Foco, int Tecla) const {
+  switch (Tecla) {
+  case Qt::Key_Home:
+  case Qt::Key_End:
+  case Qt::Key_Left:
+  case Qt::Key_Up:
+  case Qt::Key_Right:
+  case Qt::Key_Down: break;
+  default: return false;
+  }
+  return Foco && (Foco == pbPatron || Foco == pbUbi ||
+                  (QRPreview1 && !QRPreview1->isHidden() && (Foco == QRPreview1 || QRPreview1->isAncestorOf(Foco))));
+}
+
+bool TChildWin::TeclaVista(QWidget *Foco, int Tecla) {
+  if (!EsTeclaVista(Foco, Tecla))
+    return false;
+  const bool Atras = Tecla == Qt::Key_Left || Tecla == Qt::Key_Up;
+  const bool Adelante = Tecla == Qt::Key_Right || Tecla == Qt::Key_Down;
+  // With a node selected, the pattern view walks the cut tree in its order:
+  // each node, then its pieces and remnants, the first cut side first.
+  if (Foco == pbPatron && twDravos->currentItem()) {
+    std::vector<QTreeWidgetItem *> Nodos;
+    for (QTreeWidgetItemIterator It(twDravos); *It; ++It)
+      Nodos.push_back(*It);
+    const auto N = static_cast<std::ptrdiff_t>(Nodos.size());
+    const auto Actual = std::find(Nodos.begin(), Nodos.end(), twDravos->currentItem()) - Nodos.begin();
+    const std::ptrdiff_t Destino = Tecla == Qt::Key_Home ? 0
+                                   : Tecla == Qt::Key_End ? N - 1
+                                   : Atras                ? Actual - 1
+                                                          : Actual + 1;
+    if (Destino >= 0 && Destino < N && Destino != Actual) {
+      twDravos->setCurrentItem(Nodos[static_cast<size_t>(Destino)]);
+      twDravos->scrollToItem(Nodos[static_cast<size_t>(Destino)]);
+    }
+    return true;
+  }
+  // Otherwise the sheet's items, each move only where it leads somewhere.
+  if (Tecla == Qt::Key_Home && HayAnterior())
+    Primero();
+  else if (Atras && HayAnterior())
+    Anterior();
+  else if (Adelante && HaySiguiente())
+    Siguiente();
+  else if (Tecla == Qt::Key_End && HaySiguiente())
+    Ultimo();
+  return true;
 }

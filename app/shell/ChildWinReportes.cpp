@@ -1,6 +1,7 @@
 // ChildWinReportes.cpp - the job window's printed reports: the preview in the
 // reports sheet, printing, page set-up and export.
 #include "shell/ChildWin.h"
+#include "shell/Globales.h"
 
 #include "grid/MiGrid.h"
 #include "reports/CustomPaper.h"
@@ -10,6 +11,8 @@
 #include "reports/TableRep.h"
 
 #include "model/Recursos.h"
+#include "model/Rtl.h"
+#include "model/VixExcepciones.h"
 #include "model/Reporte.h"
 #include "model/Salida.h"
 #include "model/VixTypes.h"
@@ -24,7 +27,12 @@
 #include <QPrinterInfo>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
+
+const TCadenaRecurso RSGraficoSoloPDF{"RSGraficoSoloPDF",
+                                     "Un reporte gráfico sólo se exporta como documento PDF (.pdf): %s"};
 
 // Re-entry guard of one operation.
 struct TGuardia {
@@ -51,6 +59,17 @@ void TChildWin::CrearVistaPreliminar() {
   QRPreview1->setObjectName("QRPreview1");
   QRPreview1->hide();
   connect(QRPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *P) { PintarVistaPreliminar(P); });
+  // The user's scrolling changes the page the status text names.
+  connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, [this] {
+    if (MoviendoPagina || !Impreso)
+      return;
+    int32_t P = std::clamp(static_cast<int32_t>(QRPreview1->currentPage()), 0, GetContadorPaginasPreview());
+    if (P == PaginaPreview)
+      return;
+    PaginaPreview = P;
+    if (AlCambiarEstado)
+      AlCambiarEstado();
+  });
   ElegirImpresora = [this](QPrinter &P) {
     QPrintDialog D(&P, this);
     return D.exec() == QDialog::Accepted;
@@ -69,6 +88,11 @@ void TChildWin::PintarVistaPreliminar(QPrinter *Impresora) {
     return;
   // Laid out afresh each time: the job may have changed since.
   Impreso->Preparar();
+  struct TPantalla {
+    TReporteImpreso &R;
+    ~TPantalla() { R.ParaPantalla = false; }
+  } Pantalla{*Impreso};
+  Impreso->ParaPantalla = true;
   Impreso->Pintar(*Impresora);
 }
 
@@ -79,9 +103,12 @@ void TChildWin::VistaPreliminar() {
   pnTituloReportes->setText(QString::fromStdString(RSVistaPreliminar.Texto()));
   MostrarHoja(tbReportes);
   QRPreview1->show();
-  QRPreview1->updatePreview();
-  QRPreview1->setCurrentPage(1);
-  ZoomReporte(1);
+  {
+    TGuardia G(MoviendoPagina);
+    QRPreview1->updatePreview();
+    ZoomReporte(1);
+  }
+  IrAPagina(1);
   QRPreview1->raise();
   QRPreview1->setFocus();
   ActualizarAvisos();
@@ -91,6 +118,7 @@ void TChildWin::CerrarVistaPreliminar() {
   if (!Impreso)
     return;
   Impreso.reset();
+  PaginaPreview = 0;
   QRPreview1->hide();
   dtbReportes->show();
   if (ReporteMostrado) {
@@ -155,6 +183,8 @@ void TChildWin::ConfigurarPagina() {
   auto *Tabla = dynamic_cast<TQRTableRep *>(Impreso.get());
   TImpresora I = Tabla ? Tabla->GetReporte()->GetImpresora() : Documento.GetSalida()->GetImpresora();
   GetPagina(Elegida, I);
+  // The paper goes on to the jobs and reports made from now on.
+  ElegirPapel(I.PaperSize, I.PaperLength, I.PaperWidth);
   if (Tabla)
     Tabla->GetReporte()->SetImpresora(I);
   else
@@ -170,6 +200,9 @@ bool TChildWin::ExportarReporte(const std::string &Archivo) {
     Impreso->ExportarPDF(Archivo);
     return true;
   }
+  // Pictures have no text or table form: any other name would write nothing.
+  if (GetEsReporteGrafico())
+    throw EVix(Rtl::Fmt(RSGraficoSoloPDF.Texto(), Archivo));
   auto *Tabla = dynamic_cast<TQRTableRep *>(Impreso.get());
   TFormatoTabla Formato;
   if (!Tabla || !FormatoTablaDe(Archivo, Formato))
@@ -187,6 +220,37 @@ void TChildWin::ZoomReporte(int Modo) {
   default: QRPreview1->fitToWidth(); break;
   }
 }
+
+// --- Pages of the preview ---------------------------------------------------------------------
+
+int32_t TChildWin::GetContadorPaginasPreview() const {
+  return Impreso ? static_cast<int32_t>(QRPreview1->pageCount()) : 0;
+}
+
+int32_t TChildWin::GetPaginaPreview() const { return Impreso ? PaginaPreview : 0; }
+
+void TChildWin::IrAPagina(int32_t Pagina) {
+  const int32_t N = GetContadorPaginasPreview();
+  if (N > 0) {
+    Pagina = std::clamp(Pagina, 1, N);
+    // The widget may settle on another page while it scrolls (the one most
+    // visible); the page asked for is the one shown and counted.
+    TGuardia G(MoviendoPagina);
+    QRPreview1->setCurrentPage(Pagina);
+    PaginaPreview = Pagina;
+  } else {
+    PaginaPreview = 0;
+  }
+  if (AlCambiarEstado)
+    AlCambiarEstado();
+}
+
+void TChildWin::PrimeraPagina() { IrAPagina(1); }
+void TChildWin::PaginaAnterior() { IrAPagina(GetPaginaPreview() - 1); }
+void TChildWin::PaginaSiguiente() { IrAPagina(GetPaginaPreview() + 1); }
+void TChildWin::UltimaPagina() { IrAPagina(GetContadorPaginasPreview()); }
+bool TChildWin::HayPaginaAnterior() const { return GetPaginaPreview() > 1; }
+bool TChildWin::HayPaginaSiguiente() const { return GetPaginaPreview() < GetContadorPaginasPreview(); }
 
 TFrmEditorRep &TChildWin::Editor() {
   if (!EditorReportes) {

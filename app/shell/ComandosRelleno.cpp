@@ -13,40 +13,11 @@
 #include "model/Patron.h"
 #include "model/Vixorio.h"
 
-#include <utility>
-
-namespace {
-
-// Filling reports one progress per stage of the nesting engine, and the
-// status bar forgets a cancel permission when a progress ends: while the
-// command runs, every stage may be cancelled.
-class TCancelableMientras {
-public:
-  TCancelableMientras(TAplDravo &A, TMiStatusBar &Barra) : Apl(A), Anterior(A.MostrarProgreso) {
-    Apl.MostrarProgreso = [this, &Barra](char Estado, int32_t Cuenta, const std::string &Msg, bool Cancelar) {
-      if (Estado == 'I')
-        Barra.PermitirCancelar();
-      if (Anterior)
-        Anterior(Estado, Cuenta, Msg, Cancelar);
-    };
-  }
-  ~TCancelableMientras() { Apl.MostrarProgreso = std::move(Anterior); }
-  TCancelableMientras(const TCancelableMientras &) = delete;
-  TCancelableMientras &operator=(const TCancelableMientras &) = delete;
-
-private:
-  TAplDravo &Apl;
-  TEventoProgreso Anterior;
-};
-
-} // namespace
-
 void TMainForm::CrearAccionesRelleno() {
   const auto Libre = [this] { return Actual && !Actual->Vix().Tiene(eOptimizando | eCalculando); };
   const auto ConFormas = [this] { return Actual->Vix().GetFormas()->Contador() > 0; };
 
   QAction *Nodo = Accion("AARellenar");
-  Pendientes.erase(Nodo);
   connect(Nodo, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual || !Actual->Cuerpo()->PuedeComando(TChildWin::cdLimpiar))
@@ -60,7 +31,6 @@ void TMainForm::CrearAccionesRelleno() {
   };
 
   QAction *Patrones = Accion("ASRellenar");
-  Pendientes.erase(Patrones);
   connect(Patrones, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual)

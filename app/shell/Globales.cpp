@@ -1,7 +1,10 @@
 // Globales.cpp - reading and writing the program's settings.
 #include "shell/Globales.h"
 
+#include "reports/PaginaRep.h"
+
 #include "model/Cadenas.h"
+#include "model/Salida.h"
 #include "model/VixTypes.h"
 #include "script/Teskal.h"
 
@@ -20,6 +23,8 @@ const QString SubclaveVix = QStringLiteral("Launch Files");
 const QString SubclaveTeskal = QStringLiteral("Teskal Files");
 const QString SubclaveRep = QStringLiteral("Report Files");
 const QString SubclaveCampos = QStringLiteral("Fields");
+// The chosen paper: "number;length;width" (millimetres).
+const QString ClavePapel = QStringLiteral("Paper");
 // Machine-wide key of the installed interface language.
 const char *ClaveInstalacion = "\\Software\\Tarvelo\\Dravo 7\\7.2.8";
 
@@ -86,6 +91,34 @@ void LeerEntorno(TGlobales &G, QSettings &S) {
   for (auto *L : {&G.RecientesVix, &G.RecientesTeskal, &G.RecientesRep})
     if (L->size() > MaxRecientes)
       L->resize(MaxRecientes);
+  // A stored paper that does not read is no paper: the locale's stands.
+  G.Papel = 0;
+  G.PapelLargo = G.PapelAncho = 0;
+  const QStringList Papel = S.value(ClavePapel).toString().split(';');
+  bool Bien = Papel.size() == 3;
+  const int Codigo = Bien ? Papel[0].toInt(&Bien) : 0;
+  const double Largo = Bien ? Papel[1].toDouble(&Bien) : 0;
+  const double Ancho = Bien ? Papel[2].toDouble(&Bien) : 0;
+  if (Bien && Codigo > 0 && Codigo < 1000 && (Codigo < 69 || (Largo > 0 && Ancho > 0 && Largo < 1e5 && Ancho < 1e5))) {
+    G.Papel = Codigo;
+    G.PapelLargo = Largo;
+    G.PapelAncho = Ancho;
+  }
+}
+
+void AplicarPapel(const TGlobales &G) {
+  if (G.Papel > 0)
+    TSalida::SetPapelDef(G.Papel, G.PapelLargo, G.PapelAncho);
+  else
+    TSalida::SetPapelDef(PapelDelSistema(), 0, 0);
+}
+
+void ElegirPapel(int32_t Codigo, double Largo, double Ancho) {
+  TGlobales &G = Globales();
+  G.Papel = Codigo;
+  G.PapelLargo = Largo;
+  G.PapelAncho = Ancho;
+  AplicarPapel(G);
 }
 
 void GuardarEntorno(const TGlobales &G, QSettings &S) {
@@ -95,6 +128,10 @@ void GuardarEntorno(const TGlobales &G, QSettings &S) {
   GuardarListaArchivos(S, SubclaveVix, G.RecientesVix);
   GuardarListaArchivos(S, SubclaveTeskal, G.RecientesTeskal);
   GuardarListaArchivos(S, SubclaveRep, G.RecientesRep);
+  if (G.Papel > 0)
+    S.setValue(ClavePapel, QString("%1;%2;%3").arg(G.Papel).arg(G.PapelLargo).arg(G.PapelAncho));
+  else
+    S.remove(ClavePapel);
   GuardarMascaras(G.Mascaras, S);
   S.sync();
 }
@@ -153,6 +190,7 @@ void IniciarGlobales() {
   G.Mascaras = TFieldSpace();
   QSettings S(RutaAjustes(), QSettings::IniFormat);
   LeerEntorno(G, S);
+  AplicarPapel(G);
   TTeskal::FIdioma = G.Entorno.GetIdioma() ? ipIng : ipEsp;
   LeerTodasLasMascaras(G.Mascaras, S);
   if (!G.Mascaras.Buscar(0))

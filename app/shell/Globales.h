@@ -24,6 +24,11 @@ struct TGlobales {
   TEntorno::TContexto Contexto;
   TListaArchivos RecientesVix, RecientesTeskal, RecientesRep;
   TFieldSpace Mascaras;
+  // The paper last chosen in a page set-up, which new jobs and reports take:
+  // a printer's paper number (0: none chosen, the system's locale decides)
+  // and, for a custom one, its millimetres.
+  int32_t Papel = 0;
+  double PapelLargo = 0, PapelAncho = 0;
 };
 
 TGlobales &Globales();
@@ -38,6 +43,10 @@ void IniciarGlobales();
 void FinalizarGlobales();
 
 void LeerEntorno(TGlobales &G, QSettings &S);
+// The paper of the settings, or the system's, as the default of new jobs and reports.
+void AplicarPapel(const TGlobales &G);
+// A page set-up chose this paper: the settings keep it and new jobs and reports take it.
+void ElegirPapel(int32_t Codigo, double Largo, double Ancho);
 void GuardarEntorno(const TGlobales &G, QSettings &S);
 void LeerListaArchivos(QSettings &S, const QString &Subclave, TListaArchivos &Lista);
 void GuardarListaArchivos(QSettings &S, const QString &Subclave, const TListaArchivos &Lista);

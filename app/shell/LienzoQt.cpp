@@ -6,6 +6,9 @@
 #include <QPolygon>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 Qt::PenStyle EstiloQt(TEstiloPluma E) {
@@ -62,7 +65,14 @@ void TLienzoQt::AplicarModo() {
 
 void TLienzoQt::SetPluma(const TPluma &Pluma) {
   QPen Pen(Color(Pluma.Color));
-  Pen.setWidth(Pluma.Ancho);
+  // Width 0 is one pixel of the device: on paper, one pixel of the drawing.
+  Pen.setWidth(PixelesPorPunto > 0 ? std::max(1, Pluma.Ancho) : Pluma.Ancho);
+  if (UnidadesPixel > 0) {
+    // Pixels of the screen, not of the drawing: a preview zoomed out neither
+    // fades nor drops them.
+    Pen.setCosmetic(true);
+    Pen.setWidth(std::max(1, static_cast<int>(std::lround(Pluma.Ancho / UnidadesPixel))));
+  }
   Pen.setStyle(EstiloQt(Pluma.Estilo));
   P.setPen(Pen);
   Modo = Pluma.Modo;
@@ -73,7 +83,10 @@ void TLienzoQt::SetBrocha(const TBrocha &Brocha) { P.setBrush(QBrush(Color(Broch
 
 void TLienzoQt::SetFuente(const TFuente &Fuente) {
   QFont F(QString::fromStdString(Fuente.Nombre));
-  F.setPointSize(std::max(1, Fuente.Tamano));
+  if (PixelesPorPunto > 0)
+    F.setPixelSize(std::max(1, static_cast<int>(std::lround(Fuente.Tamano * PixelesPorPunto))));
+  else
+    F.setPointSize(std::max(1, Fuente.Tamano));
   F.setBold(Fuente.Estilo.test(fsBold));
   F.setItalic(Fuente.Estilo.test(fsItalic));
   F.setUnderline(Fuente.Estilo.test(fsUnderline));

@@ -34,6 +34,17 @@ public:
     HaloColor = Color(C);
   }
 
+  // For drawings recorded for paper at a scale of their own: fonts sized in
+  // pixels, Valor to the point (0, the default: the device's own points),
+  // and no line thinner than one pixel, so that the drawing keeps its sizes
+  // on whatever device plays it back.
+  void SetPixelesPorPunto(double Valor) { PixelesPorPunto = Valor; }
+  // For a drawing shown at a zoom not known while it is drawn (a print
+  // preview): every line is drawn at least one pixel of the screen wide,
+  // Unidades of the drawing to a pixel at full size (0, the default: lines
+  // keep the drawing's own widths and thin out with the zoom).
+  void SetLineasPantalla(double Unidades) { UnidadesPixel = Unidades; }
+
   // 0x00BBGGRR of the engine as a QColor.
   static QColor Color(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
 
@@ -46,4 +57,6 @@ private:
   QColor TextoColor;
   bool ConHalo = false;
   QColor HaloColor;
+  double PixelesPorPunto = 0;
+  double UnidadesPixel = 0;
 };

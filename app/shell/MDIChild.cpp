@@ -3,6 +3,8 @@
 
 #include "shell/ChildWin.h"
 
+#include "grid/Inspector.h"
+
 #include "shell/DLGFiltro.h"
 #include "shell/DlgRepeticion.h"
 #include "shell/FrmCalc.h"
@@ -106,8 +108,10 @@ void TMDIChild::EnlazarEventos() {
   };
   Hojas->PedirProfundidad = [this](int &Bits) {
     // "Profundidad del color": the five depths, 256 colours first chosen.
+    // Qt writes no 16-bit bitmaps: that depth says what it gets.
     const QStringList Nombres{tr("Monocromático"), tr("Paleta de 16 colores"), tr("Paleta de 256 colores"),
-                              tr("Color verdadero de 16 bits"), tr("Color verdadero de 24 bits")};
+                              tr("Color verdadero de 16 bits (se guarda en 24 bits)"),
+                              tr("Color verdadero de 24 bits")};
     bool Ok = false;
     QString E = QInputDialog::getItem(this, tr("Profundidad del color"), tr("Profundidad del color"), Nombres, 2,
                                       false, &Ok);
@@ -158,8 +162,13 @@ QString TMDIChild::TextoEstado() const { return QString::fromStdString(Hojas->Te
 void TMDIChild::Refrescar() {
   QString Nombre = QString::fromStdString(Documento->GetNombre());
   setWindowTitle(Nombre + "[*]");
+  // The job inspector names the job as the title does, after an open or a save too.
+  if (Hojas->InsVix->Descripcion(1) != Documento->GetNombre())
+    Hojas->InsVix->SetObjeto(1, nullptr, "TVix");
   setWindowModified(!Documento->Tiene(eGuardado));
   lbNombre->setText(Nombre + "\n" + TextoEstado());
+  if (Principal->VentanaActual() == this)
+    Principal->ActualizarTitulo();
   Principal->PedirEstado();
 }
 

@@ -6,6 +6,8 @@
 #include "shell/Guardia.h"
 #include "shell/MDIChild.h"
 
+#include "reports/ReporteImpreso.h"
+
 #include "geometry/Dibujo.h"
 #include "model/AplDravo.h"
 #include "model/Patron.h"
@@ -58,14 +60,21 @@ bool TMainForm::ExportarQuickRep(TMDIChild *Ventana, const QString &Archivo) {
   return Ventana->Cuerpo()->ExportarReporte(Archivo.toStdString());
 }
 
+QString TMainForm::FiltrosExportarReporte(bool Grafico) {
+  // Pictures go to PDF only; a table report has every export form.
+  if (Grafico)
+    return tr("Documento PDF (*.pdf)");
+  return tr("Hoja de cálculo de Excel (*.xls);;Página Web (*.html);;"
+            "Documento XML (*.xml);;Documento PDF (*.pdf);;Archivo CSV (*.csv);;"
+            "Archivo de Texto (*.txt)");
+}
+
 void TMainForm::CrearAccionesReporte() {
   if (!ElegirReporteExportar)
     ElegirReporteExportar = [this](const QString &Propuesto) {
-      return QFileDialog::getSaveFileName(this, tr("Exportar Reporte"), Propuesto + ".txt",
-                                          tr("Hoja de cálculo de Excel (*.xls);;Página Web (*.html);;"
-                                             "Documento XML (*.xml);;Documento PDF (*.pdf);;Archivo CSV (*.csv);;"
-                                             "Archivo de Texto (*.txt)"),
-                                          nullptr);
+      const bool Grafico = Actual && Actual->Cuerpo()->GetEsReporteGrafico();
+      return QFileDialog::getSaveFileName(this, tr("Exportar Reporte"), Propuesto + (Grafico ? ".pdf" : ".txt"),
+                                          FiltrosExportarReporte(Grafico), nullptr);
     };
   auto HayMostrado = [this] { return Mostrado(Actual); };
   auto Comando = [this](QAction *A, std::function<void(TChildWin &)> Hacer) {
@@ -122,7 +131,9 @@ void TMainForm::CrearAccionesReporte() {
         return;
       TChildWin *W = Actual->Cuerpo();
       TReporte *R = W->ReporteActual();
-      const QString Propuesto = !W->GetEsReporteGrafico() && R ? QString::fromStdString(R->GetTitulo()) : QString();
+      const QString Propuesto = W->GetEsReporteGrafico() ? W->GetReporteMostrado()->GetTitulo()
+                                : R                       ? QString::fromStdString(R->GetTitulo())
+                                                          : QString();
       const QString Archivo = ElegirReporteExportar(Propuesto);
       if (!Archivo.isEmpty())
         ExportarQuickRep(Actual, Archivo);

@@ -1,7 +1,7 @@
 // MiStatusBar.cpp - hints, the inverted-text progress and the cancel key.
 #include "shell/MiStatusBar.h"
 
-#include "model/VixTypes.h"
+#include "model/Recursos.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +10,11 @@
 
 #include <cmath>
 
-EProgresoCancelado::EProgresoCancelado() : EVix(RSCanceladoUsuario.Texto()) {}
+namespace {
+const TCadenaRecurso RSProgresoCancelado{"RSProgresoCancelado", "Cancelado usuario"};
+}
+
+EProgresoCancelado::EProgresoCancelado() : EVix(RSProgresoCancelado.Texto()) {}
 
 namespace {
 int ProgresosEnCurso = 0;

@@ -6,10 +6,13 @@
 // so the exception unwinds the work that reported the progress.
 #pragma once
 
+#include "model/AplDravo.h"
 #include "model/VixExcepciones.h"
 
 #include <QPixmap>
 #include <QStatusBar>
+
+#include <utility>
 
 class QLabel;
 
@@ -76,4 +79,27 @@ private:
   bool Cancelable = false, CancelarPermitido = false, Progresando = false;
   bool Descartando = false, TeclaPulsada = false, HintMostrado = false;
   QString TextoAntesDelHint;
+};
+
+// While it lives, every progress that the application object starts may be
+// cancelled by a key on the status bar, even when its starter does not ask
+// for it: long work that reports one progress per stage of the nesting
+// engine (filling, a move in the placement editor), each stage cancellable.
+class TCancelableMientras {
+public:
+  TCancelableMientras(TAplDravo &A, TMiStatusBar &Barra) : Apl(A), Anterior(A.MostrarProgreso) {
+    Apl.MostrarProgreso = [this, &Barra](char Estado, int32_t Cuenta, const std::string &Msg, bool Cancelar) {
+      if (Estado == 'I')
+        Barra.PermitirCancelar();
+      if (Anterior)
+        Anterior(Estado, Cuenta, Msg, Cancelar);
+    };
+  }
+  ~TCancelableMientras() { Apl.MostrarProgreso = std::move(Anterior); }
+  TCancelableMientras(const TCancelableMientras &) = delete;
+  TCancelableMientras &operator=(const TCancelableMientras &) = delete;
+
+private:
+  TAplDravo &Apl;
+  TEventoProgreso Anterior;
 };

@@ -1,14 +1,15 @@
 // NestBench.cpp - dravo-nest-bench: the nesting engine on the ESICUP 2D
 // irregular strip-packing sets.
 //
-// Every instance becomes one placement run: one area of the strip's width
-// and a length that holds every piece side by side, the pieces as puzzle
+// Every instance is nested onto its strip as a user would: the shortest
+// length that takes every piece (Tira.h), and beside it one placement run
+// over a length that holds every piece side by side. The pieces are puzzle
 // figures with their quantities and allowed turns, the puzzle phase over
 // the whole area. Each result is checked independently of the search, for
 // every two placed shapes whose rectangles meet: the kernel's union of the
-// two must have the sum of their areas, and no edge of one may cross an
-// edge of the other nor a vertex lie inside it (exact integer tests); every
-// shape must lie inside the area.
+// two must have the sum of their areas, and the outlines must not overlap
+// by an exact test that shares nothing with the kernel
+// (SolapeIndependiente.h); every shape must lie inside the area.
 //
 // With --repeat each piece is instead repeated alone over a square of the
 // strip's width by the incremental repetition (oblique lattices too, unless
@@ -17,6 +18,8 @@
 #include "nesting/BaseHods.h"
 #include "nesting/DescriptorUbi.h"
 #include "nesting/Excepciones.h"
+#include "SolapeIndependiente.h"
+#include "Tira.h"
 
 #include <algorithm>
 #include <chrono>
@@ -160,12 +163,18 @@ int32_t Paso(const std::set<int32_t> &Angulos) {
 }
 
 struct TOpciones {
-  // Grown outlines and points on slanted edges are rounded to the grid:
-  // below three units of kerf, shapes may come within a unit of each other.
-  int32_t Sangria = 3;
+  // Every position passes an exact overlap check: shapes may touch.
+  int32_t Sangria = 0;
+  // The shortest strip that takes every piece, and the one run over a
+  // length that holds every piece side by side.
+  bool Tira = true;
+  bool Libre = true;
   int32_t Hilos = 2;
   double Escala = 0; // 0: chosen per instance
   bool Detalle = false;
+  // Every placement of every result to the error stream, so that two builds
+  // can be compared placement by placement.
+  bool Posiciones = false;
   // Each piece alone repeated over a square of the strip's width, by the
   // incremental strategy (axis matrices only with SoloEjes).
   bool Repetir = false;
@@ -184,62 +193,28 @@ THodografo Colocada(const TFigura &F, const TUbicacion &U) {
   return H;
 }
 
-// A second check that shares nothing with the kernel: two outlines overlap
-// when an edge of one crosses an edge of the other properly, or a vertex of
-// one lies strictly inside the other (winding number, exact on integers).
-__int128 Cruz(TCoordenada O, TCoordenada A, TCoordenada B) {
-  return (__int128(A.X) - O.X) * (__int128(B.Y) - O.Y) - (__int128(A.Y) - O.Y) * (__int128(B.X) - O.X);
-}
-
-bool CrucePropio(TCoordenada A, TCoordenada B, TCoordenada C, TCoordenada D) {
-  const __int128 D1 = Cruz(C, D, A), D2 = Cruz(C, D, B), D3 = Cruz(A, B, C), D4 = Cruz(A, B, D);
-  return D1 != 0 && D2 != 0 && D3 != 0 && D4 != 0 && (D1 > 0) != (D2 > 0) && (D3 > 0) != (D4 > 0);
-}
-
-int32_t Vueltas(const THodografo &H, TCoordenada P) {
-  int32_t W = 0;
-  for (const TContorno &C : H.Contornos)
-    for (size_t K = 0; K + 1 < C.Puntos.size(); ++K) {
-      const TCoordenada A = C.Puntos[K], B = C.Puntos[K + 1];
-      const __int128 X = Cruz(A, B, P);
-      if (X == 0 && std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
-          P.Y <= std::max(A.Y, B.Y))
-        return 0; // on the outline: touching
-      if (A.Y <= P.Y) {
-        if (B.Y > P.Y && X > 0) ++W;
-      } else if (B.Y <= P.Y && X < 0) {
-        --W;
-      }
-    }
-  return W;
-}
-
-bool SeCruzan(const THodografo &A, const THodografo &B) {
-  for (const TContorno &CA : A.Contornos)
-    for (const TContorno &CB : B.Contornos)
-      for (size_t I = 0; I + 1 < CA.Puntos.size(); ++I)
-        for (size_t J = 0; J + 1 < CB.Puntos.size(); ++J)
-          if (CrucePropio(CA.Puntos[I], CA.Puntos[I + 1], CB.Puntos[J], CB.Puntos[J + 1])) return true;
-  for (const TContorno &C : B.Contornos)
-    for (const TCoordenada &P : C.Puntos)
-      if (Vueltas(A, P) != 0) return true;
-  for (const TContorno &C : A.Contornos)
-    for (const TCoordenada &P : C.Puntos)
-      if (Vueltas(B, P) != 0) return true;
-  return false;
-}
+struct TTotalesModo {
+  int64_t Colocadas = 0, Pedidas = 0, Solapes = 0;
+  double Segundos = 0, Aprovechamiento = 0;
+  int32_t Instancias = 0;
+};
 
 struct TTotales {
   int64_t Colocadas = 0, Pedidas = 0, Solapes = 0;
   double Segundos = 0;
+  std::map<std::string, TTotalesModo> Modos;
 };
 
 // The independent check of one result, on the figures as they were read:
 // the overlapping pairs and the shapes outside the area.
 int64_t Comprobar(const AFigura &Originales, const TDescriptorUbi &D, bool Detalle, size_t &Colocadas,
-                  int64_t &AreaColocada) {
+                  int64_t &AreaColocada, bool Posiciones = false) {
   AUbicacion Sueltas, Copia = D.Ubis;
   DesglosarMatrices(Copia, Sueltas);
+  if (Posiciones)
+    for (const TUbicacion &U : Sueltas)
+      std::fprintf(stderr, "at fig %d x %d y %d rot %d refl %d\n", U.Figura, U.Pos.X, U.Pos.Y, U.Rotacion,
+                   U.Reflexion);
   std::vector<THodografo> Formas;
   std::vector<TRectangulo> Rects;
   int64_t Solapes = 0;
@@ -266,7 +241,7 @@ int64_t Comprobar(const AFigura &Originales, const TDescriptorUbi &D, bool Detal
       UnirContornos(Ambos, Union, false);
       const int64_t Falta =
           AreaContornos(Formas[A].Contornos) + AreaContornos(Formas[B].Contornos) - AreaContornos(Union);
-      const bool Cruzan = SeCruzan(Formas[A], Formas[B]);
+      const bool Cruzan = SolapeIndependiente::Solapan(Formas[A].Contornos, Formas[B].Contornos);
       if (Falta > 0 || Cruzan) {
         ++Solapes;
         if (Detalle)
@@ -304,7 +279,7 @@ void RepetirPiezas(const TInstancia &I, const AFigura &Originales, double Escala
     EliminarHods(Figs);
     size_t N = 0;
     int64_t A = 0;
-    Solapes += Comprobar(Originales, D, O.Detalle, N, A);
+    Solapes += Comprobar(Originales, D, O.Detalle, N, A, O.Posiciones);
     Colocadas += N;
     AreaColocada += A;
   }
@@ -375,40 +350,46 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   const AFigura Originales = Figs;
   Procesadores = O.Hilos;
   if (O.Repetir) return RepetirPiezas(I, Originales, Escala, O, Totales);
-  TDescriptorUbi D;
-  D.Create();
-  D.Fases = fsPuzle | fsOrdenarFormas;
-  D.Puzle = crUnionMin;
-  D.EncajeParejas = 50;
-  D.RotPuzle = 90;
-  D.AnchoArea = int32_t(std::llround(I.Ancho * Escala));
-  D.LargoArea = int32_t(std::min<double>(MaxInternalDim, std::ceil(std::max(Largo, I.Largo) * Escala) + 10));
-  const auto Inicio = std::chrono::steady_clock::now();
-  std::string Fallo;
-  try {
-    CalcularUbi(Figs, D, nullptr);
-  } catch (const EUbica &E) {
-    Fallo = E.what();
-  }
-  const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
-  EliminarHods(Figs);
-
-  size_t Colocadas = 0;
-  int64_t AreaColocada = 0;
-  const int64_t Solapes = Comprobar(Originales, D, O.Detalle, Colocadas, AreaColocada);
-  const double LargoUsado = double(D.RectTotal.Largo()) / Escala;
-  const double Aprov = LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(D.RectTotal.Largo()) * D.AnchoArea) : 0;
+  TDescriptorUbi D = Tira::Modelo(int32_t(std::llround(I.Ancho * Escala)));
+  const int32_t LargoLibre =
+      int32_t(std::min<double>(MaxInternalDim, std::ceil(std::max(Largo, I.Largo) * Escala) + 10));
   std::string Nombre = I.Nombre;
   std::replace(Nombre.begin(), Nombre.end(), ' ', '_');
-  std::printf("instance=%s placed=%zu asked=%lld length=%.3f utilisation=%.2f overlaps=%lld seconds=%.2f\n",
-              Nombre.c_str(), Colocadas, (long long)Pedidas, LargoUsado, Aprov, (long long)Solapes, Segundos);
-  if (!Fallo.empty()) std::fprintf(stderr, "%s: %s\n", Nombre.c_str(), Fallo.c_str());
-  std::fflush(stdout);
+  const auto Informar = [&](const char *Modo, const Tira::TCorrida &C, int32_t Corridas, double Segundos) {
+    size_t Colocadas = 0;
+    int64_t AreaColocada = 0;
+    const int64_t Solapes = Comprobar(Originales, C.Desc, O.Detalle, Colocadas, AreaColocada, O.Posiciones);
+    const double LargoUsado = double(C.Desc.RectTotal.Largo()) / Escala;
+    const double Aprov =
+        LargoUsado > 0 ? 100.0 * double(AreaColocada) / (double(C.Desc.RectTotal.Largo()) * C.Desc.AnchoArea) : 0;
+    std::printf("instance=%s mode=%s placed=%zu asked=%lld length=%.3f utilisation=%.2f overlaps=%lld runs=%d "
+                "seconds=%.2f\n",
+                Nombre.c_str(), Modo, Colocadas, (long long)Pedidas, LargoUsado, Aprov, (long long)Solapes, Corridas,
+                Segundos);
+    if (!C.Fallo.empty()) std::fprintf(stderr, "%s %s: %s\n", Nombre.c_str(), Modo, C.Fallo.c_str());
+    std::fflush(stdout);
+    TTotalesModo &T = Totales.Modos[Modo];
+    T.Colocadas += int64_t(Colocadas);
+    T.Pedidas += Pedidas;
+    T.Solapes += Solapes;
+    T.Segundos += Segundos;
+    T.Aprovechamiento += Aprov;
+    ++T.Instancias;
+  };
+  if (O.Tira) {
+    const auto Inicio = std::chrono::steady_clock::now();
+    const Tira::TResultado R = Tira::TiraMinima(Figs, D, LargoLibre);
+    Informar("strip", R.Corrida, R.Corridas,
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count());
+  }
+  if (O.Libre) {
+    D.LargoArea = LargoLibre;
+    const auto Inicio = std::chrono::steady_clock::now();
+    const Tira::TCorrida C = Tira::Correr(Figs, D);
+    Informar("unbounded", C, 1, std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count());
+  }
+  EliminarHods(Figs);
   (void)AreaPiezas;
-  Totales.Colocadas += int64_t(Colocadas);
-  Totales.Pedidas += Pedidas;
-  Totales.Solapes += Solapes;
-  Totales.Segundos += Segundos;
 }
 
 } // namespace
@@ -423,7 +404,13 @@ int main(int argc, char **argv) {
       O.Escala = std::atof(argv[++K]);
     else if (std::strcmp(argv[K], "--detail") == 0)
       O.Detalle = true;
-    else if (std::strcmp(argv[K], "--repeat") == 0)
+    else if (std::strcmp(argv[K], "--positions") == 0)
+      O.Posiciones = true;
+    else if (std::strcmp(argv[K], "--mode") == 0 && K + 1 < argc) {
+      const std::string M = argv[++K];
+      O.Tira = M == "strip" || M == "both";
+      O.Libre = M == "unbounded" || M == "both";
+    } else if (std::strcmp(argv[K], "--repeat") == 0)
       O.Repetir = true;
     else if (std::strcmp(argv[K], "--axis-only") == 0)
       O.SoloEjes = true;
@@ -433,12 +420,21 @@ int main(int argc, char **argv) {
       Archivos.push_back(argv[K]);
   }
   if (Archivos.empty()) {
-    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--detail] [--repeat [--axis-only]] ARCHIVO...\n");
+    std::fprintf(stderr, "uso: dravo-nest-bench [--kerf N] [--threads N] [--scale S] [--mode strip|unbounded|both] "
+                         "[--detail] [--positions] [--repeat [--axis-only]] ARCHIVO...\n");
     return 2;
   }
   TTotales T;
   for (const std::string &A : Archivos) Correr(A, O, T);
-  std::fprintf(stderr, "total placed=%lld asked=%lld overlaps=%lld seconds=%.2f\n", (long long)T.Colocadas,
-               (long long)T.Pedidas, (long long)T.Solapes, T.Segundos);
-  return T.Solapes == 0 ? 0 : 1;
+  int64_t Solapes = T.Solapes;
+  for (const auto &[Modo, M] : T.Modos) {
+    std::fprintf(stderr, "total mode=%s placed=%lld asked=%lld overlaps=%lld mean_utilisation=%.2f seconds=%.2f\n",
+                 Modo.c_str(), (long long)M.Colocadas, (long long)M.Pedidas, (long long)M.Solapes,
+                 M.Instancias > 0 ? M.Aprovechamiento / M.Instancias : 0.0, M.Segundos);
+    Solapes += M.Solapes;
+  }
+  if (T.Modos.empty())
+    std::fprintf(stderr, "total placed=%lld asked=%lld overlaps=%lld seconds=%.2f\n", (long long)T.Colocadas,
+                 (long long)T.Pedidas, (long long)T.Solapes, T.Segundos);
+  return Solapes == 0 ? 0 : 1;
 }

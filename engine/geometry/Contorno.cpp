@@ -54,6 +54,10 @@ TContorno::TContorno(const TContorno &Source)
 }
 
 TContorno::~TContorno() {
+  // A queued collection outlives the contour until the batch ends: it must
+  // not point back at it.
+  Refs->SetOwner(nullptr);
+  Segmentos->SetOwner(nullptr);
   DeleteAndNil(Refs);
   DeleteAndNil(Segmentos);
 }

@@ -14,6 +14,7 @@
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
+#include "script/TeskalClientes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -541,15 +542,13 @@ void TDibujo::Ubicacion(TUbi *Ubi) {
     return;
   Ubi->Dibujar(*this, ORIGEN, NOTRANSFORM);
   PintarRegiones = false;
-  TPluma Pl = Pluma;
-  Pl.Ancho = 2;
-  Pl.Color = GetColor(clDravo);
-  SetPluma(Pl);
+  // A solid copy pen of its own: the last pole may have left a dotted pen
+  // (a selected pole in the editor) or a clear one.
+  SetPluma({GetColor(clDravo), 2, epSolido, mpCopiar});
   SetBrocha({Brocha.Color, ebNinguno});
   const TRRect A = Ubi->GetRectArea();
   Rectangulo(A.X1, A.Y1, A.X2, A.Y2);
-  Pl.Ancho = 0;
-  SetPluma(Pl);
+  SetPluma({GetColor(clDravo), 0, epSolido, mpCopiar});
 }
 
 void TDibujo::DravoPieza(TPieza *P, double X, double Y, bool Rotada) {
@@ -653,6 +652,7 @@ void TDibujo::Patron(TPatron *P) {
       D.PintarRegiones = false;
     }
   } Fin{*this};
+  ErroresEtiquetas.clear();
   if (!P)
     return;
   TUsoVix Uso(P->GetVix());
@@ -665,7 +665,18 @@ void TDibujo::Patron(TPatron *P) {
     return;
   ObjetoActual = odEtiqueta;
   ArbolEtiquetas = std::make_unique<TArbolEtiquetas>(CanvasClip);
+  // Every label of the drawing, and every label their scripts read, on one budget.
+  TAmbitoPresupuesto Presupuesto(TTeskalCliente::MaxPasosCalculo, TTeskalCliente::MaxBytesCalculo);
   P->RecorrerDD([this](TDravo *N) { return DibujarEti(N); });
+}
+
+void TDibujo::AnotarErrorEtiqueta(const std::string &Formato, const std::string &Mensaje) {
+  if (ErroresEtiquetas.size() >= MaxErroresEtiquetas)
+    return;
+  for (const TErrorEtiqueta &E : ErroresEtiquetas)
+    if (E.Formato == Formato)
+      return;
+  ErroresEtiquetas.push_back({Formato, Mensaje});
 }
 
 void TDibujo::DibujarSP(TDravo *Nodo) {

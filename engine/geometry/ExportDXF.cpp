@@ -90,6 +90,10 @@ TDXFFile::TDXFFile(TVix *Vix, const std::string &FileName) : TDibujo(Vix), Archi
   Poner(Documento, "#FORMATOUNI", Formatos[Tipo]);
   Poner(Documento, "#PRECISIONUNI", Rtl::IntToStr(U ? U->GetPrecisionUM() : 2));
   Poner(Documento, "#MEDIDA", Tipo == uDecimal || Tipo == uFraccionaria ? "1" : "0");
+  // The drawing's own unit, so that CAM programs need not guess it: 4
+  // millimetres, 1 inches, 0 none that the job states.
+  const bool Milimetros = Tipo == uDecimal && U && Texto::MismoTexto(Texto::Recortar(U->GetSimboloUM()), "mm");
+  Poner(Documento, "#UNIDADINS", Tipo != uDecimal ? "1" : Milimetros ? "4" : "0");
   struct TCapaDXF {
     const char *Nombre;
     int32_t Color;

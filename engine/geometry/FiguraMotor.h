@@ -2,10 +2,10 @@
 // record that a shape's nesting figure relies on.
 //
 // The figure keeps the integer contours of every placed copy of a shape,
-// their union and the union grown by the gap, computed on first use. The
-// record of the nesting engine itself (with rotation, reflection, puzzle
-// data and no-fit caches) takes its place; this one offers only what the
-// job model calls, under the same names.
+// their union and the union grown by the gap, computed on first use, and
+// the identity under which the nesting engine caches the no-fit regions of
+// the shape: the records handed to the engine (CrearFigsCalc) carry it, and
+// it lives as long as this geometry (TForma::LimpiarFig drops its regions).
 #pragma once
 
 #include "nesting/Geometria.h"
@@ -14,6 +14,8 @@
 
 class TFiguraMotor {
 public:
+  // The nesting engine's identity of this geometry, new for every figure.
+  int32_t GetId() const { return Id; }
   // Adds a copy of Puntos, tidied. A list whose tidied outline keeps no
   // area (an open chain sent there and back) stays as given and is flagged
   // Lineal. Drops the union and the grown union.
@@ -40,4 +42,5 @@ private:
   MotorUbi::AContorno Contornos, Union, Creci;
   bool ConUnion = false, ConCreci = false;
   int32_t Sangria = 0;
+  int32_t Id = MotorUbi::NuevoIdFigura();
 };

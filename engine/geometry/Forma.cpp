@@ -12,6 +12,7 @@
 #include "model/VixExcepciones.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
+#include "nesting/BaseHods.h"
 #include "nesting/Geometria.h"
 #include "script/TeskalNombres.h"
 
@@ -50,6 +51,8 @@ TForma::TForma(const TForma &Source)
       MulRelleno(Source.MulRelleno), Ubicar(Source.Ubicar), Contornos(std::make_unique<TContornos>(Vix, this)) {}
 
 TForma::~TForma() {
+  // A queued collection outlives the shape until the batch ends.
+  Contornos->SetOwner(nullptr);
   DeleteAndNil(Contornos);
   LimpiarFig();
 }
@@ -58,7 +61,7 @@ void TForma::Asignar(const TObjeto &Source) {
   TItemTopol::Asignar(Source);
   const auto &F = static_cast<const TForma &>(Source);
   const int32_t SerieFuente = F.Serie;
-  Fig.reset();
+  LimpiarFig();
   Contornos->Limpiar();
   // Every reference comes along: a shape copy places every copy the source does.
   for (int32_t I = 1; I <= F.Contornos->Contador(); ++I) {
@@ -71,7 +74,7 @@ void TForma::Asignar(const TObjeto &Source) {
   Contornos->SetIDActual(F.Contornos->GetIDActual());
   // Same geometry, same stamp.
   Serie = SerieFuente;
-  Fig.reset();
+  LimpiarFig();
 }
 
 // --- Figure -----------------------------------------------------------------------------------
@@ -88,9 +91,17 @@ TFigura *TForma::GetFig() {
   return Fig.get();
 }
 
+void TForma::ComprobarFigura() {
+  auto Nueva = std::make_unique<TFigura>(this, true);
+  LimpiarFig();
+  Fig = std::move(Nueva);
+}
+
 void TForma::LimpiarFig() {
-  // The nesting engine keeps no no-fit regions of its own figures yet, so
-  // there is nothing to drop there before the figure goes.
+  // The no-fit regions cached under the figure's identity describe geometry
+  // that is gone: they leave the engine's shared base with the figure.
+  if (Fig)
+    MotorUbi::EliminarHods(Fig->GetMotor().GetId());
   Fig.reset();
 }
 

@@ -37,6 +37,10 @@ public:
   // Built on first use; a failed build is shown to the user and leaves an
   // empty figure (the shape is then inactive).
   TFigura *GetFig();
+  // Builds the figure now and lets a coordinate beyond the internal grid
+  // raise (EOverflowDim, naming the limit) instead of leaving it empty: for
+  // the callers that can still refuse the change that caused it.
+  void ComprobarFigura();
   void LimpiarFig();
   // Only the gap (Crecida) or the display option changed.
   virtual void ActualizarFig(bool Crecida);

@@ -1,6 +1,7 @@
 // ItemGeom.cpp - cached rectangles, change reports, areas and lengths.
 #include "geometry/ItemGeom.h"
 
+#include "model/Totales.h"
 #include "model/Unidades.h"
 #include "model/VixExcepciones.h"
 #include "model/VixUtils.h"
@@ -53,6 +54,18 @@ void TItemGeom::Trasladar(const TRPoint &) { RaiseAccionInvalida(ClassName()); }
 void TItemGeom::Dibujar(TDibujo &, const TRPoint &, const TTrMat &) { RaiseAccionInvalida(ClassName()); }
 
 bool TItemGeom::IgualGeom(TItemGeom &) { return false; }
+
+void TItemGeom::Refrescar() {
+  // A running calculation owns the solution and no view is told anything
+  // until it ends: nothing to keep (and no other thread touches the area).
+  TUpdateRect *Area = Vix && !Vix->Tiene(eCalculando) ? Vix->GetUpdateRect() : nullptr;
+  if (!Area)
+    return;
+  if (SinCalcular(Rect))
+    Area->Invalidar();
+  else
+    Area->Invalidar(Rect);
+}
 
 Variant TItemGeom::GetProp(int32_t Code) {
   switch (NumeroProp(Code)) {
@@ -148,7 +161,8 @@ void TItemTopol::Props(AByte &Codes) const {
 // --- TOwnedCole -------------------------------------------------------------------------------
 
 bool TOwnedCole::PuedeNotificar() const {
-  if (!TObjeto::PuedeNotificar())
+  // Handed to the job to be freed when the batch ends: its owner may be gone.
+  if ((Estado & eoEliminado) || !TObjeto::PuedeNotificar())
     return false;
   if (auto *Geom = dynamic_cast<const TItemGeom *>(Owner))
     return Geom->PuedeNotificar();

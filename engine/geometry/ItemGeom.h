@@ -48,9 +48,10 @@ public:
   virtual void Dibujar(TDibujo &Dibujo, const TRPoint &Offset, const TTrMat &M);
   void Dibujar(TDibujo &Dibujo) { Dibujar(Dibujo, ORIGEN, NOTRANSFORM); }
   void Dibujar(TDibujo &Dibujo, const TRPoint &Offset) { Dibujar(Dibujo, Offset, NOTRANSFORM); }
-  // Asks the views to repaint the cached rectangle. The job keeps no pending
-  // redraw area yet, so there is nobody to tell.
-  virtual void Refrescar() {}
+  // Adds the cached rectangle to the job's pending redraw area, so that the
+  // views repaint where the item was drawn; without one (never measured, or
+  // changed since) the whole drawing.
+  virtual void Refrescar();
   // Same geometry; False here.
   virtual bool IgualGeom(TItemGeom &Otro);
 

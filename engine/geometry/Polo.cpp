@@ -11,6 +11,7 @@
 #include "model/VixGeometria.h"
 #include "model/VixProps.h"
 #include "model/VixUtils.h"
+#include "model/Totales.h"
 #include "model/Vixorio.h"
 #include "script/Teskal.h"
 
@@ -124,6 +125,15 @@ TRRect TPolo::GetRectDib() {
   const TRRect R = GetRect();
   const double G = Forma ? Forma->GetSangria() : 0;
   return R | TRRect{R.X1 - G, R.Y1 - G, R.X2 + G, R.Y2 + G};
+}
+
+void TPolo::Refrescar() {
+  if (Rect.X1 > Rect.X2 || !Vix || !Vix->GetUpdateRect() || Vix->Tiene(eCalculando)) {
+    TPunto::Refrescar();
+    return;
+  }
+  const double G = Forma ? Forma->GetSangria() : 0;
+  Vix->GetUpdateRect()->Invalidar(Rect | TRRect{Rect.X1 - G, Rect.Y1 - G, Rect.X2 + G, Rect.Y2 + G});
 }
 
 void TPolo::DoCambioGeometria() {

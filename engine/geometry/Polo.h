@@ -67,6 +67,9 @@ public:
   TRRect GetRect() override;
   void DoRect() override;
   void DoCambioGeometria() override;
+  // The drawn area (the cached rectangle grown by the gap), as GetRectDib
+  // gives it, without measuring anything anew.
+  void Refrescar() override;
   // Whole degrees: the angle is rounded, the point turns about the origin.
   void Rotar(double Angulo) override;
   void Reflejar(double Angulo) override;

@@ -79,7 +79,10 @@ void TPunto::SetProp(int32_t Code, const Variant &Value) {
   case 149:
     if (!Value.EsVector())
       RaiseCastError();
-    SetVec({Value.VecX(), Value.VecY()});
+    // Each coordinate as a length typed alone would be, so that none becomes
+    // an infinity as Single.
+    SetVec({Vix ? Vix->UserDim(Variant(Value.VecX())) : Value.VecX(),
+            Vix ? Vix->UserDim(Variant(Value.VecY())) : Value.VecY()});
     return;
   case 128: SetX(Medida()); return;
   case 129: SetY(Medida()); return;

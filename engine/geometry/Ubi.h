@@ -71,6 +71,10 @@ public:
   // nearest position where they overlap no other pole (EXACTA) and stay in
   // the area (DENTRO); the poles are not moved. True with (0, 0) when there
   // is nothing to avoid; False when nothing is selected or no place is free.
+  // Both operations report the nesting engine's progress to the application
+  // object (TAplDravo::ProgresoMotorUbi), whose display may cancel them by
+  // raising: nothing is changed then. The no-fit regions they compute stay
+  // cached under the shapes' identities for the next edit.
   bool AjustarPolosSel(TRPoint &Delta);
   // Replaces every selected pole by a matrix of copies repeated toward
   // Hasta, at steps where the copies do not overlap. False, with nothing

@@ -1,6 +1,7 @@
 // Cadenas.cpp - the string tables and the interface language.
 #include "model/Cadenas.h"
 
+#include "model/LecturaSegura.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/Servicios.h"
@@ -8,8 +9,9 @@
 #include "model/Variant.h"
 #include "model/Registro.h"
 
-#include <fstream>
+#include <exception>
 #include <map>
+#include <sstream>
 #include <vector>
 
 TCadenas Cadenas;
@@ -252,9 +254,14 @@ constexpr TIdiomaConocido Idiomas[] = {{"ENGLISH", 1033, "ENU"},
 // equals sign (a program's texts are names); lines starting with ';' are
 // comments.
 bool LeerTraduccion(const std::string &Archivo, std::map<std::string, std::string> &Textos) {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
+  std::string Datos;
+  try {
+    // A module holds a few thousand texts; a bigger file is no module.
+    Datos = LeerArchivoSeguro(Archivo, "%s", 16u << 20);
+  } catch (const std::exception &) {
     return false;
+  }
+  std::istringstream F(Datos);
   auto Escape = [](char D) { return D == 'n' ? '\n' : D == 'r' ? '\r' : D == 't' ? '\t' : D; };
   std::string Linea;
   while (std::getline(F, Linea)) {

@@ -772,8 +772,9 @@ void TDravo::Dibujar(TDibujo &Dib) {
         for (int32_t J = 0; J < CY && !Dib.Detenido; ++J)
           Dib.DravoPieza(Pieza, X0 + I * double(IX), Y0 + J * double(IY), Rotar90);
     }
-    // A placement's shapes have no drawing of their own yet; its strips and
-    // outline are drawn all the same.
+    // The placement's area starts inside the leaf's margin.
+    if (Ubi)
+      Ubi->Dibujar(Dib, {D.X1 + Margen, D.Y1 + Margen});
   } else if (!Dib.GetEsquema()) {
     Dib.ObjetoActual = odDravo;
     PincelSobrante(Dib);
@@ -787,7 +788,9 @@ void TDravo::Dibujar(TDibujo &Dib) {
 
 void TDravo::DibujarEti(TDibujo &Dib) {
   TEtiqueta Eti(this);
-  const AString Lineas = Texto::DividirLineas(Eti.GetTexto());
+  const AString Lineas = TEtiqueta::LineasDibujo(Eti.GetTexto());
+  if (!Eti.GetError().empty())
+    Dib.AnotarErrorEtiqueta(Eti.ResolverDef(Eti.Formato), Eti.GetError());
   if (!Lineas.empty())
     Dib.Etiqueta(&Eti, Lineas);
 }

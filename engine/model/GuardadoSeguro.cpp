@@ -5,24 +5,41 @@
 // planted there cannot redirect the write. It takes the old file's mode, is
 // flushed to disk, renamed over the target, and the folder is flushed so the
 // rename itself survives a crash. Until the rename the old file is untouched.
+// A process killed between the creation and the rename leaves its temporary
+// file; the next save or open of the same file removes it once it is stale.
 #include "model/GuardadoSeguro.h"
 
+#include "model/LecturaSegura.h"
+#include "model/Recursos.h"
 #include "model/Rtl.h"
 #include "model/VixExcepciones.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
+static const TCadenaRecurso RSArchivoSoloLectura{"RSArchivoSoloLectura", "el archivo es de sólo lectura"};
+
 namespace {
 
+// A temporary file untouched for this long belongs to no save still running.
+constexpr time_t SegundosTemporalViejo = 60;
+constexpr size_t DigitosTemporal = 16;
+
+[[noreturn]] void FallarPor(const std::string &Archivo, const std::string &Mensaje, const std::string &Razon) {
+  throw EVix(Rtl::Fmt(Mensaje, Archivo) + ": " + Razon);
+}
+
 [[noreturn]] void Fallar(const std::string &Archivo, const std::string &Mensaje, int Error) {
-  throw EVix(Rtl::Fmt(Mensaje, Archivo) + ": " + std::strerror(Error));
+  FallarPor(Archivo, Mensaje, std::strerror(Error));
 }
 
 // A name no other save uses at the same time; the exclusive creation below
@@ -32,6 +49,39 @@ std::string NombreTemporal(const std::string &Archivo) {
   char Sufijo[24];
   std::snprintf(Sufijo, sizeof Sufijo, ".%016llx~", static_cast<unsigned long long>(Azar()));
   return Archivo + Sufijo;
+}
+
+// Whether Nombre is one that NombreTemporal gives for the file named Base.
+bool EsNombreTemporal(std::string_view Nombre, std::string_view Base) {
+  if (Nombre.size() != Base.size() + DigitosTemporal + 2 || !Nombre.starts_with(Base) ||
+      Nombre[Base.size()] != '.' || Nombre.back() != '~')
+    return false;
+  for (char C : Nombre.substr(Base.size() + 1, DigitosTemporal))
+    if (!std::isxdigit(static_cast<unsigned char>(C)))
+      return false;
+  return true;
+}
+
+// The owner and group of the old file, where the system lets this user give
+// them (a user may give a file only to a group of their own); the mode
+// follows, since a change of owner may clear the set-id bits.
+void DarDueno(int Fd, const struct stat &Viejo) {
+  if (::fchown(Fd, Viejo.st_uid, Viejo.st_gid) == 0)
+    return;
+  ::fchown(Fd, static_cast<uid_t>(-1), Viejo.st_gid);
+}
+
+// An existing target that a save must not replace, with the reason.
+void ComprobarDestino(const std::string &Archivo, const std::string &Mensaje, const struct stat &Info) {
+  // A FIFO or a device would be replaced by a plain file, a folder cannot be.
+  if (!S_ISREG(Info.st_mode))
+    FallarPor(Archivo, Mensaje, RSNoEsArchivoRegular.Texto());
+  if (::faccessat(AT_FDCWD, Archivo.c_str(), W_OK, AT_EACCESS) != 0)
+    Fallar(Archivo, Mensaje, errno);
+  // The superuser may write anything; a file nobody may write is still meant
+  // to stay as it is, as an editor would keep it.
+  if ((Info.st_mode & 0222) == 0)
+    FallarPor(Archivo, Mensaje, RSArchivoSoloLectura.Texto());
 }
 
 bool EscribirTodo(int Fd, std::string_view Datos) {
@@ -64,9 +114,11 @@ void GuardarArchivoSeguro(const std::string &Archivo, std::string_view Datos,
   bool Existe = false;
   struct stat Info;
   if (::stat(Archivo.c_str(), &Info) == 0) {
+    ComprobarDestino(Archivo, Mensaje, Info);
     Modo = Info.st_mode & 07777;
     Existe = true;
   }
+  BorrarTemporalesViejos(Archivo);
   std::string Temporal;
   int Fd = -1;
   for (int Intento = 0; Intento < 16 && Fd < 0; ++Intento) {
@@ -82,8 +134,11 @@ void GuardarArchivoSeguro(const std::string &Archivo, std::string_view Datos,
     ::unlink(Temporal.c_str());
     Fallar(Archivo, Mensaje, Error);
   };
-  if (Existe && ::fchmod(Fd, Modo) != 0)
-    Abandonar(errno);
+  if (Existe) {
+    DarDueno(Fd, Info);
+    if (::fchmod(Fd, Modo) != 0)
+      Abandonar(errno);
+  }
   if (!EscribirTodo(Fd, Datos))
     Abandonar(errno ? errno : ENOSPC);
   if (::fsync(Fd) != 0)
@@ -99,4 +154,31 @@ void GuardarArchivoSeguro(const std::string &Archivo, std::string_view Datos,
     Fallar(Archivo, Mensaje, Error);
   }
   SincronizarCarpeta(Archivo);
+}
+
+void BorrarTemporalesViejos(const std::string &Archivo) noexcept {
+  try {
+    const std::filesystem::path Ruta(Archivo);
+    const std::string Base = Ruta.filename().string();
+    const std::string Carpeta = Ruta.parent_path().empty() ? "." : Ruta.parent_path().string();
+    if (Base.empty())
+      return;
+    DIR *D = ::opendir(Carpeta.c_str());
+    if (!D)
+      return;
+    const int FdCarpeta = ::dirfd(D);
+    const time_t Limite = std::time(nullptr) - SegundosTemporalViejo;
+    while (const dirent *E = ::readdir(D)) {
+      if (!EsNombreTemporal(E->d_name, Base))
+        continue;
+      struct stat Info;
+      // The entry itself, never what a link names: only our own plain files go.
+      if (::fstatat(FdCarpeta, E->d_name, &Info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(Info.st_mode) ||
+          Info.st_uid != ::geteuid() || Info.st_mtime >= Limite)
+        continue;
+      ::unlinkat(FdCarpeta, E->d_name, 0);
+    }
+    ::closedir(D);
+  } catch (...) {
+  }
 }

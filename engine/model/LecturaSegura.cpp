@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const TCadenaRecurso RSNoEsArchivoRegular{"RSNoEsArchivoRegular", "no es un archivo regular"};
+const TCadenaRecurso RSNoEsArchivoRegular{"RSNoEsArchivoRegular", "no es un archivo regular"};
 static const TCadenaRecurso RSArchivoDemasiadoGrande{"RSArchivoDemasiadoGrande", "supera el límite de %d bytes"};
 
 namespace {

@@ -1,8 +1,13 @@
 // LecturaSegura.h - reading a whole file that someone may have handed over.
 #pragma once
 
+#include "model/Recursos.h"
+
 #include <cstdint>
 #include <string>
+
+// The reason given for a FIFO, a device or a folder where a file was expected.
+extern const TCadenaRecurso RSNoEsArchivoRegular;
 
 // Files a job, a script or a report may read whole: far beyond any real one,
 // small enough that a wrong file cannot exhaust memory.

@@ -132,7 +132,11 @@ void TItem::SetOtrosDatos(const std::string &Text) {
   NotificarCambio();
 }
 
-bool TItem::PuedeNotificar() const { return Cole != nullptr && TObjeto::PuedeNotificar(); }
+// The items of a collection waiting to be freed at the end of the batch are
+// gone for every observer.
+bool TItem::PuedeNotificar() const {
+  return Cole != nullptr && !(Cole->Estado & eoEliminado) && TObjeto::PuedeNotificar();
+}
 
 void TItem::AlInsertar() {
   if (Vix && !Vix->Tiene(eLeyendo) && Vix->AlInsertar)

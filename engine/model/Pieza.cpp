@@ -225,6 +225,8 @@ void TPieza::SetForma(std::unique_ptr<TForma> Value) {
   if (Forma) {
     if (Vix)
       Vix->EliminaRefPieza(this);
+    // A queued shape outlives the piece until the batch ends.
+    Forma->SetPieza(nullptr);
     DeleteAndNil(Forma);
   }
   Forma = std::move(Value);
@@ -311,6 +313,7 @@ void TPieza::AlEliminar() {
   if (Vix)
     Vix->EliminaRefPieza(this);
   if (Forma) {
+    Forma->SetPieza(nullptr);
     DeleteAndNil(Forma);
     if (Vix)
       Vix->DescartarFormas();

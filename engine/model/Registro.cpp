@@ -3,16 +3,21 @@
 
 #include "model/Rtl.h"
 #include "model/GuardadoSeguro.h"
+#include "model/LecturaSegura.h"
 #include "model/Recursos.h"
 #include "model/Texto.h"
+#include "model/VixExcepciones.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 static const TCadenaRecurso RSRegistroNoEscribe{"RSRegistroNoEscribe", "No se puede escribir el archivo %s"};
+static const TCadenaRecurso RSRegistroNoLee{"RSRegistroNoLee", "No se puede leer el archivo %s"};
+
+// Far beyond the settings of any user; a bigger file is no store of ours.
+constexpr uint64_t MaxBytesRegistro = 16u << 20;
 
 namespace {
 
@@ -74,10 +79,21 @@ std::string TRegistro::Normalizar(const std::string &Clave) {
   return Texto::Mayusculas(K);
 }
 
-bool TRegistro::Cargar(TContenido &C) const {
-  std::ifstream F(Archivo, std::ios::binary);
-  if (!F)
+bool TRegistro::Cargar(TContenido &C, bool ParaEscribir) const {
+  std::error_code Ec;
+  if (!std::filesystem::exists(Archivo, Ec))
     return false;
+  std::string Datos;
+  try {
+    Datos = LeerArchivoSeguro(Archivo, RSRegistroNoLee.Texto(), MaxBytesRegistro);
+  } catch (const EVix &) {
+    // A reader finds no values; a writer must not replace the file with its
+    // one value, so it reports the reason.
+    if (ParaEscribir)
+      throw;
+    return false;
+  }
+  std::istringstream F(Datos);
   std::string Linea, Seccion;
   while (std::getline(F, Linea)) {
     if (!Linea.empty() && Linea.back() == '\r')
@@ -131,7 +147,7 @@ bool TRegistro::LeerEntero(const std::string &Clave, const std::string &Nombre, 
 void TRegistro::EscribirTexto(const std::string &Clave, const std::string &Nombre, const std::string &Valor) {
   std::lock_guard<std::mutex> L(Cerrojo);
   TContenido C;
-  Cargar(C);
+  Cargar(C, true);
   C[Normalizar(Clave)][Texto::Mayusculas(Nombre)] = Valor;
   Guardar(C);
 }
@@ -143,7 +159,7 @@ void TRegistro::EscribirEntero(const std::string &Clave, const std::string &Nomb
 void TRegistro::BorrarValor(const std::string &Clave, const std::string &Nombre) {
   std::lock_guard<std::mutex> L(Cerrojo);
   TContenido C;
-  if (!Cargar(C))
+  if (!Cargar(C, true))
     return;
   auto S = C.find(Normalizar(Clave));
   if (S == C.end())

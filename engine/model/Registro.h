@@ -29,7 +29,10 @@ public:
 
 private:
   using TContenido = std::map<std::string, std::map<std::string, std::string>>;
-  bool Cargar(TContenido &C) const;
+  // The store's values; false when it does not exist. One that exists but
+  // cannot be read (no regular file, too large) reads as none, or raises
+  // EVix when ParaEscribir, so that a write never replaces it.
+  bool Cargar(TContenido &C, bool ParaEscribir = false) const;
   void Guardar(const TContenido &C) const;
   static std::string Normalizar(const std::string &Clave);
 

@@ -8,6 +8,7 @@
 #include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Rtl.h"
+#include "model/Salida.h"
 #include "model/Texto.h"
 #include "model/VixExcepciones.h"
 #include "model/VixUtils.h"
@@ -339,7 +340,7 @@ void TReporte::Inicializar() {
   Limpiar();
   Impresora = TImpresora();
   Impresora.PrinterIndex = -1;
-  Impresora.PaperSize = 1;
+  TSalida::PapelDef(Impresora);
   SetOrigen(0);
   Guardado = true;
 }

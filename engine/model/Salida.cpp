@@ -9,6 +9,7 @@
 #include "model/Vixorio.h"
 
 #include <algorithm>
+#include <mutex>
 
 static const TCadenaRecurso RSFmtPieza{"RSFmtPieza", "P"};
 static const TCadenaRecurso RSFmtPatron{"RSFmtPatron", "Patrón"};
@@ -62,16 +63,45 @@ void TSalida::CargarCadenas() {
   F[fsNumero] = "0.####";
 }
 
+namespace {
+
+struct TPapelDef {
+  std::mutex Cerrojo;
+  int32_t Codigo = 1;
+  double Largo = 0, Ancho = 0;
+};
+
+TPapelDef &PapelDefecto() {
+  static TPapelDef P;
+  return P;
+}
+
+} // namespace
+
+void TSalida::SetPapelDef(int32_t Codigo, double Largo, double Ancho) {
+  TPapelDef &P = PapelDefecto();
+  std::lock_guard<std::mutex> L(P.Cerrojo);
+  P.Codigo = Codigo;
+  P.Largo = Largo;
+  P.Ancho = Ancho;
+}
+
+void TSalida::PapelDef(TImpresora &I) {
+  TPapelDef &P = PapelDefecto();
+  std::lock_guard<std::mutex> L(P.Cerrojo);
+  I.PaperSize = P.Codigo;
+  I.PaperLength = P.Largo;
+  I.PaperWidth = P.Ancho;
+}
+
 TImpresora TSalida::ImpresoraDef() {
   TImpresora I;
   I.FilasPagina = 1;
   I.ColumnasPagina = 1;
   I.PrinterIndex = -1; // the default printer
-  I.PaperSize = 1;
   I.OutputBin = 0;
   I.PaperOrientation = 1;
-  I.PaperLength = 0;
-  I.PaperWidth = 0;
+  PapelDef(I);
   return I;
 }
 

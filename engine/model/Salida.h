@@ -76,7 +76,15 @@ public:
   // The default formats shared by all jobs (with codes), rebuilt with the string tables.
   static std::array<std::string, 12> &FormatosDef();
   static void CargarCadenas();
+  // The printer settings of a new job: its paper is the default paper.
   static TImpresora ImpresoraDef();
+  // The paper that new jobs' output settings and new reports take: a
+  // printer's paper number (1 Letter, 9 A4, ...; from 69 on a custom paper of
+  // Largo by Ancho millimetres). Letter until the program sets the paper of
+  // its settings. Safe from any thread.
+  static void SetPapelDef(int32_t Codigo, double Largo, double Ancho);
+  // Writes the default paper into a printer setting (code, length, width).
+  static void PapelDef(TImpresora &Impresora);
 
 protected:
   std::array<std::string, 12> Formatos;

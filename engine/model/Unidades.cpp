@@ -82,9 +82,25 @@ void TUnidades::SetPrecisionUM(uint8_t Value) {
     Value = 8;
   if (Value == PrecisionUM)
     return;
+  const uint8_t Anterior = PrecisionUM;
+  const int32_t FactorAnterior = FactorUM;
   PrecisionUM = Value;
   FactorUM = FactorDe(TipoUM, PrecisionUM);
   DoCambioPrecision();
+  if (FactorUM > FactorAnterior && Vix && !Vix->Tiene(eLeyendo)) {
+    try {
+      TAutoCole *Formas = Vix->GetFormas();
+      for (int32_t I = 1; I <= Formas->Contador(); ++I)
+        static_cast<TForma *>(Formas->GetItem(I))->ComprobarFigura();
+    } catch (const EOverflowDim &) {
+      // A finer grid that cannot hold a shape is refused, naming the limit,
+      // rather than the shape emptied: the old grid stays.
+      PrecisionUM = Anterior;
+      FactorUM = FactorAnterior;
+      DoCambioPrecision();
+      throw;
+    }
+  }
   NotificarCambio();
 }
 

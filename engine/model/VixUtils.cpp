@@ -142,15 +142,20 @@ double VarToDbl(const Variant &V) {
     if (EsBlanco(V.RawString()))
       return 0;
     double D;
-    if (!TryStringToFloat(V.RawString(), D))
+    if (!TryStringToFloat(V.RawString(), D) || !std::isfinite(D))
       RaiseValorIncorrecto(V.RawString());
     return D;
   }
+  double D = 0;
   try {
-    return V.ComoDouble();
+    D = V.ComoDouble();
   } catch (const EVariantError &) {
     RaiseValorIncorrecto(TextoDe(V));
   }
+  // No value of a job is an infinity or no number: the job file refuses them.
+  if (!std::isfinite(D))
+    RaiseValorIncorrecto(TextoDe(V));
+  return D;
 }
 
 double VarToAutoDbl(const Variant &V) { return AutoVarValue(V) ? -1.0 : VarToDbl(V); }

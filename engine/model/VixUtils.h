@@ -73,7 +73,8 @@ int32_t VarToAutoBool(const Variant &V); // -1, 0 or 1
 // A blank text is 0; any other text must be an integer as written.
 int32_t VarToInt(const Variant &V);
 int32_t VarToAutoInt(const Variant &V);
-// A blank text is 0; other texts follow the comma rule.
+// A blank text is 0; other texts follow the comma rule. An infinity or NaN
+// raises the bad-value error, as a text that is no number does.
 double VarToDbl(const Variant &V);
 double VarToAutoDbl(const Variant &V);
 // Currency (value x 10000); texts through StringToCurr.

@@ -2,6 +2,8 @@
 #include "model/VixUtilsFiguras.h"
 
 #include "geometry/Figura.h"
+#include "model/AplDravo.h"
+#include "model/Servicios.h"
 #include "geometry/Forma.h"
 #include "geometry/Polo.h"
 #include "model/Pieza.h"
@@ -17,9 +19,13 @@ MotorUbi::TFigura FiguraDe(TForma &F, int32_t Factor) {
   MotorUbi::TFigura Fig;
   // The shape's own figure holds every placed copy of its contours in
   // internal units: the engine's figure starts from the same contours.
-  if (TFigura *Propia = F.GetFig())
+  if (TFigura *Propia = F.GetFig()) {
     for (const MotorUbi::TContorno &C : Propia->GetMotor().GetContornos())
       Fig.AddCon(C.Puntos);
+    // Same contours, same identity: what the engine caches for the shape
+    // serves every later call until its geometry changes.
+    Fig.SetId(Propia->GetMotor().GetId());
+  }
   Fig.Dueno = F.GetPieza() ? F.GetPieza()->GetID() : 0;
   TVix *Vix = F.GetVix();
   Fig.SetSangria(Vix ? Vix->InternalDim(F.GetSangria()) : 0);
@@ -83,4 +89,18 @@ ARPoint InterpolaCurva(TForma *Forma, const TRPoint &P, double Desde, double Has
   TTeskalCurva Curva(Forma, Desde, Hasta, Paso);
   Curva.Interpola(Codigo, P, Puntos);
   return Puntos;
+}
+
+MotorUbi::TCallBackProgreso ProgresoAplicacion() {
+  if (!AplDravo)
+    return nullptr;
+  return [](MotorUbi::TEstadoProgreso E, const MotorUbi::TInfoProgreso &I, bool &Cancelado) {
+    if (AplDravo && Host().EsHiloPrincipal())
+      AplDravo->ProgresoMotorUbi(int32_t(E), I.Total, I.Actual, I.Texto, Cancelado);
+  };
+}
+
+void IdentidadesPropias(MotorUbi::AFigura &Figs) {
+  for (MotorUbi::TFigura &F : Figs)
+    F.SetId(MotorUbi::NuevoIdFigura());
 }

@@ -40,7 +40,8 @@ TVix::TVix()
       Piezas(std::make_unique<TPiezas>(this)), UbisVix(std::make_unique<TUbisVix>(this)),
       Materiales(std::make_unique<TMateriales>(this)), Cintas(std::make_unique<TCintas>(this)),
       Grupos(std::make_unique<TGrupos>(this)), Patrones(std::make_unique<TPatrones>(this)),
-      Reportes(std::make_unique<TReportes>(this)), ObjTotales(std::make_unique<TTotales>(this)) {}
+      Reportes(std::make_unique<TReportes>(this)), ObjTotales(std::make_unique<TTotales>(this)),
+      UpdateRect(std::make_unique<TUpdateRect>(this)) {}
 
 TVix::~TVix() {
   SoltarAncla();
@@ -60,6 +61,7 @@ TVix::~TVix() {
   Salida.reset();
   Ubicacion.reset();
   Diseno.reset();
+  UpdateRect.reset();
   ObjTotales.reset();
   Cola.clear();
   Eliminados.clear();
@@ -92,8 +94,9 @@ void TVix::PorLiberar(std::unique_ptr<TObjeto> Obj) {
 }
 
 void TVix::LiberarCola(bool Notificar) {
-  // Objects queued while the queue is released are taken too; the current-item
-  // holders are set aside and notified after every other object.
+  // Objects queued while the queue is released are taken too, also after the
+  // current-item holders have begun: those are set aside and notified after
+  // every other object waiting at the time.
   std::deque<TObjeto *> &Actuales = ColaActuales;
   auto Tratar = [this, Notificar](TObjeto *Obj) {
     if (!Obj)
@@ -114,20 +117,22 @@ void TVix::LiberarCola(bool Notificar) {
     if (Notificar)
       Obj->NotificarCambio();
   };
-  while (!Cola.empty()) {
-    TObjeto *Obj = Cola.front();
-    Cola.pop_front();
-    if (Obj && dynamic_cast<TItemActual *>(Obj) && !(Obj->Estado & eoEliminado)) {
-      Actuales.push_back(Obj);
-      continue;
+  for (;;) {
+    if (!Cola.empty()) {
+      TObjeto *Obj = Cola.front();
+      Cola.pop_front();
+      if (Obj && dynamic_cast<TItemActual *>(Obj) && !(Obj->Estado & eoEliminado))
+        Actuales.push_back(Obj);
+      else
+        Tratar(Obj);
+    } else if (!Actuales.empty()) {
+      // A holder freed while it waited here was nulled by its destructor.
+      TObjeto *Obj = Actuales.front();
+      Actuales.pop_front();
+      Tratar(Obj);
+    } else {
+      break;
     }
-    Tratar(Obj);
-  }
-  while (!Actuales.empty()) {
-    // A holder freed while it waited here was nulled by its destructor.
-    TObjeto *Obj = Actuales.front();
-    Actuales.pop_front();
-    Tratar(Obj);
   }
 }
 
@@ -135,6 +140,12 @@ void TVix::FinalizarActualizacion() {
   if (UpdateCount <= 0)
     return;
   if (--UpdateCount > 0)
+    return;
+  // A batch opened and closed by an observer while the queue is delivered
+  // (reading a shape's length builds its figure in a batch of its own): what
+  // it queued is taken by the delivery under way, which must not find its
+  // queue emptied and its objects freed under it.
+  if (Tiene(eNotificando))
     return;
   Incluir(eNotificando);
   try {

@@ -41,6 +41,7 @@ class TReporte;
 class TForma;
 class TMotorCalc;
 class TDibujo;
+class TUpdateRect;
 struct TTecnos;
 
 // State word of a job.
@@ -252,6 +253,9 @@ public:
   } Totales;
   // The object whose notification tells the views that the totals changed.
   TObjeto *GetObjetoTotales() const { return ObjTotales.get(); }
+  // The pending redraw area: geometry adds the rectangles it occupied or
+  // occupies (TItemGeom::Refrescar), the views read it when it notifies.
+  TUpdateRect *GetUpdateRect() const { return UpdateRect.get(); }
 
   // --- Pattern filter ------------------------------------------------------------------------
   enum TFiltroCondicionMaterial : uint8_t { fcmNoConsiderar, fcmActivo, fcmGrupoActivo };
@@ -409,6 +413,7 @@ private:
   std::unique_ptr<TReportes> Reportes;
   std::unique_ptr<TAutoCole> Formas;
   std::unique_ptr<TObjeto> ObjTotales;
+  std::unique_ptr<TUpdateRect> UpdateRect;
   std::unique_ptr<TDibujo> Dibujo;
   bool IndsFiltroViejos = true;
 

@@ -38,6 +38,8 @@ static const TCadenaRecurso RSSobreescribirViejo{
     "podrá leerse con\r\nversiones de Dravo anteriores a la 7 ¿Sobreescribir?"};
 static const TCadenaRecurso RSNoSePuedeAbrir{"RSNoSePuedeAbrir", "No se puede abrir el archivo %s"};
 static const TCadenaRecurso RSNoSePuedeEscribir{"RSNoSePuedeEscribir", "No se puede escribir el archivo %s"};
+static const TCadenaRecurso RSGuardadoIlegible{"RSGuardadoIlegible",
+                                               "el trabajo no se podría volver a abrir (%s); no se ha guardado"};
 
 // The old text format's reader; a seam that tests and tools may replace.
 void (*LectorFormatoTexto)(TVix &Vix, const std::string &Archivo) = [](TVix &Vix, const std::string &) {
@@ -262,12 +264,26 @@ double FechaDeArchivo(const std::string &Archivo) {
 
 std::string LeerTodo(const std::string &Archivo) { return LeerArchivoSeguro(Archivo, RSNoSePuedeAbrir.Texto()); }
 
+// A job is never written in a form its own reader refuses (a value the model
+// took but the file cannot hold): the bytes are read back into a scratch job
+// before anything reaches the disk, so the file already there survives.
+void ComprobarLegible(const std::string &Archivo, std::string_view Datos) {
+  TVix Prueba;
+  TReader R(Datos);
+  try {
+    Prueba.Read(R);
+  } catch (const std::exception &E) {
+    throw EVix(Rtl::Fmt(RSNoSePuedeEscribir.Texto(), Archivo) + ": " + Rtl::Fmt(RSGuardadoIlegible.Texto(), E.what()));
+  }
+}
+
 } // namespace
 
 void TVix::Abrir(const std::string &NuevoArchivo) {
   Cerrar();
   Archivo = NuevoArchivo;
   if (!NuevoArchivo.empty()) {
+    BorrarTemporalesViejos(NuevoArchivo);
     Host().CursorEspera(true);
     Incluir(eCargando);
     try {
@@ -341,13 +357,14 @@ void TVix::Guardar(const std::string &NuevoArchivo) {
   if (VersionVieja && (NuevoArchivo.empty() || Texto::MismoTexto(NuevoArchivo, Archivo)) &&
       Host().MsgConfirmar(RSSobreescribirViejo.Texto(), mrNo, false) != mrYes)
     throw EVix(RSCanceladoUsuario.Texto());
+  TWriter W;
+  Write(W);
+  W.FlushBuffer();
+  ComprobarLegible(!NuevoArchivo.empty() ? NuevoArchivo : !Archivo.empty() ? Archivo : GetNombre(), W.Datos());
   if (!NuevoArchivo.empty())
     Renombrar(NuevoArchivo);
   else if (Archivo.empty())
     Renombrar(GetNombre());
-  TWriter W;
-  Write(W);
-  W.FlushBuffer();
   GuardarArchivoSeguro(Archivo, W.Datos(), RSNoSePuedeEscribir.Texto());
   VersionVieja = false;
   Incluir(eGuardado);

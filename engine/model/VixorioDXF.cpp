@@ -54,6 +54,9 @@ void TVix::ImportarDXF(const std::string &Origen) {
   ::ImportarDXF(*Forma, Origen);
   if (Forma->GetContornos()->Contador() == 0)
     return;
+  // A drawing that the job's grid cannot hold is refused, naming the limit,
+  // rather than imported as an empty shape.
+  Forma->ComprobarFigura();
   TPieza *P = Piezas->Agregar();
   P->SetForma(std::move(Forma));
   P->SetDesc(SoloElNombre(Origen));

@@ -15,6 +15,7 @@
 #include "model/VixExcepciones.h"
 
 #include <cmath>
+#include <limits>
 
 int32_t TVix::InternalDim(double D) const {
   int64_t V;
@@ -31,10 +32,16 @@ int32_t TVix::InternalDim(double D) const {
 
 double TVix::UserDim(int32_t I) const { return Unidades->IntToDouble(I); }
 
+namespace {
+// Lengths are stored as Single: beyond its range a length would become an
+// infinity that no job file may hold.
+bool CabeEnSingle(double X) { return std::fabs(X) <= std::numeric_limits<float>::max(); }
+} // namespace
+
 double TVix::UserDim(const Variant &V) const {
   if (V.EsNumero()) {
     double X = V.ComoDouble();
-    if (!std::isfinite(X))
+    if (!CabeEnSingle(X))
       throw EUnidades(Rtl::Fmt(RSUnidades.Texto(), V.ComoTexto()));
     return X;
   }
@@ -44,9 +51,15 @@ double TVix::UserDim(const Variant &V) const {
   if (size_t P = Punto.find(','); P != std::string::npos)
     Punto[P] = '.';
   double X;
-  if (Rtl::TryStrToFloat(Punto, X) && std::isfinite(X))
+  if (Rtl::TryStrToFloat(Punto, X) && std::isfinite(X)) {
+    if (!CabeEnSingle(X))
+      throw EUnidades(Rtl::Fmt(RSUnidades.Texto(), T));
     return X;
-  return Unidades->UMToDouble(T);
+  }
+  X = Unidades->UMToDouble(T);
+  if (!CabeEnSingle(X))
+    throw EUnidades(Rtl::Fmt(RSUnidades.Texto(), T));
+  return X;
 }
 
 std::string TVix::FormatMedida(double D) const { return Unidades->DoubleToUM(D); }

@@ -11,6 +11,7 @@
 #include "model/Ubicacion.h"
 #include "model/VixUtilsFiguras.h"
 #include "model/Vixorio.h"
+#include "nesting/BaseHods.h"
 #include "nesting/DescriptorUbi.h"
 
 #include <algorithm>
@@ -24,7 +25,9 @@ void TVix::CalcularPuzles() {
       Formas.push_back(F);
   }
   MotorUbi::AFigura Figs;
+  MotorUbi::TLimpiarHods Limpiar{Figs};
   CrearFigsCalc(Formas, Figs, 1);
+  IdentidadesPropias(Figs);
   for (MotorUbi::TFigura &Fig : Figs)
     Fig.MulPuzle = GetPieza(Fig.Dueno)->GetCantidad();
   if (Figs.empty())

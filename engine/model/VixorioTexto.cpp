@@ -3,8 +3,10 @@
 // Sections in the order read: Opciones, Grupos, Materiales, CintasCantear,
 // Piezas and the solution (Patrones, or Solucion below version 500). Item
 // lines are fields split at ";"; pattern lines are a header and a cut tree.
-// Whatever the file holds, a value that does not fit refuses the whole file
-// as damaged.
+// An option whose value does not read takes its default, as the old INI
+// reader did, and the job's history names it; anything else that does not
+// fit (the structure of the file, values out of their range, item and
+// pattern lines) refuses the whole file as damaged.
 #include "model/Vixorio.h"
 
 #include "model/Calculo.h"
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -43,6 +46,9 @@ constexpr int32_t VersionFormatos = 600;      // stored formats and the pattern'
 constexpr int ProfundidadMaxima = 1000;
 
 [[noreturn]] void Corrupto() { throw EArchivoCorrupto(); }
+
+const TCadenaRecurso RSOpcionIlegible{"RSOpcionIlegible",
+                                      "Valor ilegible de la opción %s: se toma el valor por defecto"};
 
 // The framework's in-memory INI reader: names compared without case, the
 // first of repeated keys wins, ';' starts a comment line.
@@ -87,7 +93,8 @@ public:
     return S == Secciones.end() ? 0 : S->second.size();
   }
 
-  // An empty value reads as a missing one; a value that is present must read.
+  // An empty value reads as a missing one; a value that is present must
+  // read (the options read their own, Entero of TLectorTexto).
   int32_t Entero(const std::string &Seccion, const std::string &Nombre, int32_t Def) const {
     const std::string *V = Buscar(Seccion, Nombre);
     if (!V || V->empty())
@@ -103,18 +110,6 @@ public:
     if (N < Min || N > Max)
       Corrupto();
     return N;
-  }
-  bool Logico(const std::string &Seccion, const std::string &Nombre, bool Def) const {
-    return Entero(Seccion, Nombre, Def ? 1 : 0) != 0;
-  }
-  double Numero(const std::string &Seccion, const std::string &Nombre, double Def) const {
-    const std::string *V = Buscar(Seccion, Nombre);
-    if (!V || V->empty())
-      return Def;
-    double D;
-    if (!Rtl::TryStrToFloat(Texto::Reemplazar(*V, ",", "."), D) || !std::isfinite(D))
-      Corrupto();
-    return D;
   }
 
 private:
@@ -190,12 +185,43 @@ private:
 
   // --- Opciones -------------------------------------------------------------------------------
 
-  int32_t Entero(const char *K, int32_t Def) const { return Ini.Entero("Opciones", K, Def); }
-  int32_t Entero(const char *K, int32_t Def, int32_t Min, int32_t Max) const {
-    return Ini.Entero("Opciones", K, Def, Min, Max);
+  // Keys whose values did not read, each told once.
+  mutable std::set<std::string> Ilegibles;
+  void Ilegible(const char *K) const {
+    if (Ilegibles.insert(Texto::Mayusculas(K)).second)
+      Vix.EventoHis(Rtl::Fmt(RSOpcionIlegible.Texto(), K));
   }
-  bool Logico(const char *K, bool Def) const { return Ini.Logico("Opciones", K, Def); }
-  double Numero(const char *K, double Def) const { return Ini.Numero("Opciones", K, Def); }
+
+  // An empty value reads as a missing one; one that does not read takes the
+  // default too, and is told.
+  int32_t Entero(const char *K, int32_t Def) const {
+    const std::string *T = Ini.Buscar("Opciones", K);
+    if (!T || T->empty())
+      return Def;
+    int32_t N;
+    if (Rtl::TryStrToInt(*T, N))
+      return N;
+    Ilegible(K);
+    return Def;
+  }
+  // A value that reads but lies outside its range is damage.
+  int32_t Entero(const char *K, int32_t Def, int32_t Min, int32_t Max) const {
+    int32_t N = Entero(K, Def);
+    if (N < Min || N > Max)
+      Corrupto();
+    return N;
+  }
+  bool Logico(const char *K, bool Def) const { return Entero(K, Def ? 1 : 0) != 0; }
+  double Numero(const char *K, double Def) const {
+    const std::string *T = Ini.Buscar("Opciones", K);
+    if (!T || T->empty())
+      return Def;
+    double D;
+    if (Rtl::TryStrToFloat(Texto::Reemplazar(*T, ",", "."), D) && std::isfinite(D))
+      return D;
+    Ilegible(K);
+    return Def;
+  }
   // Lengths are kept as singles: one beyond them is no length.
   double Longitud(const char *K, double Def) const { return Simple(Numero(K, Def)); }
   std::string Cadena(const char *K, const std::string &Def) const { return Ini.Leer("Opciones", K, Def); }
@@ -211,13 +237,15 @@ private:
     TCalculo *C = Vix.GetCalculo();
     TSalida *S = Vix.GetSalida();
 
-    V = Entero("VersionId", 0, 0, TVix::IDVERSION);
+    // The version decides how every other value of the file reads: one that
+    // does not read is damage, not a default.
+    V = Ini.Entero("Opciones", "VersionId", 0, 0, TVix::IDVERSION);
     Vix.VersionTexto = V;
     int32_t Tipo = Entero("TipoUnidad", U->GetTipoUM(), uDecimal, uPiePulgadaFra);
     U->SetTipoUM(static_cast<TUnidad>(Tipo));
     U->SetPrecisionUM(static_cast<uint8_t>(Entero("Precision", U->GetPrecisionUM(), 0, 8)));
     // Feet and inches of the oldest files are always shown with the inch sign.
-    if (V < VersionPatrones && Ini.Entero("Opciones", "TipoUnidad", 0) >= uPiePulgadaDec) {
+    if (V < VersionPatrones && Entero("TipoUnidad", 0) >= uPiePulgadaDec) {
       U->SetSimboloUM("\"");
       Quitar("NombreUnidad");
     }

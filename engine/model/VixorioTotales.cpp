@@ -6,6 +6,7 @@
 #include "model/Patron.h"
 #include "model/Pieza.h"
 #include "model/Rtl.h"
+#include "model/Totales.h"
 #include "model/VixUtils.h"
 
 void TVix::InicializarTotales() {
@@ -61,4 +62,31 @@ void TVix::ActualizarTotalCinta(TCinta *Cinta, int32_t N) {
   Totales.LongCantos += Cinta->GetLongCantos() * N;
   Totales.TotalCantos = Totales.TotalCantos + Cinta->GetTotalCantos() * Variant(N);
   Totales.CostoCintas += Cinta->GetCostoTotal() * N;
+}
+
+// --- Pending redraw area -----------------------------------------------------------------------
+
+void TUpdateRect::Invalidar(const TRRect &R) {
+  if (!Todo)
+    Area = Area ? *Area | R : R;
+  NotificarCambio();
+}
+
+void TUpdateRect::Invalidar() {
+  Area.reset();
+  Todo = true;
+  NotificarCambio();
+}
+
+void TUpdateRect::Inicializar() {
+  Area.reset();
+  Todo = false;
+}
+
+void TUpdateRect::NotificarCambio() {
+  TObjeto::NotificarCambio();
+  // Still queued in the open batch: later areas add to this one. Otherwise
+  // the views have read it (or could not be told): it is gone.
+  if (!(Estado & eoNotificado))
+    Inicializar();
 }

@@ -122,9 +122,11 @@ void DarPapeles(TAlmacenBarrido &Almacen, APSegmentoBarrido &Piezas, bool ModoUn
       P->C = 0;
     }
   }
-  // A point is doubled: one record takes it away from the cover, the other
-  // puts it back, so that it can stay as a point of the outline.
-  for (size_t I = 0; I < Originales; ++I) {
+  // In the outline mode a point is doubled: one record takes it away from
+  // the cover, the other puts it back, so that it can stay as a point of the
+  // outline. A union has no use for points: they have no role there, and a
+  // copy would stand in the sweep as a stray piece at the origin.
+  for (size_t I = 0; I < Originales && !ModoUnion; ++I) {
     TSegmentoBarrido *P = Piezas[I];
     if (P->Clase != 2) continue;
     TSegmentoBarrido *Copia = NuevaPieza(Almacen, *P);

@@ -151,7 +151,35 @@ bool TBaseHods::Registrada(int32_t IdFigura) {
   return Sangrias.contains(IdFigura);
 }
 
+bool TBaseHods::Tiene(int32_t IdFigura) {
+  std::lock_guard Guarda(Cerrojo);
+  if (Sangrias.contains(IdFigura) || Tabla.contains(IdFigura)) return true;
+  for (const auto &[IdMovil, Fijas] : Tabla)
+    if (Fijas.contains(IdFigura)) return true;
+  return false;
+}
+
+TBaseHods::TMedida TBaseHods::Medir() {
+  std::lock_guard Guarda(Cerrojo);
+  TMedida M;
+  M.Figuras = int64_t(Sangrias.size());
+  for (const auto &[IdMovil, Fijas] : Tabla)
+    for (const auto &[IdFija, Bloque] : Fijas) {
+      ++M.Pares;
+      M.Bytes += int64_t(sizeof(THodRotados));
+      for (size_t E = 0; E < Bloque->Hods.size(); ++E) {
+        if (!Bloque->Calculados.test(E)) continue;
+        ++M.Hodografos;
+        const AContorno &C = Bloque->Hods[E].Contornos;
+        M.Bytes += int64_t(C.capacity() * sizeof(TContorno));
+        for (const TContorno &K : C) M.Bytes += int64_t(K.Puntos.capacity() * sizeof(TCoordenada));
+      }
+    }
+  return M;
+}
+
 void EliminarHods(const AFigura &Figs) { BaseHods.EliminarHods(Figs); }
+void EliminarHods(int32_t IdFigura) { BaseHods.EliminarHods(IdFigura); }
 
 // --- Parallel union ------------------------------------------------------------------------
 

@@ -58,6 +58,17 @@ public:
   int64_t GetCalculados() const { return Calculados; }
   // Whether the kerf of a figure identity is registered.
   bool Registrada(int32_t IdFigura);
+  // Whether the base holds anything of a figure identity: its kerf, or a
+  // pair in which it moves or stays.
+  bool Tiene(int32_t IdFigura);
+
+  // What the base holds: registered identities, pairs, computed hodographs
+  // and the bytes they take (the pairs' tables and the hodographs' contours).
+  struct TMedida {
+    int64_t Figuras = 0, Pares = 0, Hodografos = 0, Bytes = 0;
+    bool operator==(const TMedida &) const = default;
+  };
+  TMedida Medir();
 
 private:
   using THodFijas = std::unordered_map<int32_t, std::unique_ptr<THodRotados>>; // by fixed figure
@@ -78,6 +89,14 @@ extern TBaseHods BaseHods;
 // The job model's call when shapes change or go: their hodographs leave the
 // shared base.
 void EliminarHods(const AFigura &Figs);
+void EliminarHods(int32_t IdFigura);
+
+// A run's figures whose hodographs leave the shared base with them, whatever
+// way the run ends.
+struct TLimpiarHods {
+  const AFigura &Figs;
+  ~TLimpiarHods() { EliminarHods(Figs); }
+};
 
 // Results[i] := THodografo::Union of the whole list Jobs[i], the lists shared
 // out to max(1, min(Procesadores, lists)) worker threads; only the last

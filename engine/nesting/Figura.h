@@ -44,6 +44,10 @@ public:
   TFigura();
 
   int32_t GetId() const { return Id; }
+  // Takes the identity AId (of the shape's own figure, or a new one for a
+  // run that keeps its hodographs to itself). The hodographs cached for the
+  // old identity are not this figure's any more.
+  void SetId(int32_t AId) { Id = IdConHuecos = AId; }
   int32_t GetIdConHuecos() const { return IdConHuecos; }
   int32_t GetSangria() const { return Sangria; }
   int32_t GetRotacion() const { return Rotacion; }

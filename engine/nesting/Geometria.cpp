@@ -409,10 +409,13 @@ bool InterseccionRectas(const TRecta &L1, const TRecta &L2, TFraccion &X, TFracc
   // evaluation would wrap for long edges far from the origin.
   const __int128 D = __int128(L1.A) * L2.B - __int128(L2.A) * L1.B;
   if (D == 0) return false;
+  // Hodographs of figures placed anywhere in the area reach twice as far
+  // from the origin as the area itself, so crossings are found up to 2^30:
+  // a limit of 2^24 lost regions of jobs near the area's largest size.
   const __int128 Nx = __int128(L1.C) * L2.B - __int128(L2.C) * L1.B;
-  if (Abs128(D) <= (Abs128(Nx) >> 24)) return false;
+  if (Abs128(D) <= (Abs128(Nx) >> LimiteCruces)) return false;
   const __int128 Ny = __int128(L1.A) * L2.C - __int128(L2.A) * L1.C;
-  if (Abs128(D) <= (Abs128(Ny) >> 24)) return false;
+  if (Abs128(D) <= (Abs128(Ny) >> LimiteCruces)) return false;
   X = TFraccion::Create128(Nx, D);
   Y = TFraccion::Create128(Ny, D);
   return true;

@@ -1,7 +1,9 @@
 // Geometria.h - the nesting engine's integer records and exact predicates.
 //
-// Coordinates are 32-bit integers in internal units, kept by the callers
-// within 0..16777215 (MaxInternalDim); Y grows upwards. Areas and cross
+// Coordinates are 32-bit integers in internal units: a job's lengths are
+// kept within 0..16777215 (MaxInternalDim), and the hodographs of figures
+// placed in such an area within about 2^26 of the origin, well inside the
+// range where crossings are found (2^30); Y grows upwards. Areas and cross
 // products are 64-bit (computed through 128 bits so that they never wrap);
 // where two lines cross, the crossing is an exact rational (TFraccion) and is
 // rounded only when a final vertex is written.
@@ -194,7 +196,9 @@ struct TRecta {
   int64_t C = 0;
 };
 TRecta EcuacionRecta(TCoordenada P1, TCoordenada P2);
-// False for parallel lines and for crossings beyond the 24-bit range.
+// Crossings are looked for within 2^LimiteCruces of the origin on each axis.
+inline constexpr int LimiteCruces = 30;
+// False for parallel lines and for crossings beyond that range.
 bool InterseccionRectas(const TRecta &L1, const TRecta &L2, TFraccion &X, TFraccion &Y);
 
 void InvertirPuntos(ACoordenada &Puntos);

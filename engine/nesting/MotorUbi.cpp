@@ -37,6 +37,7 @@ void TMotorUbi::Inicializar() {
   Desc.Create();
   CrearPolosCalc(Formas, Polos, Desc.Fijas);
   CrearFigsCalc(Formas, Figs, U->GetMulFormas());
+  IdentidadesPropias(Figs);
   if (Ubi->Seleccion) {
     Desc.LargoArea = Ubi->SelX2 - Ubi->SelX1;
     Desc.AnchoArea = Ubi->SelY2 - Ubi->SelY1;
@@ -60,10 +61,7 @@ void TMotorUbi::Inicializar() {
 void TMotorUbi::Ejecutar() {
   // The run's figures are its own: their hodographs leave the shared base
   // with them, whatever way the run ends.
-  struct TLimpiar {
-    MotorUbi::AFigura &Figs;
-    ~TLimpiar() { MotorUbi::EliminarHods(Figs); }
-  } Limpiar{Figs};
+  MotorUbi::TLimpiarHods Limpiar{Figs};
   try {
     MotorUbi::CalcularUbi(Figs, Desc, [this](MotorUbi::TEstadoProgreso E, const MotorUbi::TInfoProgreso &I,
                                              bool &C) { ProgresoMotorUbi(E, I, C); });

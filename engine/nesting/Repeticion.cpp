@@ -407,6 +407,12 @@ void TCalculoUbi::RepeticionIncremental() {
   };
   std::vector<TUnidad> Unidades{{TUbicacion(), HodsRepe.En(0, 0), R0, {}}};
   if (Desc.Repeticion & rpEmparejar) {
+    // The two copies of a unit are checked exactly against each other, as
+    // every other pair of copies is: a pole that a hodograph's rounding
+    // left inside the other copy makes no unit.
+    const auto Separadas = [this](const TUbicacion &S) {
+      return !SolapaAlguna(Figs, ComponerUbis(Desc.UbisPuzle, S), Desc.UbisPuzle);
+    };
     std::vector<TUbicacion> Segundas;
     const THodografo &H180 = HodsRepe.En(0, 180);
     APolo Polos;
@@ -415,7 +421,7 @@ void TCalculoUbi::RepeticionIncremental() {
       TUbicacion S;
       S.Pos = P.Pos;
       S.Rotacion = 180;
-      Segundas.push_back(S);
+      if (Separadas(S)) Segundas.push_back(S);
     }
     if (ReflexRepe == 1)
       for (int32_t Angulo : {0, 180}) {
@@ -423,7 +429,13 @@ void TCalculoUbi::RepeticionIncremental() {
         TUbicacion S;
         S.Reflexion = 1;
         S.Rotacion = Angulo;
-        if (RectBest(HodsRepe.En(1, Angulo), R0, RectsPuzle.GetRect(1, Angulo), S.Pos, Mejor)) Segundas.push_back(S);
+        const auto Acepta = [&](TCoordenada Q) {
+          TUbicacion T = S;
+          T.Pos = Q;
+          return Separadas(T);
+        };
+        if (RectBest(HodsRepe.En(1, Angulo), R0, RectsPuzle.GetRect(1, Angulo), S.Pos, Mejor, Acepta))
+          Segundas.push_back(S);
       }
     // A unit's hodograph around itself: each of its two copies around each.
     MHodografo Trabajos;

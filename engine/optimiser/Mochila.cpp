@@ -14,6 +14,7 @@
 #include "model/VixUtils.h"
 #include "model/VixUtilsFiguras.h"
 #include "model/Vixorio.h"
+#include "nesting/BaseHods.h"
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
@@ -49,7 +50,10 @@ TMochila::TMochila(TVix *AVix, TProgresoCalculo *AProgreso) : Vix(AVix), Progres
   DisponiblesPedido = Disponibles;
 }
 
-TMochila::~TMochila() = default;
+TMochila::~TMochila() {
+  for (int32_t Id : IdsPropios)
+    MotorUbi::EliminarHods(Id);
+}
 
 void TMochila::ElegirPiezas() {
   Piezas.assign(1, nullptr);
@@ -79,6 +83,8 @@ void TMochila::ElegirPiezas() {
     if (Forma && Forma->GetPuedeUbicarse() && !Vix->GetEsBarras()) {
       MotorUbi::AFigura Fig;
       CrearFigsCalc({Forma}, Fig, 1);
+      IdentidadesPropias(Fig);
+      IdsPropios.push_back(Fig.front().GetId());
       MotorUbi::TFigura &F = FigsPza[iPieza] = Fig.front();
       F.Dueno = iPieza;
       F.Calcular();
@@ -245,6 +251,14 @@ bool AntesPorTamano(const TRedravo *A, const TRedravo *B) {
   if (A->Ancho != B->Ancho)
     return A->Ancho < B->Ancho;
   return *A > *B;
+}
+
+bool AntesPorTamanoYLlegada(const TRedravo *A, const TRedravo *B) {
+  if (AntesPorTamano(A, B))
+    return true;
+  if (AntesPorTamano(B, A))
+    return false;
+  return A->Indice < B->Indice;
 }
 
 // --- Blocks of plain pieces -----------------------------------------------------------------------
@@ -417,13 +431,14 @@ void TMochila::CandidatosDeArreglos(TPuzle &P) {
 }
 
 void TMochila::CandidatosExactos(TPuzle &P, ARedravo &Provisionales,
-                                 const std::function<int32_t(const TRedravo &)> &Copias) {
+                                 const std::function<int32_t(const TRedravo &)> &Copias, bool PorLlegada) {
   APRedravo Todos;
   for (TRedravo &R : Provisionales)
     Todos.push_back(&R);
-  QuickSort(Todos, AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
+  QuickSort(Todos, PorLlegada ? AntesPorTamanoYLlegada : AntesPorTamano, 0, static_cast<int64_t>(Todos.size()) - 1);
   APRedravo Exactos;
   for (TRedravo *R : Todos) {
+    R->CantOrden = R->Cant;
     R->Cant = Copias(*R);
     if (R->Cant == 0 || !CantsOK(*R))
       continue;
@@ -431,7 +446,8 @@ void TMochila::CandidatosExactos(TPuzle &P, ARedravo &Provisionales,
     Exactos.push_back(R);
   }
   FiltrarDominados(Exactos);
-  P.Redravos.reserve(Exactos.size());
+  if (P.Redravos.empty())
+    P.Redravos.reserve(Exactos.size());
   for (TRedravo *R : Exactos) {
     R->Ubi->Usado = true;
     P.Redravos.push_back(*R);

@@ -76,6 +76,7 @@ struct TRedravo {
   TUbiBloque *Ubi = nullptr;
   int32_t Largo = 0, Ancho = 0; // margins included
   int32_t Cant = 0;             // copies of the arrangement inside
+  int32_t CantOrden = 0;        // the provisional count that ordered it for the dominance filter
   int32_t Indice = 0;
   bool Descartado = false;
   int32_t SobLargo = 0, SobAncho = 0;
@@ -91,6 +92,10 @@ bool operator>(const TRedravo &A, const TRedravo &B);
 // The order of candidates for the dominance filter: shortest, then
 // narrowest, then best.
 bool AntesPorTamano(const TRedravo *A, const TRedravo *B);
+// The same, and equal ones by their Indice: for the candidates of a shape
+// block, numbered as they come, a total order, so that filtering them in
+// batches keeps what filtering them all at once keeps.
+bool AntesPorTamanoYLlegada(const TRedravo *A, const TRedravo *B);
 using ARedravo = std::vector<TRedravo>;
 using APRedravo = std::vector<TRedravo *>;
 
@@ -147,6 +152,11 @@ public:
   // dropped. Then Redravos lists every candidate. A cancel reaches the
   // caller as ECalculoAbortado.
   void CalcularPuzles();
+  // A shape block's arrangements are turned into candidates this many at a
+  // time, and those that no candidate uses are freed at once, so that the
+  // engine's many repetition results never pile up. The candidates do not
+  // depend on it.
+  size_t LoteArreglos = 1000;
 
   // --- Pricing --------------------------------------------------------------------------
   // Y[1..nP] are the duals of the piece rows, Y[nP+1..nP+nM] those of the
@@ -295,6 +305,10 @@ public:
   // 1..nP: the nesting figure of each piece of PiezasForma (Dueno its
   // optimiser index), empty for the others.
   MotorUbi::AFigura FigsPza;
+  // Every identity the calculation's figures took (their own, and the
+  // hosts' without holes): their hodographs leave the shared base with the
+  // knapsack.
+  AInt32 IdsPropios;
   AInt32 LargosMat, AnchosMat; // 0-based, distinct, ascending
   double AreaAnidada = 0; // user area units
   MAnidamiento Anidamiento;
@@ -326,7 +340,11 @@ private:
   void CandidatosDeArreglos(TPuzle &P);
   // Provisional candidates sorted by size, each given its exact count of
   // copies, then the dominance filter: the survivors become P's.
-  void CandidatosExactos(TPuzle &P, ARedravo &Provisionales, const std::function<int32_t(const TRedravo &)> &Copias);
+  // The provisional candidates' exact counts, their repetitions and the
+  // dominance filter; the survivors are appended to P's candidates and
+  // mark their arrangements used. PorLlegada: ties by Indice.
+  void CandidatosExactos(TPuzle &P, ARedravo &Provisionales, const std::function<int32_t(const TRedravo &)> &Copias,
+                         bool PorLlegada = false);
   // Shape blocks (MochilaFormas.cpp).
   void CrearPuzlesForma();
   // User blocks (MochilaUser.cpp).
@@ -338,7 +356,12 @@ private:
   // raised here once every worker has ended.
   void CalcularArreglosFormas();
   void CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe);
-  void CandidatosDeCopias(TPuzle &P);
+  // The candidates of P's arrangements Desde and after; Llegada numbers
+  // them as they come.
+  void CandidatosDeCopias(TPuzle &P, size_t Desde, int32_t &Llegada);
+  // All of P's candidates filtered again together, then the arrangements
+  // left without a candidate freed (after batches).
+  void FiltrarCandidatosForma(TPuzle &P);
   void AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const;
 
   // Bars piece by piece: whether they are, and each piece's candidate of one copy.

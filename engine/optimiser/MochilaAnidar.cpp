@@ -274,8 +274,10 @@ void TMochila::AnidarFormas() {
   ElegirPiezas();
   // The hosts are cut without their holes: nothing else goes into them.
   for (int32_t K : PiezasForma)
-    if (std::count(Huespedes.begin(), Huespedes.end(), Piezas[static_cast<size_t>(K)]->GetID()))
+    if (std::count(Huespedes.begin(), Huespedes.end(), Piezas[static_cast<size_t>(K)]->GetID())) {
       FigsPza[static_cast<size_t>(K)].QuitarHuecos();
+      IdsPropios.push_back(FigsPza[static_cast<size_t>(K)].GetId());
+    }
   // Workers copy the figures: their caches are filled here, once.
   for (int32_t K : PiezasForma) {
     FigsPza[static_cast<size_t>(K)].Calcular();

@@ -19,8 +19,10 @@
 #include "optimiser/ProgresoCalculo.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -125,6 +127,11 @@ void TMochila::CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe) {
   MotorUbi::AFigura Figs;
   AsignarFigs(P, Figs);
   const size_t Formas = P.Formas.size();
+  // The arrangements from Pendiente on are not candidates yet; a batch turns
+  // them into candidates and frees those that none uses.
+  size_t Pendiente = 0;
+  int32_t Llegada = 0;
+  bool Lotes = false;
   if (D.LargoArea > 0 && D.AnchoArea > 0) {
     try {
       MotorUbi::CalcularUbi(Figs, D, ProgresoNesting(Informe), [&](const MotorUbi::TDescriptorUbi &R) {
@@ -138,7 +145,17 @@ void TMochila::CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe) {
         for (MotorUbi::TUbicacion &C : Ubi->Copias)
           C.Rect = RectCopia(Figs, R.UbisPuzle, C);
         MotorUbi::NormalizarUbi(Ubi->Copias);
+        if (P.Ubis.size() == P.Ubis.capacity())
+          P.Ubis.reserve(P.Ubis.size() + 5000);
         P.Ubis.push_back(std::move(Ubi));
+        if (P.Ubis.size() - Pendiente >= std::max<size_t>(1, LoteArreglos)) {
+          CandidatosDeCopias(P, Pendiente, Llegada);
+          P.Ubis.erase(std::remove_if(P.Ubis.begin() + static_cast<std::ptrdiff_t>(Pendiente), P.Ubis.end(),
+                                      [](const auto &U) { return !U->Usado; }),
+                       P.Ubis.end());
+          Pendiente = P.Ubis.size();
+          Lotes = true;
+        }
       });
     } catch (const ECalculoAbortado &) {
       throw;
@@ -149,7 +166,9 @@ void TMochila::CalcularArreglosForma(TPuzle &P, TProgresoCalculo *Informe) {
       // the causes: the next check point forces again).
     }
   }
-  CandidatosDeCopias(P);
+  CandidatosDeCopias(P, Pendiente, Llegada);
+  if (Lotes)
+    FiltrarCandidatosForma(P);
   std::lock_guard<std::mutex> Cerrojo(Seccion);
   CantUbis += static_cast<int32_t>(P.Ubis.size());
   --PuzlesPendientes;
@@ -204,15 +223,22 @@ void TMochila::CalcularArreglosFormas() {
   }
 }
 
-void TMochila::CandidatosDeCopias(TPuzle &P) {
+void TMochila::CandidatosDeCopias(TPuzle &P, size_t Desde, int32_t &Llegada) {
   const int32_t Lado = static_cast<int32_t>(std::max(P.Rect.Largo(), P.Rect.Ancho()));
   ARedravo Provisionales;
-  std::vector<MotorUbi::AUbicacion> Sueltas(P.Ubis.size());
-  for (size_t iUbi = 0; iUbi < P.Ubis.size(); ++iUbi) {
-    MotorUbi::DesglosarMatrices(P.Ubis[iUbi]->Copias, Sueltas[iUbi]);
-    for (const MotorUbi::TUbicacion &C : Sueltas[iUbi]) {
+  const size_t N = P.Ubis.size() > Desde ? P.Ubis.size() - Desde : 0;
+  std::vector<MotorUbi::AUbicacion> Sueltas(N);
+  std::unordered_map<const TUbiBloque *, size_t> Posicion;
+  for (size_t K = 0; K < N; ++K) {
+    TUbiBloque *Ubi = P.Ubis[Desde + K].get();
+    Posicion.emplace(Ubi, K);
+    MotorUbi::DesglosarMatrices(Ubi->Copias, Sueltas[K]);
+    for (const MotorUbi::TUbicacion &C : Sueltas[K]) {
       TRedravo R;
-      R.Ubi = P.Ubis[iUbi].get();
+      R.Ubi = Ubi;
+      // Numbered as they come; beyond the range they tie (never reached).
+      R.Indice = Llegada;
+      Llegada = Llegada < INT32_MAX ? Llegada + 1 : Llegada;
       R.Largo = C.Rect.X2;
       R.Ancho = C.Rect.Y2;
       int32_t Cols, Filas;
@@ -222,15 +248,39 @@ void TMochila::CandidatosDeCopias(TPuzle &P) {
         Provisionales.push_back(R);
     }
   }
-  CandidatosExactos(P, Provisionales, [&P, &Sueltas](const TRedravo &R) {
-    const size_t iUbi = static_cast<size_t>(
-        std::find_if(P.Ubis.begin(), P.Ubis.end(), [&R](const auto &U) { return U.get() == R.Ubi; }) - P.Ubis.begin());
-    // The copies of the arrangement that lie inside the candidate.
-    int32_t N = 0;
-    for (const MotorUbi::TUbicacion &C : Sueltas[iUbi])
-      N += C.Rect.X2 <= R.Largo && C.Rect.Y2 <= R.Ancho;
-    return N;
-  });
+  CandidatosExactos(
+      P, Provisionales,
+      [&Sueltas, &Posicion](const TRedravo &R) {
+        // The copies of the arrangement that lie inside the candidate.
+        int32_t N = 0;
+        for (const MotorUbi::TUbicacion &C : Sueltas[Posicion.at(R.Ubi)])
+          N += C.Rect.X2 <= R.Largo && C.Rect.Y2 <= R.Ancho;
+        return N;
+      },
+      true);
+}
+
+void TMochila::FiltrarCandidatosForma(TPuzle &P) {
+  for (auto &U : P.Ubis)
+    U->Usado = false;
+  // In the order the first filter saw them in: by their provisional counts.
+  APRedravo Todos;
+  for (TRedravo &R : P.Redravos) {
+    std::swap(R.Cant, R.CantOrden);
+    Todos.push_back(&R);
+  }
+  QuickSort(Todos, AntesPorTamanoYLlegada, 0, static_cast<int64_t>(Todos.size()) - 1);
+  for (TRedravo *R : Todos)
+    std::swap(R->Cant, R->CantOrden);
+  FiltrarDominados(Todos);
+  ARedravo Quedan;
+  Quedan.reserve(Todos.size());
+  for (TRedravo *R : Todos) {
+    R->Ubi->Usado = true;
+    Quedan.push_back(*R);
+  }
+  P.Redravos.swap(Quedan);
+  std::erase_if(P.Ubis, [](const auto &U) { return !U->Usado; });
 }
 
 void TMochila::AsignarRedravoForma(const TRedravo &R, TDravo *Nodo) const {

@@ -12,6 +12,7 @@
 #include "script/TeskalArgumentos.h"
 #include "script/TeskalMensajes.h"
 
+#include "model/GuardadoSeguro.h"
 #include "model/LecturaSegura.h"
 #include "model/Rtl.h"
 #include "model/Texto.h"
@@ -21,8 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace TeskalFunciones {
 
@@ -401,16 +400,14 @@ void CargaDeFich(TTeskal &T, Variant &R) {
   R = Variant(std::move(Texto));
 }
 
-// (GUARDAENFICH text file): every line ends with CR LF
+// (GUARDAENFICH text file): every line ends with CR LF; the file is replaced
+// whole or not at all
 void GuardaEnFich(TTeskal &T, Variant &R) {
   std::string S = T.ArgTexto(), Ruta = T.ArgTexto();
-  std::ofstream F(Ruta, std::ios::binary | std::ios::trunc);
-  if (!F)
-    throw EVix(Rtl::Fmt(RSTeskalEscribirArchivo.Texto(), Ruta));
+  std::string Datos;
   for (const std::string &L : Lineas(S))
-    F << L << "\r\n";
-  if (!F)
-    throw EVix(Rtl::Fmt(RSTeskalEscribirArchivo.Texto(), Ruta));
+    Datos += L + "\r\n";
+  GuardarArchivoSeguro(Ruta, Datos, RSTeskalEscribirArchivo.Texto());
   R = Variant();
 }
 

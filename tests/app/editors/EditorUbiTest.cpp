@@ -12,6 +12,7 @@
 #include "geometry/Polo.h"
 #include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
+#include "model/AplDravo.h"
 #include "model/Diseno.h"
 #include "model/Inicio.h"
 #include "model/Pieza.h"
@@ -167,6 +168,7 @@ private slots:
   void clickInsideAShapeSelectsItsPole();
   void movedPoleSnapsAgainstAnotherWithoutOverlap();
   void moveWithNoFreePlaceAsksAndNoTakesItBack();
+  void slowStepsShowTheirProgressAndACancelLeavesThePlacement();
   void multipleCopyPlacesOneCopyPerClick();
   void trimmingRemovesThePolesOutsideTheArea_data();
   void trimmingRemovesThePolesOutsideTheArea();
@@ -177,7 +179,70 @@ private slots:
   void theTurnedOutlineFollowsTheMouse();
   void rotatingWhileMovingTurnsAtThePointReachedAndMovesOn();
   void currentShapeAndCurrentPoleAreSelected();
+  void clickOnADiscInARingsHoleSelectsTheDisc();
+  void theAreaIsFramedInTheCutColour();
 };
+
+// A ring of 60 x 60 with a 40 x 40 hole, and a 20 x 20 disc in the hole, both
+// centred at (50, 50): a click on the disc selects the disc, one in the hole
+// beside it selects nothing, one on the ring's band selects the ring.
+void EditorUbiTest::clickOnADiscInARingsHoleSelectsTheDisc() {
+  TBanco B(0);
+  auto Forma = [&](std::vector<std::vector<TRPoint>> Contornos) {
+    TPieza *P = B.V.GetPiezas()->Agregar();
+    P->SetForma(std::make_unique<TForma>(&B.V));
+    for (size_t I = 0; I < Contornos.size(); ++I) {
+      auto C = std::make_unique<TContorno>(&B.V);
+      C->SetTipoTopol(I == 0 ? ttExterior : ttInterior);
+      for (const TRPoint &Q : Contornos[I])
+        C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&B.V, Q));
+      auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
+      K->GetRefs()->Agregar(std::make_unique<TRefCon>(&B.V, 0.0, 0.0));
+    }
+    return P->GetForma();
+  };
+  TForma *Anillo = Forma({{{0, 0}, {60, 0}, {60, 60}, {0, 60}}, {{10, 10}, {50, 10}, {50, 50}, {10, 50}}});
+  TForma *Disco = Forma({{{0, 0}, {20, 0}, {20, 20}, {0, 20}}});
+  TPolo *PA = static_cast<TPolo *>(B.U->GetPolos()->Agregar(std::make_unique<TPolo>(Anillo, 50, 50, false, 0)));
+  TPolo *PD = static_cast<TPolo *>(B.U->GetPolos()->Agregar(std::make_unique<TPolo>(Disco, 50, 50, false, 0)));
+  B.Ed.ZoomTodo();
+  struct {
+    TRPoint Punto;
+    TPolo *Seleccionado;
+  } Casos[] = {{{52, 47}, PD}, {{33, 50}, nullptr}, {{50, 24}, PA}};
+  for (const auto &C : Casos) {
+    B.Ed.QuitarSeleccion();
+    B.Pulsar(C.Punto);
+    if (!C.Seleccionado) {
+      QVERIFY(B.Ed.GetSeleccion().empty());
+      QTest::keyClick(B.Ed.Lienzo(), Qt::Key_Escape); // the click began a window selection
+      continue;
+    }
+    QCOMPARE(B.Ed.GetSeleccion().size(), size_t(1));
+    QCOMPARE(B.Ed.GetSeleccion().front(), static_cast<TPunto *>(C.Seleccionado));
+  }
+}
+
+// The placement's area (100 x 100) is framed 2 pixels wide in the cut colour,
+// solid also when the last pole drawn is a selected one (dotted).
+void EditorUbiTest::theAreaIsFramedInTheCutColour() {
+  TBanco B(2);
+  B.Poner(30, 30);
+  B.Poner(70, 70, 1)->SetSeleccionado(true);
+  B.Ed.ZoomTodo();
+  const QImage I = B.Ed.Lienzo()->grab().toImage();
+  const TColor Corte = B.Ed.GetDib()->GetColor(clDravo);
+  const QColor Color(Corte & 0xFF, (Corte >> 8) & 0xFF, (Corte >> 16) & 0xFF);
+  auto Es = [&](const QPoint &P) { return I.rect().contains(P) && I.pixelColor(P) == Color; };
+  // Along the middle of each side, the frame's two pixels are found.
+  for (const TRPoint &Q : {TRPoint{50, 0}, TRPoint{50, 100}, TRPoint{0, 50}, TRPoint{100, 50}}) {
+    const QPoint C = B.Canvas(Q) * I.devicePixelRatio();
+    int N = 0;
+    for (int D = -3; D <= 3; ++D)
+      N += Q.X == 50 ? Es(C + QPoint(0, D)) : Es(C + QPoint(D, 0));
+    QVERIFY2(N >= 2, qPrintable(QString("%1 %2: %3").arg(Q.X).arg(Q.Y).arg(N)));
+  }
+}
 
 void EditorUbiTest::droppedShapeLandsAtTheNearestFreePosition() {
   TBanco B(1);
@@ -261,6 +326,68 @@ void EditorUbiTest::moveWithNoFreePlaceAsksAndNoTakesItBack() {
   B.Teclear({"10,60"});
   QVERIFY(std::abs(P->GetVec().Y - 60) < 0.01);
   QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorGra::esInactivo));
+}
+
+void EditorUbiTest::slowStepsShowTheirProgressAndACancelLeavesThePlacement() {
+  TBanco B;
+  TPolo *Fijo = B.Poner(30, 50);
+  TPolo *Movil = B.Poner(70, 50);
+  B.Ed.ZoomTodo();
+  // The program's display: the steps go through the editor's hook, and a
+  // key pressed meanwhile is the display's exception out of a step.
+  TAplDravo Apl;
+  std::vector<char> Vistos;
+  bool Cancelar = false;
+  int Pasos = 0;
+  B.Ed.Cancelable = [&](const std::function<void()> &Paso) {
+    ++Pasos;
+    Apl.MostrarProgreso = [&](char E, int32_t, const std::string &, bool) {
+      Vistos.push_back(E);
+      if (E == 'P' && Cancelar)
+        throw EVix("Cancelado usuario");
+    };
+    Paso();
+    Apl.MostrarProgreso = nullptr;
+  };
+  const TRRect Antes[] = {Fijo->GetRect(), Movil->GetRect()};
+  const auto SinCambios = [&] {
+    QCOMPARE(B.U->GetPolos()->Contador(), 2);
+    for (int32_t I = 1; I <= 2; ++I) {
+      const TRRect R = B.Polo(I)->GetRect();
+      QVERIFY(std::abs(R.X1 - Antes[I - 1].X1) < 1e-9 && std::abs(R.Y1 - Antes[I - 1].Y1) < 1e-9);
+    }
+  };
+  // A move into the fixed pole, cancelled while the regions are computed.
+  Cancelar = true;
+  B.Pulsar({70, 50});
+  B.Ordenar("AEMover");
+  B.Teclear({"70,50", "42,52"});
+  QCOMPARE(Pasos, 1);
+  QVERIFY(!Vistos.empty() && Vistos.front() == 'I');
+  QCOMPARE(Mensajes.size(), size_t(1));
+  QCOMPARE(Mensajes[0], std::string("Cancelado usuario"));
+  SinCambios();
+  // A repetition cancelled the same way.
+  Mensajes.clear();
+  B.Ed.Cancelar();
+  Movil->SetSeleccionado(true);
+  B.Ordenar("AEMatrizRect");
+  B.Teclear({"90,90"});
+  QCOMPARE(Pasos, 2);
+  QCOMPARE(Mensajes.size(), size_t(1));
+  SinCambios();
+  QCOMPARE(B.Polo(2)->GetTipo(), tpSimple);
+  // Not cancelled, the move is followed to its end and snaps.
+  Mensajes.clear();
+  Cancelar = false;
+  Vistos.clear();
+  B.Ed.Cancelar();
+  Movil->SetSeleccionado(true);
+  B.Ordenar("AEMover");
+  B.Teclear({"70,50", "42,52"});
+  QVERIFY(Mensajes.empty());
+  QVERIFY(!Vistos.empty() && Vistos.front() == 'I' && Vistos.back() == 'F');
+  QVERIFY(!SolapanSegunMotor(Fijo, Movil));
 }
 
 void EditorUbiTest::multipleCopyPlacesOneCopyPerClick() {

@@ -106,6 +106,7 @@ private slots:
   void commandsFollowTheirRules();
   void previewTogglesAndZooms();
   void exportCommandWritesTheShownReport();
+  void graphicReportsExportToPDFOnlyWithEveryPage();
   void printGoesToThePrinterTheUserChose();
   void pageSetupIsStoredInTheReport();
   void scriptsPreviewAndExportReports();
@@ -200,6 +201,68 @@ void ComandosReporteTest::exportCommandWritesTheShownReport() {
   QVERIFY(P.Mensajes.isEmpty());
 }
 
+// Report kind x extension: the pages written, as many as the print has, or
+// the refusal in the program's words and no file.
+void ComandosReporteTest::graphicReportsExportToPDFOnlyWithEveryPage() {
+  TPrograma P;
+  TVix &V = P.V->Vix();
+  V.GetPatrones()->SetIDActual(1);
+  P.Cuerpo().MostrarHoja(TChildWin::tbPatrones);
+  for (int I = 0; I < 3; ++I)
+    V.GetUbisVix()->Agregar();
+  V.GetUbisVix()->GetItem(2)->SetActivo(false);
+  QCOMPARE(P.Principal().FiltrosExportarReporte(true), QStringLiteral("Documento PDF (*.pdf)"));
+  QVERIFY(P.Principal().FiltrosExportarReporte(false).contains("(*.xls)"));
+  struct TTipo {
+    const char *Accion;
+    int Paginas; // of the print
+  } Tipos[] = {{"ARPatrones", 2}, {"ARDetalle", 1}, {"ARUbis", 2}};
+  const char *Extensiones[] = {"pdf", "PDF", "txt", "xls", "csv", "html", "xml", "doc"};
+  int N = 0;
+  for (const TTipo &T : Tipos) {
+    P.Disparar(T.Accion);
+    QVERIFY(P.Cuerpo().GetEsReporteGrafico());
+    QCOMPARE(P.Cuerpo().GetContadorPaginasPreview(), T.Paginas);
+    P.Cuerpo().ElegirImpresora = [&](QPrinter &Impresora) {
+      Impresora.setOutputFormat(QPrinter::PdfFormat);
+      Impresora.setOutputFileName(P.Ruta("impreso.pdf"));
+      return true;
+    };
+    P.Disparar("ARImprimir");
+    QCOMPARE(LectorPDF::Paginas(P.Ruta("impreso.pdf")), T.Paginas);
+    for (const char *E : Extensiones) {
+      const QString Nombre = QString("%1-%2.%3").arg(T.Accion).arg(++N).arg(E);
+      QString Propuesto;
+      P.Principal().ElegirReporteExportar = [&](const QString &Sugerido) {
+        Propuesto = Sugerido;
+        return P.Ruta(Nombre);
+      };
+      P.Mensajes.clear();
+      P.Disparar("ARExportar");
+      QCOMPARE(Propuesto, P.Cuerpo().GetReporteMostrado()->GetTitulo());
+      if (QString(E).toLower() == "pdf") {
+        QVERIFY2(P.Mensajes.isEmpty(), qPrintable(P.Mensajes.join('\n')));
+        QCOMPARE(LectorPDF::Paginas(P.Ruta(Nombre)), T.Paginas);
+      } else {
+        QVERIFY2(!QFile::exists(P.Ruta(Nombre)), qPrintable(Nombre));
+        QCOMPARE(P.Mensajes.size(), 1);
+        QVERIFY2(P.Mensajes.first().contains(QString::fromUtf8("sólo se exporta como documento PDF")) &&
+                     P.Mensajes.first().contains(Nombre),
+                 qPrintable(P.Mensajes.first()));
+      }
+    }
+  }
+  // The pattern report's every page, drawn: each names its pattern.
+  P.Disparar("ARPatrones");
+  P.Principal().ElegirReporteExportar = [&](const QString &) { return P.Ruta("todos.pdf"); };
+  P.Disparar("ARExportar");
+  for (int I = 1; I <= 2; ++I) {
+    const QString Ref = QString::fromStdString(V.GetPatron(I)->Referencia()).simplified();
+    QVERIFY2(LectorPDF::Palabras(LectorPDF::TextoPagina(P.Ruta("todos.pdf"), I)).contains(Ref), qPrintable(Ref));
+  }
+  V.Incluir(eGuardado);
+}
+
 void ComandosReporteTest::printGoesToThePrinterTheUserChose() {
   TPrograma P;
   P.V->Vix().GetPatrones()->SetIDActual(1);
@@ -260,7 +323,7 @@ void ComandosReporteTest::scriptsPreviewAndExportReports() {
   F.close();
   P.Principal().EjecutarPrograma(Guion, false);
   QVERIFY2(P.Mensajes.isEmpty(), qPrintable(P.Mensajes.join('\n')));
-  QCOMPARE(LectorPDF::Paginas(P.Ruta("patrones.pdf")), 1); // an export holds the first pattern
+  QCOMPARE(LectorPDF::Paginas(P.Ruta("patrones.pdf")), 2); // every pattern, as printed
   // The print request prints the shown report, asking the printer first.
   TChildWin &W = *P.Principal().VentanaActual()->Cuerpo();
   QVERIFY(W.GetReporteMostrado());
@@ -272,6 +335,21 @@ void ComandosReporteTest::scriptsPreviewAndExportReports() {
   P.Principal().Aplicacion().ImprimirRep(&P.Principal().VentanaActual()->Vix(), true);
   QCOMPARE(LectorPDF::Paginas(P.Ruta("impreso.pdf")), 2); // printed: every pattern
   // Kind 4 closes the shown report and opens nothing.
+  P.Principal().Aplicacion().MostrarRep(&P.Principal().VentanaActual()->Vix(), 4);
+  QVERIFY(!W.GetReporteMostrado());
+  // A graphic report exported under another extension raises in the script.
+  QFile G(Guion);
+  QVERIFY(G.open(QIODevice::WriteOnly));
+  G.write(QStringLiteral("(EXPORTAREP \"patrones.txt\" (MUESTRAREP 0 (ABRE \"%1\")))").arg(Trabajo).toUtf8());
+  G.close();
+  QString Error;
+  try {
+    P.Principal().EjecutarPrograma(Guion, false);
+  } catch (const std::exception &E) {
+    Error = QString::fromUtf8(E.what());
+  }
+  QVERIFY(!QFile::exists(P.Ruta("patrones.txt")));
+  QVERIFY2(Error.contains(QString::fromUtf8("sólo se exporta como documento PDF")), qPrintable(Error));
   P.Principal().Aplicacion().MostrarRep(&P.Principal().VentanaActual()->Vix(), 4);
   QVERIFY(!W.GetReporteMostrado());
   // With nothing shown, export and print requests do nothing.

@@ -136,15 +136,33 @@ void ExcelComandosTest::exportCommandWritesTheBookAndShowsIt() {
     return F.result() == QDialog::Accepted;
   };
   Abiertos.clear();
+  Mostrados.clear();
   Accion("AFExportarExcel");
   QString Guardado = Carpeta.filePath("salida.xlsx");
   QCOMPARE(Abiertos, QStringList{Guardado});
+  // The user is told that the book was written, and where.
+  QCOMPARE(Mostrados, QStringList{"iLa exportación concluyó exitosamente\nEl libro de Excel se guardó en \"" + Guardado + "\"."});
   QJsonObject J = LibrosPrueba::Leer(Guardado);
   QCOMPARE(J["sheets"].toArray(), (QJsonArray{"Piezas", "Hoja1"}));
   bool Visto = false;
   for (const QJsonValue &C : J["cells"].toObject()["Piezas"].toArray())
     Visto = Visto || C.toArray()[2].toString() == "Puerta";
   QVERIFY(Visto);
+
+  // Without a name the book is not saved: the copy shown is named instead.
+  Principal().MostrarModal = [&](QDialog &D) {
+    if (&D != &F)
+      return false;
+    F.edBook->clear();
+    QTest::mouseClick(F.btExportar, Qt::LeftButton);
+    return F.result() == QDialog::Accepted;
+  };
+  Abiertos.clear();
+  Mostrados.clear();
+  Accion("AFExportarExcel");
+  QCOMPARE(Abiertos.size(), 1);
+  QVERIFY(Abiertos[0].startsWith(Carpeta.filePath("copias")));
+  QCOMPARE(Mostrados, QStringList{"iLa exportación concluyó exitosamente\nEl libro de Excel no se guardó: se abrió una copia, \"" + Abiertos[0] + "\"."});
 }
 
 void ExcelComandosTest::scriptsImportAndExportThroughTheProgram() {

@@ -96,7 +96,7 @@ void ExcelFormasTest::importTableGivesThePiecesAndTheErrorRows_data() {
                               << "ABCDEFG" << QStringList{"P1:200", "P3:300"}
                               << QStringList{"2:El valor de dimensión \"abc\" es incorrecto"};
   QTest::newRow("unknown edge band") << QJsonArray{QJsonArray{300, 150, 1, "P4", "cinta", 1, "ZZ"}} << "ABCDEFG"
-                                     << QStringList{} << QStringList{"1:\"ZZ\" no existe en la lista de \"Cinta Izq\""};
+                                     << QStringList{} << QStringList{"1:Cinta Izq ZZ no existe"};
   QTest::newRow("missing column") << QJsonArray{QJsonArray{250, 120, 2, "P5"}} << "ABCD" << QStringList{"P5:250"}
                                   << QStringList{};
   QTest::newRow("empty rows") << QJsonArray{QJsonArray{200, 100, 1, "A"}, QJsonArray{}, QJsonArray{300, 100, 1, "B"}}
@@ -274,12 +274,12 @@ void ExcelFormasTest::exportedBookHoldsTheSheetsValuesAndDrawings() {
   QCOMPARE(Valor("Piezas", "A3").toString(), QString("Piezas"));
   QCOMPARE(Valor("Piezas", "A5").toString(), QString("ID"));
   QCOMPARE(Valor("Piezas", "B5").toString(), QString("Largo"));
-  QCOMPARE(Valor("Piezas", "A6").toString(), QString("1"));
-  QCOMPARE(Valor("Piezas", "B7").toString(), QString("400"));
+  QCOMPARE(Valor("Piezas", "A6").toDouble(), 1.0); // numbers stay numbers
+  QCOMPARE(Valor("Piezas", "B7").toDouble(), 400.0);
   // The next sheet keeps its rows: title, categories, field titles, data.
   QCOMPARE(Valor("Materiales", "A1").toString(), QString("Materiales"));
   QCOMPARE(Valor("Materiales", "A3").toString(), QString("ID"));
-  QCOMPARE(Valor("Materiales", "B4").toString(), QString("1000"));
+  QCOMPARE(Valor("Materiales", "B4").toDouble(), 1000.0);
   QVERIFY(J["merged"].toObject()["Materiales"].toArray().contains(QJsonValue("A1:" + QString(QChar('A' + W.sgMateriales->ContadorVisibles() - 1)) + "1")));
   QCOMPARE(Valor("Patrón 1", "A1").toString(), QString("Patrón 1 - 1000 X 500"));
 

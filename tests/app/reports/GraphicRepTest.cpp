@@ -1,6 +1,8 @@
 // GraphicRepTest.cpp - the graphic reports: which items print on which page,
 // where the bands and the detail areas go, and what the PDF page shows.
 #include "LectorPDF.h"
+#include "../../engine/model/ArbolFixture.h"
+#include "../ImagenesPrueba.h"
 
 #include "reports/GraphicRep.h"
 
@@ -36,6 +38,25 @@ void LlenarTrabajo(TVix &V, int Patrones, int32_t Color = 0x00FF00) {
   }
 }
 
+// The pattern of arbol::PatronConFormas with green 200 x 100 rectangles.
+void TrabajoConFormas(TVix &V, int Copias) {
+  TPieza *P = arbol::PiezaConForma(V, 200, 100, Copias);
+  P->SetColor(0x00FF00);
+  arbol::PatronConFormas(V, P, Copias);
+}
+
+// Pixels of the first page of a PDF, rendered by poppler, that are the
+// shapes' green.
+int VerdesPagina(const QString &Archivo, const QString &Base) {
+  LectorPDF::Correr("pdftoppm", {"-png", "-r", "48", "-f", "1", "-l", "1", "-singlefile", Archivo, Base});
+  QImage Png(Base + ".png");
+  if (Png.isNull())
+    return -1;
+  if (qEnvironmentVariableIsSet("DRAVO_GUARDAR_PNG"))
+    Png.save(qEnvironmentVariable("DRAVO_GUARDAR_PNG"));
+  return ImagenesPrueba::Verdes(Png);
+}
+
 void PaginasPorHoja(TVix &V, int Abajo, int Traves, int Orientacion = 1) {
   TImpresora I = V.GetSalida()->GetImpresora();
   I.FilasPagina = Abajo;
@@ -54,7 +75,8 @@ private slots:
   void initTestCase() { IniciarMotor(); }
   void patternsGiveOnePagePerPatternByDefault();
   void patternsPerPageDownAndAcross();
-  void exportedPatternsReportHoldsTheFirstPatternDrawn();
+  void exportedPatternsReportHoldsEveryPatternDrawn();
+  void patternsReportDrawsTheNestedShapes();
   void blackMaterialGivesAWhiteCaption();
   void patternDetailPrintsTheCurrentPatternOnly();
   void detailAreaBesideOrBelowTheOverview_data();
@@ -104,18 +126,21 @@ void GraphicRepTest::patternsPerPageDownAndAcross() {
   QCOMPARE(R->GetBandas().back().Pagina, 1);
 }
 
-void GraphicRepTest::exportedPatternsReportHoldsTheFirstPatternDrawn() {
+// The PDF holds every page that the print holds, each pattern on its own.
+void GraphicRepTest::exportedPatternsReportHoldsEveryPatternDrawn() {
   TVix V;
   LlenarTrabajo(V, 3);
   auto R = TQRGraphicRep::Crear(TQRGraphicRep::grPatrones, &V);
   const QString Archivo = Carpeta.filePath("patrones.pdf");
   R->ExportarPDF(Archivo.toStdString());
-  QCOMPARE(LectorPDF::Paginas(Archivo), 1);
+  QCOMPARE(LectorPDF::Paginas(Archivo), 3);
   QVERIFY(!R->ParaExportar);
-  const QString Texto = LectorPDF::TextoPagina(Archivo, 1);
-  const QString Ref = QString::fromStdString(V.GetPatrones()->GetItem(1)->Referencia()).trimmed();
-  QVERIFY2(Texto.contains(Ref), qPrintable(Ref + " in " + Texto));
-  QVERIFY(Texto.contains("Patrones de Dravo"));
+  for (int I = 1; I <= 3; ++I) {
+    const QString Texto = LectorPDF::Palabras(LectorPDF::TextoPagina(Archivo, I));
+    const QString Ref = QString::fromStdString(V.GetPatrones()->GetItem(I)->Referencia()).simplified();
+    QVERIFY2(Texto.contains(Ref), qPrintable(Ref + " in " + Texto));
+    QVERIFY(Texto.contains("Patrones de Dravo"));
+  }
 
   // The page as a picture: the pattern drawing fills the picture area with
   // the piece's red and more than white.
@@ -134,6 +159,25 @@ void GraphicRepTest::exportedPatternsReportHoldsTheFirstPatternDrawn() {
     }
   QVERIFY2(Rojos > Png.width() * Png.height() / 100, qPrintable(QString::number(Rojos)));
   QVERIFY(NoBlancos > Rojos);
+}
+
+// The shapes nested in a placement leaf are on the page: three green
+// rectangles of 200 x 100 on a 1000 x 500 sheet, none without them.
+void GraphicRepTest::patternsReportDrawsTheNestedShapes() {
+  int Verdes[2] = {0, 0};
+  for (int Copias : {0, 3}) {
+    TVix V;
+    TrabajoConFormas(V, Copias);
+    auto R = TQRGraphicRep::Crear(TQRGraphicRep::grPatrones, &V);
+    const QString Archivo = Carpeta.filePath(QString("formas%1.pdf").arg(Copias));
+    R->ExportarPDF(Archivo.toStdString());
+    QCOMPARE(LectorPDF::Paginas(Archivo), 1);
+    Verdes[Copias ? 1 : 0] = VerdesPagina(Archivo, Carpeta.filePath(QString("formas%1").arg(Copias)));
+  }
+  QCOMPARE(Verdes[0], 0);
+  // The three shapes cover 0.12 of the sheet, and the sheet most of the
+  // picture: well over a hundredth of the page.
+  QVERIFY2(Verdes[1] > 300, qPrintable(QString::number(Verdes[1])));
 }
 
 void GraphicRepTest::blackMaterialGivesAWhiteCaption() {
@@ -162,7 +206,7 @@ void GraphicRepTest::patternDetailPrintsTheCurrentPatternOnly() {
   QCOMPARE(R->GetBandas()[0].Item, static_cast<TItem *>(V.GetPatrones()->GetItem(2)));
   const QString Archivo = Carpeta.filePath("detalle.pdf");
   R->ExportarPDF(Archivo.toStdString());
-  QVERIFY(LectorPDF::TextoPagina(Archivo, 1).contains(QString::fromUtf8("Detalle de Patrón")));
+  QVERIFY(LectorPDF::Palabras(LectorPDF::TextoPagina(Archivo, 1)).contains(QString::fromUtf8("Detalle de Patrón")));
   V.GetPatrones()->SetIDActual(0);
   R->Preparar();
   QVERIFY(R->GetBandas().empty());

@@ -5,6 +5,7 @@
 #include "reports/ServiciosExcel.h"
 
 #include "LibrosPrueba.h"
+#include "PartesLibro.h"
 
 #include "model/AplDravo.h"
 #include "model/Vixorio.h"
@@ -15,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,6 +163,71 @@ TEST_F(Libros, DamagedFilesAreRefusedWithTheReason) {
     }
   }
   EXPECT_THROW(LeerArchivoXlsx(Ruta("no-existe.xlsx")), EExcel);
+}
+
+// Peak memory of the process so far, in MB.
+long MemoriaMaximaMB() {
+  rusage U;
+  getrusage(RUSAGE_SELF, &U);
+  return U.ru_maxrss / 1024;
+}
+
+TEST_F(Libros, SmallBooksThatAmplifyAreRefusedWithinTheirBounds) {
+  // One string of the longest length a cell holds, named by cell after cell:
+  // each cell keeps its own copy, so the text the cells hold is bounded.
+  const std::string Largo = "<si><t>" + std::string(MaxLargoTextoCelda, 'x') + "</t></si>";
+  std::string Filas;
+  for (int32_t F = 1; F <= 1000; ++F) {
+    Filas += "<row>";
+    for (int32_t C = 0; C < 100; ++C)
+      Filas += "<c t=\"s\"><v>0</v></c>";
+    Filas += "</row>";
+  }
+  const std::string Amplificador = PartesLibro::Zip(PartesLibro::LibroMinimo(Filas, Largo));
+  ASSERT_FALSE(Amplificador.empty());
+  const long Antes = MemoriaMaximaMB();
+  try {
+    LeerLibroXlsx(Amplificador);
+    ADD_FAILURE() << "the amplifying book was read";
+  } catch (const EExcel &E) {
+    EXPECT_NE(std::string(E.what()).find("el libro excede el límite de 64 MB de texto en las celdas"), std::string::npos)
+        << E.what();
+  }
+  EXPECT_LT(MemoriaMaximaMB() - Antes, 300) << "MB more than before the book";
+  // Within the bound the same cells read, one copy each.
+  std::string Pocas;
+  for (int32_t C = 0; C < 100; ++C)
+    Pocas += "<c t=\"s\"><v>0</v></c>";
+  auto L = LeerLibroXlsx(PartesLibro::Zip(PartesLibro::LibroMinimo("<row>" + Pocas + "</row>", Largo)));
+  EXPECT_EQ(L->Hoja(1)->GetCeldas().size(), 100u);
+  EXPECT_EQ(L->Hoja(1)->Valor(1, 100).ComoTexto().size(), MaxLargoTextoCelda);
+}
+
+TEST_F(Libros, FilesThatAreNoBookToReadAreRefusedAtOnce) {
+  const std::string Fifo = Ruta("fifo.xlsx"), Grande = Ruta("grande.xlsx");
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  std::ofstream(Grande, std::ios::binary) << "PK";
+  std::filesystem::resize_file(Grande, (64u << 20) + 1);
+  struct TCaso {
+    const char *Nombre;
+    std::string Archivo;
+    const char *Razon;
+  } Casos[] = {
+      {"FIFO", Fifo, "no es un archivo regular"},
+      {"device", "/dev/zero", "no es un archivo regular"},
+      {"folder", Carpeta.path().toStdString(), "no es un archivo regular"},
+      {"oversize", Grande, "supera el límite de 67108864 bytes"},
+      {"missing", Ruta("falta.xlsx"), "No such file or directory"},
+  };
+  for (const TCaso &K : Casos) {
+    try {
+      LeerArchivoXlsx(K.Archivo);
+      ADD_FAILURE() << K.Nombre << ": read";
+    } catch (const EExcel &E) {
+      EXPECT_NE(std::string(E.what()).find(K.Razon), std::string::npos) << K.Nombre << ": " << E.what();
+      EXPECT_NE(std::string(E.what()).find(K.Archivo), std::string::npos) << K.Nombre << ": " << E.what();
+    }
+  }
 }
 
 TEST(HojaXls, ContentEndsAsCtrlArrowMovesWithinTheContent) {

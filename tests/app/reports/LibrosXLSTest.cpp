@@ -24,7 +24,7 @@ QString LeerTabla(const std::string &Bytes) {
 
 TEST(LibroXLS, SmallSheetReadsBackWithItsNameAndTexts) {
   const std::string Largo(300, 'x');
-  const QString Leido = LeerTabla(LibroXLS({{"Código", "Área €"}, {"P1", ""}, {"", Largo}}, "Piezas: [hoja]/1"));
+  const QString Leido = LeerTabla(LibroXLS({{"Código", "Área €"}, {"P1", ""}, {"", Largo}}, "Piezas: [hoja]/1", {}, 1));
   EXPECT_EQ(Leido.toStdString(), "Piezas hoja1\nCódigo\tÁrea €\nP1\n\t" + std::string(255, 'x') + "\n");
 }
 
@@ -33,14 +33,14 @@ TEST(LibroXLS, ManyRowsNeedSeveralAllocationSectors) {
   std::vector<std::vector<std::string>> Filas;
   for (int I = 0; I < 20000; ++I)
     Filas.push_back({"P" + std::to_string(I), std::to_string(I * 7)});
-  const QStringList Lineas = LeerTabla(LibroXLS(Filas, "")).split('\n');
+  const QStringList Lineas = LeerTabla(LibroXLS(Filas, "", {}, 0)).split('\n');
   ASSERT_EQ(Lineas.size(), 20002);
   EXPECT_EQ(Lineas[0], "Hoja1");
   EXPECT_EQ(Lineas[20000], "P19999\t139993");
 }
 
 TEST(LibroXLS, BeyondTheFormatIsRefused) {
-  EXPECT_THROW(LibroXLS(std::vector<std::vector<std::string>>(65537, {"a"}), "h"), std::length_error);
-  EXPECT_THROW(LibroXLS({std::vector<std::string>(257, "a")}, "h"), std::length_error);
-  EXPECT_NO_THROW(LibroXLS({std::vector<std::string>(256, "a")}, "h"));
+  EXPECT_THROW(LibroXLS(std::vector<std::vector<std::string>>(65537, {"a"}), "h", {}, 0), std::length_error);
+  EXPECT_THROW(LibroXLS({std::vector<std::string>(257, "a")}, "h", {}, 0), std::length_error);
+  EXPECT_NO_THROW(LibroXLS({std::vector<std::string>(256, "a")}, "h", {}, 0));
 }

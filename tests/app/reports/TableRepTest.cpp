@@ -94,25 +94,32 @@ void TableRepTest::pdfExportHoldsTheTablePageByPage() {
   QVERIFY2(Rep.GetContadorPaginas() >= 2, "ninety rows do not fit on one Letter page");
   QCOMPARE(LectorPDF::Paginas(Archivo), Rep.GetContadorPaginas());
 
+  // Each page read as its lines in order: the page header, the title on
+  // the first page only, the column headers, the page's rows each on a line
+  // of its own, the summary after the last row of the last page.
   int Siguiente = 1;
   for (int Pag = 1; Pag <= Rep.GetContadorPaginas(); ++Pag) {
     const QString Texto = LectorPDF::TextoPagina(Archivo, Pag);
-    QVERIFY2(Texto.contains("Taller - Lista de corte"), qPrintable(Texto));
-    QVERIFY2(Texto.contains(QRegularExpression("Codigo\\s+Largo\\s+Cantidad")), "column headers on every page");
-    QCOMPARE(Texto.count(QRegularExpression("^\\s*Lista de corte", QRegularExpression::MultilineOption)),
-             Pag == 1 ? 1 : 0);
-    // The rows of the page, in order, each with its own cells.
+    const QStringList Lineas = LectorPDF::Lineas(Texto);
+    const int Cabecera = LectorPDF::LineaCon(Lineas, "Taller - Lista de corte");
+    QVERIFY2(Cabecera >= 0, qPrintable(Texto));
+    QCOMPARE(LectorPDF::ContarLineas(Texto, "^[ \\t]*Lista de corte"), Pag == 1 ? 1 : 0);
+    if (Pag == 1)
+      QVERIFY(LectorPDF::LineaCon(Lineas, "^[ \\t]*Lista de corte") > Cabecera);
+    int Pos = LectorPDF::LineaCon(Lineas, "Codigo[ \\t]+Largo[ \\t]+Cantidad", Cabecera + 1);
+    QVERIFY2(Pos > Cabecera, "column headers on every page, below its header");
     for (int32_t Fila : Rep.FilasDePagina(Pag - 1)) {
       QCOMPARE(Fila, Siguiente);
-      const QRegularExpression Linea(QStringLiteral("^\\s*P%1\\s+%2\\s+%1\\s*$").arg(Fila).arg(100 + Fila),
-                                     QRegularExpression::MultilineOption);
-      QVERIFY2(Texto.contains(Linea), qPrintable(QStringLiteral("row %1 on page %2").arg(Fila).arg(Pag)));
+      const int En = LectorPDF::LineaCon(
+          Lineas, QStringLiteral("^[ \\t]*P%1[ \\t]+%2[ \\t]+%1[ \\t]*$").arg(Fila).arg(100 + Fila), Pos + 1);
+      QVERIFY2(En > Pos, qPrintable(QStringLiteral("row %1 on page %2, after the one before").arg(Fila).arg(Pag)));
+      Pos = En;
       ++Siguiente;
     }
     const bool Ultima = Pag == Rep.GetContadorPaginas();
     QCOMPARE(Rep.ResumenEnPagina(Pag - 1), Ultima);
-    QCOMPARE(Texto.contains(QRegularExpression("Fin del\\s+listado")), Ultima);
-    QCOMPARE(Texto.contains(QRegularExpression("^\\s*4095\\s*$", QRegularExpression::MultilineOption)), Ultima);
+    QCOMPARE(LectorPDF::Palabras(Texto).contains("Fin del listado"), Ultima);
+    QCOMPARE(LectorPDF::LineaCon(Lineas, "^[ \\t]*4095[ \\t]*$", Pos + 1) > Pos, Ultima);
   }
   QCOMPARE(Siguiente, 91);
 }
@@ -127,8 +134,8 @@ void TableRepTest::aTableWithoutRowsPrintsHeadersAndSummaries() {
   QCOMPARE(Rep.GetContadorPaginas(), 1);
   QVERIFY(Rep.FilasDePagina(0).empty());
   const QString Texto = LectorPDF::TextoPagina(Archivo, 1);
-  QVERIFY(Texto.contains(QRegularExpression("Codigo\\s+Largo\\s+Cantidad")));
-  QVERIFY(Texto.contains(QRegularExpression("Fin del\\s+listado")));
+  QCOMPARE(LectorPDF::ContarLineas(Texto, "Codigo[ \\t]+Largo[ \\t]+Cantidad"), 1);
+  QVERIFY(LectorPDF::Palabras(Texto).contains("Fin del listado"));
 }
 
 void TableRepTest::hiddenColumnsCountInTheStandardWidth() {

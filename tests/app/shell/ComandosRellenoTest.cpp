@@ -108,7 +108,7 @@ void ComandosRellenoTest::fillPatternsIsCancelledByAKeyInAnyStage() {
   QVERIFY(T.Activa("ASRellenar"));
   T.M->Accion("ASRellenar")->trigger();
   QCOMPARE(T.Mensajes.size(), size_t(1));
-  QCOMPARE(T.Mensajes.front(), std::string("Cancelado por el usuario"));
+  QCOMPARE(T.Mensajes.front(), std::string("Cancelado usuario"));
   QCOMPARE(T.Patron()->ContadorCambios, 0);
   QCOMPARE(T.Patron()->GetMulPieza(T.Q->GetID()), Antes);
   QVERIFY(!T.M->GetStatusBar()->EnProgreso());

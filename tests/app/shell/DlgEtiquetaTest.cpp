@@ -51,6 +51,7 @@ private slots:
   void smartOptionsFollowActivar();
   void okWritesTheNodeAndCancelLeavesIt();
   void jobLevelLabelsHaveNoTextPage();
+  void textPageShowsTheTextAndTakesNoTyping();
 };
 
 void DlgEtiquetaTest::alignmentButtonsRewriteTheAlignDirective() {
@@ -133,6 +134,27 @@ void DlgEtiquetaTest::jobLevelLabelsHaveNoTextPage() {
   D.meFormato->document()->setModified(true);
   D.btOK->click();
   QCOMPARE(V.GetSalida()->GetFormatoSal(fsEtiPieza), std::string("#COD"));
+}
+
+void DlgEtiquetaTest::textPageShowsTheTextAndTakesNoTyping() {
+  TVix V;
+  TDravo *R = CortarPatron(V);
+  const std::string Antes = R->GetFormatoEtiqueta();
+  TEtiqueta E(R);
+  TDlgEtiqueta D;
+  D.Preparar(&E);
+  D.show();
+  D.pcPaginas->setCurrentWidget(D.tsTexto);
+  const QString Mostrado = D.meTexto->toPlainText();
+  QCOMPARE(Mostrado, QString::fromStdString(E.GetTexto()));
+  // The user clicks into the text and types: it is a preview, nothing changes.
+  QTest::mouseClick(D.meTexto->viewport(), Qt::LeftButton);
+  QTest::keyClicks(D.meTexto, "escrito");
+  QTest::keyClick(D.meTexto, Qt::Key_Backspace);
+  QVERIFY(D.meTexto->isReadOnly());
+  QCOMPARE(D.meTexto->toPlainText(), Mostrado);
+  D.btOK->click();
+  QCOMPARE(R->GetFormatoEtiqueta(), Antes);
 }
 
 QTEST_MAIN(DlgEtiquetaTest)

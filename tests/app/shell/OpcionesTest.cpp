@@ -14,6 +14,8 @@
 #include "grid/Campos.h"
 #include "grid/MiGrid.h"
 
+#include "geometry/Forma.h"
+#include "model/Pieza.h"
 #include "model/Calculo.h"
 #include "model/Diseno.h"
 #include "model/Salida.h"
@@ -21,6 +23,7 @@
 #include "model/Tecnologia.h"
 #include "model/Ubicacion.h"
 #include "model/Unidades.h"
+#include "model/VixExcepciones.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
 
@@ -38,8 +41,11 @@
 #include <QStyle>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,11 +126,13 @@ private slots:
   void okKeepsAndMasksReachTheGrid();
   void environmentFilesRoundTrip();
   void damagedEnvironmentFilesChangeNothing();
+  void environmentFilesAreReplacedWholeAndNeverThroughALink();
   void fieldBoxesCycleAndFilter();
   void rotationSteps_data();
   void rotationSteps();
   void calculationAndPlacementRules();
   void unitsExampleAndOutputRules();
+  void aPrecisionTooFineForTheShapesIsRefused();
   void helpColoursAndTemplate();
   void pageListShowsEveryNameWhole();
 };
@@ -311,6 +319,42 @@ void OpcionesTest::damagedEnvironmentFilesChangeNothing() {
   LeerTextoEntorno(ConCampo, E, M);
   QCOMPARE(M.Buscar(0x400001)->GetTitulo(), std::string("B"));
   QVERIFY(H);
+}
+
+void OpcionesTest::environmentFilesAreReplacedWholeAndNeverThroughALink() {
+  namespace fs = std::filesystem;
+  QTemporaryDir Carpeta;
+  const std::string Archivo = Carpeta.filePath("entorno.enq").toStdString();
+  const std::string Victima = Carpeta.filePath("victima").toStdString();
+  Escribir(QString::fromStdString(Victima), "victim");
+  // A link planted where the file goes is replaced, its target untouched.
+  fs::create_symlink(Victima, Archivo);
+  EscribirArchivoEntorno(Archivo, Globales().Entorno, Globales().Mascaras);
+  QVERIFY(fs::is_regular_file(fs::symlink_status(Archivo)));
+  QCOMPARE(Leer(QString::fromStdString(Victima)), std::string("victim"));
+  // An existing file keeps its mode and gets the whole new content.
+  ::chmod(Archivo.c_str(), 0640);
+  EscribirArchivoEntorno(Archivo, Globales().Entorno, Globales().Mascaras);
+  struct stat Info;
+  QCOMPARE(::stat(Archivo.c_str(), &Info), 0);
+  QCOMPARE(Info.st_mode & 07777, 0640u);
+  QCOMPARE(Leer(QString::fromStdString(Archivo)), TextoArchivoEntorno(Globales().Entorno, Globales().Mascaras));
+  QCOMPARE(std::distance(fs::directory_iterator(Carpeta.path().toStdString()), fs::directory_iterator()), 2);
+  // A FIFO is refused at once, in both directions.
+  const std::string Fifo = Carpeta.filePath("fifo.enq").toStdString();
+  QCOMPARE(::mkfifo(Fifo.c_str(), 0600), 0);
+  for (bool Guardar : {false, true})
+    try {
+      TEntorno E;
+      TFieldSpace M;
+      if (Guardar)
+        EscribirArchivoEntorno(Fifo, E, M);
+      else
+        LeerArchivoEntorno(Fifo, E, M);
+      QFAIL("a FIFO was used");
+    } catch (const EVix &E) {
+      QVERIFY2(std::string(E.what()).find("no es un archivo regular") != std::string::npos, E.what());
+    }
 }
 
 void OpcionesTest::fieldBoxesCycleAndFilter() {
@@ -528,6 +572,37 @@ void OpcionesTest::unitsExampleAndOutputRules() {
   QVERIFY(P.Revisado);
   QCOMPARE(V.GetSalida()->GetFormatoSal(fsRefPieza), Formato);
   QVERIFY(!V.GetSalida()->GetOpcion(osGeomDiseno));
+}
+
+void OpcionesTest::aPrecisionTooFineForTheShapesIsRefused() {
+  TPrograma P;
+  TMDIChild *H = P.Principal().AbrirDocumento({});
+  TVix &V = H->Vix();
+  TPieza *Pieza = V.GetPiezas()->Agregar();
+  Pieza->SetForma(std::make_unique<TForma>(&V));
+  auto C = std::make_unique<TContorno>(&V);
+  for (const TRPoint Q : {TRPoint{0, 0}, TRPoint{120, 0}, TRPoint{120, 80}, TRPoint{0, 80}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+  auto *K = static_cast<TContorno *>(Pieza->GetForma()->GetContornos()->Agregar(std::move(C)));
+  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+  QCOMPARE(int(V.GetUnidades()->GetPrecisionUM()), 2);
+  P.Revisar = [&](TDlgOpciones &D) {
+    D.pcOpciones->setCurrentIndex(TDlgOpciones::pgUnidades);
+    P.Mensajes.clear();
+    D.cbPrecision->setCurrentIndex(6);
+    // Refused, naming the limit at that precision; the box and the job keep 2.
+    if (P.Mensajes.size() != 1 || P.Mensajes[0].find("16.777215") == std::string::npos)
+      return false;
+    if (D.cbPrecision->currentIndex() != 2 || V.GetUnidades()->GetPrecisionUM() != 2)
+      return false;
+    D.cbPrecision->setCurrentIndex(4);
+    return P.Mensajes.size() == 1 && V.GetUnidades()->GetPrecisionUM() == 4;
+  };
+  P.Aceptar = true;
+  P.Opciones();
+  QVERIFY(P.Revisado);
+  QCOMPARE(int(V.GetUnidades()->GetPrecisionUM()), 4);
+  QCOMPARE(Pieza->GetAreaMed(), 9600.0);
 }
 
 void OpcionesTest::helpColoursAndTemplate() {

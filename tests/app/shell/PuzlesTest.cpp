@@ -103,7 +103,7 @@ void PuzlesTest::aKeyDuringTheProgressStopsWithNothingAdded() {
   QCOMPARE(V.GetUbisVix()->Contador(), 0);
   QVERIFY(!P.findChild<TMiStatusBar *>()->EnProgreso());
   QVERIFY(!Mensajes.empty());
-  QCOMPARE(QString::fromStdString(Mensajes.back()), QString("Cancelado por el usuario"));
+  QCOMPARE(QString::fromStdString(Mensajes.back()), QString("Cancelado usuario"));
 }
 
 QTEST_MAIN(PuzlesTest)

@@ -1,6 +1,8 @@
 // VistaPatronTest.cpp - the pattern view of the job window: zoom limits,
 // zoom about the mouse, scroll bars, and the mouse gestures that start a
 // rubber band or a pan, driven as a user drives them.
+#include "../../engine/model/ArbolFixture.h"
+#include "../ImagenesPrueba.h"
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
 #include "grid/Inspector.h"
@@ -10,6 +12,8 @@
 #include "geometry/Contorno.h"
 #include "geometry/Dibujo.h"
 #include "geometry/Forma.h"
+#include "geometry/Polo.h"
+#include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
 #include "model/Inicio.h"
 #include "model/Material.h"
@@ -48,6 +52,8 @@ void LlenarTrabajo(TVix &V) {
 }
 
 QWidget *VistaDe(TChildWin &W) { return W.pbPatron; }
+
+using ImagenesPrueba::Verdes;
 
 // Counts the paints a widget receives, to tell whether a view was repainted
 // on its own, as the user sees it, rather than drawn on request.
@@ -99,11 +105,36 @@ private slots:
   void theViewIsSavedAsAPicture();
   void objectListsShowThumbnails();
   void thePlacementSheetDrawsTheCurrentPlacement();
+  void aSelectedPoleRepaintsOnlyItsAreaOfThePlacementView();
   void thumbnailFollowsTheCurrentItemAndTheZoom();
   void selectedNodeIsPlainlyMarked();
+  void aFailingLabelSaysWhyInTheTooltip();
   void emptySheetsSayWhatTheyShowAndHowToGetThere();
   void shapeAndContourPagesDrawTheirThumbnails();
+  void patternViewAndThumbnailDrawTheNestedShapes();
 };
+
+// The shapes of a placement leaf fill about an eighth of the material, in
+// the view and in its thumbnail.
+void VistaPatronTest::patternViewAndThumbnailDrawTheNestedShapes() {
+  TVix V;
+  TPieza *P = arbol::PiezaConForma(V, 200, 100, 3);
+  P->SetColor(0x00FF00);
+  arbol::PatronConFormas(V, P, 3);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  W.VistaMarcada = [](int32_t I) { return I != TChildWin::avInspDer; };
+  W.AplicarInspectores();
+  W.AplicarMiniaturas();
+  Mostrar(W);
+  const QImage Vista = VistaDe(W)->grab().toImage();
+  QVERIFY2(Verdes(Vista) > Vista.width() * Vista.height() / 40, qPrintable(QString::number(Verdes(Vista))));
+  W.pcInspector->setCurrentIndex(TChildWin::tbPatron);
+  QCoreApplication::processEvents();
+  const QImage Miniatura = W.pbPreview->grab().toImage();
+  QVERIFY2(Verdes(Miniatura) > Miniatura.width() * Miniatura.height() / 80,
+           qPrintable(QString::number(Verdes(Miniatura))));
+}
 
 void VistaPatronTest::withoutAPatternNothingZoomsOrArms() {
   TVix V;
@@ -289,10 +320,10 @@ void VistaPatronTest::theViewIsSavedAsAPicture() {
   TChildWin W(V);
   V.GetPatrones()->SetIDActual(1);
   Mostrar(W);
-  int Pedidas = 0;
+  int Pedidas = 0, Profundidad = 8;
   W.PedirProfundidad = [&](int &Bits) {
     ++Pedidas;
-    Bits = 8;
+    Bits = Profundidad;
     return true;
   };
   QString Bmp = Carpeta.filePath("patron.BMP"), Jpg = Carpeta.filePath("patron.jpg");
@@ -300,8 +331,21 @@ void VistaPatronTest::theViewIsSavedAsAPicture() {
   QCOMPARE(Pedidas, 1); // a bitmap asks for its depth
   QImage Leida(Bmp);
   QCOMPARE(Leida.size(), W.pbPatron->size());
+  // The depth the file's header holds (the bit count of its information
+  // header, at byte 28), for every depth the dialog offers.
+  const std::pair<int, int> Escritas[] = {{1, 1}, {4, 4}, {8, 8}, {16, 24}, {24, 24}};
+  for (auto [Pedida, Escrita] : Escritas) {
+    Profundidad = Pedida;
+    QVERIFY(W.ExportarImagen(Bmp.toStdString()));
+    QFile F(Bmp);
+    QVERIFY(F.open(QIODevice::ReadOnly));
+    const QByteArray Cabecera = F.read(30);
+    QCOMPARE(Cabecera.left(2), QByteArray("BM"));
+    QCOMPARE(uint8_t(Cabecera[28]) | (uint8_t(Cabecera[29]) << 8), Escrita);
+  }
+  const int Antes = Pedidas;
   QVERIFY(W.ExportarImagen(Jpg.toStdString()));
-  QCOMPARE(Pedidas, 1); // a JPEG does not
+  QCOMPARE(Pedidas, Antes); // a JPEG does not
   QVERIFY(!QImage(Jpg).isNull());
   // Cancelling the depth writes nothing.
   W.PedirProfundidad = [](int &) { return false; };
@@ -350,6 +394,54 @@ void VistaPatronTest::thePlacementSheetDrawsTheCurrentPlacement() {
   QVERIFY(Dibujada != Vacia);
 }
 
+void VistaPatronTest::aSelectedPoleRepaintsOnlyItsAreaOfThePlacementView() {
+  TVix V;
+  LlenarTrabajo(V);
+  V.GetUbicacion()->SetLargoArea(1000);
+  V.GetUbicacion()->SetAnchoArea(500);
+  TPieza *P = V.GetPiezas()->GetItem(1);
+  P->SetForma(std::make_unique<TForma>(&V));
+  auto C = std::make_unique<TContorno>(&V);
+  for (TRPoint Q : {TRPoint{0, 0}, TRPoint{40, 0}, TRPoint{40, 20}, TRPoint{0, 20}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+  auto *K = static_cast<TContorno *>(P->GetForma()->GetContornos()->Agregar(std::move(C)));
+  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+  TUbiVix *U = V.GetUbisVix()->Agregar();
+  auto *Polo = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(P->GetForma(), 200, 100, false, 0)));
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(P->GetForma(), 800, 400, false, 0));
+  V.GetUbisVix()->SetIDActual(1);
+  TChildWin W(V);
+  W.resize(900, 600);
+  W.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&W));
+  W.MostrarHoja(TChildWin::tbUbicaciones);
+  QTest::qWait(50);
+  // What the view repaints after the user selects the pole (a script or an
+  // inspector does it the same way).
+  struct TAreas : QObject {
+    QRegion Pintada;
+    bool eventFilter(QObject *, QEvent *E) override {
+      if (E->type() == QEvent::Paint)
+        Pintada += static_cast<QPaintEvent *>(E)->region();
+      return false;
+    }
+  } Areas;
+  W.pbUbi->installEventFilter(&Areas);
+  Polo->SetSeleccionado(true);
+  QTRY_VERIFY(!Areas.Pintada.isEmpty());
+  // The pole's drawn rectangle as the view maps its placement: fitted into
+  // the panel less 10 pixels on every side.
+  TDibujo D(&V);
+  D.SetCanvasClip(TRect{0, 0, W.pbUbi->width() - 1, W.pbUbi->height() - 1});
+  D.SetCanvasView(TRect{10, 10, W.pbUbi->width() - 11, W.pbUbi->height() - 11});
+  D.SetRealView(U->GetRectExt());
+  const TRect R = D.CanvasRect(Polo->GetRectDib());
+  const QRect Polar(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom));
+  QVERIFY2(Areas.Pintada.boundingRect().contains(Polar), "the pole's area is repainted");
+  QVERIFY2(!Areas.Pintada.boundingRect().contains(W.pbUbi->rect()), "and not the whole view");
+  QVERIFY(Areas.Pintada.boundingRect().width() < W.pbUbi->width() / 2);
+}
+
 void VistaPatronTest::thumbnailFollowsTheCurrentItemAndTheZoom() {
   TVix V;
   LlenarTrabajo(V);
@@ -395,6 +487,23 @@ void VistaPatronTest::thumbnailFollowsTheCurrentItemAndTheZoom() {
   QVERIFY(V.GetDibujo()->GetRealView().Largo() < 1000);
   QTRY_VERIFY(Pinturas.N > 0);
   QVERIFY(W.GetMarcoVistaMostrado());
+}
+
+void VistaPatronTest::aFailingLabelSaysWhyInTheTooltip() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  QCOMPARE(VistaDe(W)->toolTip(), QString());
+  V.GetPatron(1)->GetRaiz()->GetIzq()->FijarFmtEtiqueta("(/ 1 0)");
+  VistaDe(W)->grab();
+  const QString Aviso = VistaDe(W)->toolTip();
+  QVERIFY2(Aviso.startsWith("Etiqueta con error: ") && Aviso.contains("División por cero"), qPrintable(Aviso));
+  QCOMPARE(Aviso.count("Etiqueta con error"), 1);
+  V.GetPatron(1)->GetRaiz()->GetIzq()->FijarFmtEtiqueta("");
+  VistaDe(W)->grab();
+  QCOMPARE(VistaDe(W)->toolTip(), QString()); // a label that works again clears it
 }
 
 void VistaPatronTest::selectedNodeIsPlainlyMarked() {

@@ -6,6 +6,8 @@
 #include "model/Salida.h"
 #include "model/Servicios.h"
 #include "model/Tecnologia.h"
+#include "model/UbiVix.h"
+#include "model/Ubicacion.h"
 #include "model/VixGeometria.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
@@ -520,12 +522,17 @@ constexpr TColor Rojo = 0x0000FF, Azul = 0xFF0000;
 
 // A cut at 300 (kerf 4): a block of 2 x 1 pieces of 100 x 50 with steps 104
 // on the left; on the right a cut at 250 with a placement below and a remnant
-// above. Post-order: block, placement, remnant, then the material.
+// above. The placement holds one shape of 100 x 50 in its lower-left corner.
+// Post-order: block, placement, remnant, then the material.
 TEST(DibujoObjetos, PatternInPostOrderEndsWithTheMaterial) {
   TPatronGrabado G;
   TPieza *Q = G.T.Pieza(100, 50);
+  TPieza *F = G.T.PiezaConForma(100, 50, 1);
   G.T.Arbol(G.T.Corte(ddVertical, 300, G.T.Bloque(Q, 2, 1, 104, 54),
                       G.T.Corte(ddHorizontal, 250, G.T.Ubi(), G.T.Resto())));
+  TUbi *U = G.T.Raiz()->GetDer()->GetIzq()->GetUbi();
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(F->GetForma(), 50, 25, false, 0));
+  G.Limpiar();
   G.Dib.Opciones.reset();
   G.Dib.Patron(G.T.P);
 
@@ -540,8 +547,8 @@ TEST(DibujoObjetos, PatternInPostOrderEndsWithTheMaterial) {
       {{0, 90, 21, 101}, PiezaRoja, "first piece"},
       {{21, 90, 42, 101}, PiezaRoja, "second piece, one step on"},
       {{0, 0, 61, 101}, Contorno, "block outline"},
-      {{61, 50, 201, 101}, Resto, "empty placement: strip along X"},
-      {{61, 50, 201, 101}, Resto, "and along Y; its shapes have no drawing yet"},
+      {{81, 50, 201, 101}, Resto, "placement: strip right of its shapes (x 404 to 1000)"},
+      {{61, 50, 201, 91}, Resto, "and above them (y 50 to 250)"},
       {{61, 50, 201, 101}, Contorno, "placement outline"},
       {{61, 0, 201, 50}, Resto, "remnant above the kerf"},
       {{61, 0, 201, 50}, Contorno, "remnant outline"},
@@ -550,10 +557,11 @@ TEST(DibujoObjetos, PatternInPostOrderEndsWithTheMaterial) {
   const auto Rects = G.Lienzo.De("Rectangulo");
   ASSERT_EQ(Rects.size(), std::size(Esperado));
   ASSERT_EQ(G.Objetos.size(), G.Lienzo.Llamadas.size());
+  auto Posicion = [&G](const TLlamada *L) { return static_cast<size_t>(L - G.Lienzo.Llamadas.data()); };
   for (size_t I = 0; I < Rects.size(); ++I) {
     const TLlamada &L = *Rects[I];
     const TEsperado &E = Esperado[I];
-    const TObjetoDibujo Objeto = G.Objetos[I];
+    const TObjetoDibujo Objeto = G.Objetos[Posicion(Rects[I])];
     EXPECT_EQ(L.Args, E.Args) << E.Que;
     switch (E.Tipo) {
     case Resto:
@@ -573,6 +581,23 @@ TEST(DibujoObjetos, PatternInPostOrderEndsWithTheMaterial) {
       break;
     }
   }
+  // The placed shape: its outline (304, 0)-(404, 50) as a piece, between the
+  // placement's strips and its outline.
+  std::vector<const TLlamada *> Formas = G.Lienzo.De("Poligono");
+  for (const TLlamada *L : G.Lienzo.De("Polilinea"))
+    Formas.push_back(L);
+  ASSERT_EQ(Formas.size(), 1u) << "one shape, drawn once";
+  const TLlamada &Forma = *Formas[0];
+  ASSERT_EQ(Forma.Anillos.size(), 1u);
+  TRect Caja{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const TPoint &Q : Forma.Anillos[0])
+    Caja = {std::min(Caja.Left, Q.X), std::min(Caja.Top, Q.Y), std::max(Caja.Right, Q.X), std::max(Caja.Bottom, Q.Y)};
+  EXPECT_EQ(Caja, (TRect{61, 90, 81, 100}));
+  EXPECT_EQ(G.Objetos[Posicion(&Forma)], odPieza);
+  EXPECT_GT(Posicion(&Forma), Posicion(Rects[6]));
+  EXPECT_LT(Posicion(&Forma), Posicion(Rects[7]));
+  EXPECT_EQ(Forma.Pluma.Color & 0xFFFFFF, OscurecerColor(0x808000, 0.6) & 0xFFFFFF)
+      << "a black shaped piece takes the palette's shape colour";
   EXPECT_FALSE(G.Dib.Dibujando);
   EXPECT_EQ(G.Dib.GetArbolEtiquetas(), nullptr) << "the label tree lives only during the drawing";
 
@@ -580,6 +605,64 @@ TEST(DibujoObjetos, PatternInPostOrderEndsWithTheMaterial) {
   G.Dib.Estado.set(odMiniatura);
   G.Dib.Patron(G.T.P);
   EXPECT_EQ(G.Lienzo.De("Rectangulo").size(), 6u) << "a sketch leaves out remnants and strips";
+  EXPECT_EQ(G.Lienzo.De("Poligono").size() + G.Lienzo.De("Polilinea").size(), 1u) << "but keeps the shapes";
+}
+
+// A placement's shapes start inside the leaf's margin; a matrix pole draws
+// every copy.
+TEST(DibujoObjetos, PlacementShapesSitInsideTheLeafMargin) {
+  struct TCaso {
+    float Margen;
+    int32_t CX;
+    std::vector<TRect> Cajas; // canvas boxes of the shapes, in drawing order
+  } Casos[] = {
+      {0, 1, {{0, 90, 20, 100}}},
+      {10, 1, {{2, 88, 22, 98}}},
+      {10, 3, {{2, 88, 22, 98}, {27, 88, 47, 98}, {52, 88, 72, 98}}}, // steps of 125
+  };
+  for (const TCaso &C : Casos) {
+    SCOPED_TRACE(C.Margen);
+    TPatronGrabado G;
+    TPieza *F = G.T.PiezaConForma(100, 50, 3);
+    G.T.Arbol(G.T.Corte(ddVertical, 900, G.T.Ubi(C.Margen), G.T.Resto()));
+    G.T.Raiz()->GetIzq()->GetUbi()->GetPolos()->Agregar(
+        std::make_unique<TPoloMatriz>(F->GetForma(), 50, 25, false, 0, 125, 0, C.CX, 1));
+    G.Limpiar();
+    G.Dib.Opciones.reset();
+    G.Dib.Patron(G.T.P);
+    std::vector<TRect> Cajas;
+    for (const TLlamada &L : G.Lienzo.Llamadas) {
+      if (L.Op != "Poligono" && L.Op != "Polilinea")
+        continue;
+      TRect Caja{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (const TPoint &Q : L.Anillos.at(0))
+        Caja = {std::min(Caja.Left, Q.X), std::min(Caja.Top, Q.Y), std::max(Caja.Right, Q.X),
+                std::max(Caja.Bottom, Q.Y)};
+      Cajas.push_back(Caja);
+    }
+    EXPECT_EQ(Cajas, C.Cajas);
+  }
+}
+
+// The area frame: 2 pixels wide, solid, in the cut colour, whatever pen the
+// caller and the last pole left (the editors draw selected poles dotted).
+TEST(DibujoObjetos, PlacementAreaFrameIsASolidCutLine) {
+  TPatronGrabado G;
+  G.T.V.GetUbicacion()->SetLargoArea(1000);
+  G.T.V.GetUbicacion()->SetAnchoArea(500);
+  TPieza *F = G.T.PiezaConForma(100, 50, 1);
+  auto *U = static_cast<TUbiVix *>(G.T.V.GetUbisVix()->Agregar());
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(F->GetForma(), 50, 25, false, 0));
+  G.Limpiar();
+  G.Dib.SetPluma({0xFFFFFF, 0, epPuntos, mpXor});
+  G.Dib.Ubicacion(U);
+  const auto Rects = G.Lienzo.De("Rectangulo");
+  ASSERT_EQ(Rects.size(), 1u);
+  EXPECT_EQ(Rects[0]->Args, (std::vector<int32_t>{0, 0, 201, 101}));
+  EXPECT_EQ(Rects[0]->Pluma, (TPluma{Azul, 2, epSolido, mpCopiar}));
+  EXPECT_EQ(Rects[0]->Brocha.Estilo, ebNinguno);
+  EXPECT_EQ(G.Lienzo.De("Poligono").size() + G.Lienzo.De("Polilinea").size(), 1u) << "the pole, before the frame";
+  EXPECT_EQ(G.Dib.GetPluma().Ancho, 0);
 }
 
 TEST(DibujoObjetos, MaterialTrimsBeforeTheOutline) {

@@ -3,11 +3,14 @@
 // every block and the extents; header values; failures; a round trip of a
 // shaped piece through the writer and the reader.
 #include "engine/model/ArbolFixture.h"
+#include "engine/optimiser/TrabajosPrueba.h"
 
 #include "geometry/Contorno.h"
 #include "geometry/ExportDXF.h"
 #include "geometry/Forma.h"
 #include "geometry/ImportDXF.h"
+#include "geometry/Polo.h"
+#include "model/UbiDravo.h"
 #include "model/Salida.h"
 #include "model/Unidades.h"
 #include "model/VixUtils.h"
@@ -23,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -71,9 +76,14 @@ TLectura LeerConEzdxf(const fs::path &Archivo) {
   return L;
 }
 
+// Named by the process too: several test runs may share the temporary folder.
+fs::path Temporal(const std::string &Nombre) {
+  return fs::temp_directory_path() / (std::to_string(::getpid()) + "-" + Nombre);
+}
+
 struct TArchivoTemporal {
   fs::path Ruta;
-  explicit TArchivoTemporal(const std::string &Nombre) : Ruta(fs::temp_directory_path() / Nombre) {
+  explicit TArchivoTemporal(const std::string &Nombre) : Ruta(Temporal(Nombre)) {
     fs::remove(Ruta);
   }
   ~TArchivoTemporal() {
@@ -197,17 +207,24 @@ TEST(ExportDXF, ShapeRoundTripKeepsAreaAndPerimeter) {
 }
 
 TEST(ExportDXF, HeaderFollowsTheUnits) {
+  // $INSUNITS: 4 millimetres, 1 inches, 0 unitless.
   struct TCaso {
     TUnidad Tipo;
-    const char *Formato, *Medida;
-  } Casos[] = {{uDecimal, "2", "1"}, {uFraccionaria, "5", "1"}, {uPiePulgadaDec, "3", "0"}, {uPiePulgadaFra, "4", "0"}};
+    const char *Simbolo, *Formato, *Medida, *Unidad;
+  } Casos[] = {{uDecimal, "", "2", "1", "0"},          {uDecimal, " mm", "2", "1", "4"},
+               {uDecimal, "MM", "2", "1", "4"},        {uDecimal, " cm", "2", "1", "0"},
+               {uFraccionaria, "", "5", "1", "1"},     {uPiePulgadaDec, "\"", "3", "0", "1"},
+               {uPiePulgadaFra, "\"", "4", "0", "1"}};
   for (const TCaso &K : Casos) {
+    SCOPED_TRACE(std::string(K.Formato) + " '" + K.Simbolo + "'");
     TVix V;
     V.GetUnidades()->SetTipoUM(K.Tipo);
+    V.GetUnidades()->SetSimboloUM(K.Simbolo);
     TDXFFile D(&V, "");
     const std::string &T = D.GetDocumento();
-    EXPECT_NE(T.find(std::string("$LUNITS\r\n 70\r\n") + K.Formato + "\r\n"), std::string::npos) << K.Formato;
-    EXPECT_NE(T.find(std::string("$MEASUREMENT\r\n 70\r\n") + K.Medida + "\r\n"), std::string::npos) << K.Formato;
+    EXPECT_NE(T.find(std::string("$LUNITS\r\n 70\r\n") + K.Formato + "\r\n"), std::string::npos);
+    EXPECT_NE(T.find(std::string("$MEASUREMENT\r\n 70\r\n") + K.Medida + "\r\n"), std::string::npos);
+    EXPECT_NE(T.find(std::string("$INSUNITS\r\n 70\r\n") + K.Unidad + "\r\n"), std::string::npos);
   }
   TVix V;
   TDXFFile D(&V, "");
@@ -304,9 +321,134 @@ TEST(ExportDXF, PrimitivesTextsAndViewport) {
   EXPECT_EQ(LeerConEzdxf(F.Ruta).Errores, 0);
 }
 
+// What the independent reader counted in each pattern block: the parts
+// inserted and the area their outlines enclose.
+struct TPartesPatron {
+  int Inserciones = 0;
+  double Area = 0;
+};
+std::map<std::string, TPartesPatron> LeerAreas(const fs::path &Archivo, int &Unidades) {
+  const std::string Orden = "/usr/bin/python3 " DRAVO_DXF_PY "areas.py '" + Archivo.string() + "'";
+  std::map<std::string, TPartesPatron> R;
+  Unidades = -2;
+  FILE *F = popen(Orden.c_str(), "r");
+  if (!F)
+    return R;
+  char Buf[1024];
+  while (fgets(Buf, sizeof Buf, F)) {
+    std::istringstream S(Buf);
+    std::string Tipo, Nombre, Palabra;
+    S >> Tipo;
+    if (Tipo == "unidades") {
+      S >> Unidades;
+    } else if (Tipo == "patron") {
+      TPartesPatron P;
+      S >> Nombre >> Palabra >> P.Inserciones >> Palabra >> P.Area;
+      R[Nombre] = P;
+    }
+  }
+  pclose(F);
+  return R;
+}
+
+std::string EntidadesDXF(const std::string &T) { return "0\nSECTION\n2\nENTITIES\n" + T + "0\nENDSEC\n0\nEOF\n"; }
+std::string LineaDXF(double X1, double Y1, double X2, double Y2) {
+  return "0\nLINE\n8\n0\n10\n" + FloatToString(X1) + "\n20\n" + FloatToString(Y1) + "\n11\n" + FloatToString(X2) +
+         "\n21\n" + FloatToString(Y2) + "\n";
+}
+std::string ArcoDXF(double X, double Y, double R, double A1, double A2) {
+  return "0\nARC\n8\n0\n10\n" + FloatToString(X) + "\n20\n" + FloatToString(Y) + "\n40\n" + FloatToString(R) +
+         "\n50\n" + FloatToString(A1) + "\n51\n" + FloatToString(A2) + "\n";
+}
+std::string CirculoDXF(double X, double Y, double R) {
+  return "0\nCIRCLE\n8\n0\n10\n" + FloatToString(X) + "\n20\n" + FloatToString(Y) + "\n40\n" + FloatToString(R) +
+         "\n";
+}
+
+// A shapes job whose pieces come from drawings (lines, lines and arcs,
+// circles, a polyline with a hole), calculated: every shape nested in a
+// pattern is in the drawing, once per copy, with its whole outline. In the
+// design geometry the outlines keep their arcs (bulges and circles), so the
+// enclosed area is the drawings' exact one; in the nesting figure they are
+// the figure's polygons.
+TEST(ExportDXF, CalculatedShapesJobExportsEveryPlacedShape) {
+  struct TDibujoPieza {
+    const char *Nombre;
+    std::string Texto;
+    int32_t Cantidad;
+    double Area; // exact
+  };
+  const std::vector<TDibujoPieza> Dibujos = {
+      {"triangulo", EntidadesDXF(LineaDXF(0, 0, 40, 0) + LineaDXF(40, 0, 0, 30) + LineaDXF(0, 30, 0, 0)), 4, 600},
+      {"ranura",
+       EntidadesDXF(LineaDXF(0, 0, 30, 0) + ArcoDXF(30, 6, 6, 270, 90) + LineaDXF(30, 12, 0, 12) +
+                    ArcoDXF(0, 6, 6, 90, 270)),
+       3, 360 + 36 * Pi},
+      {"anillo", EntidadesDXF(CirculoDXF(0, 0, 25) + CirculoDXF(0, 0, 10)), 2, 525 * Pi},
+      {"placa",
+       EntidadesDXF("0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n60\n20\n0\n10\n60\n20\n40\n10\n0\n20\n40\n" +
+                    CirculoDXF(20, 20, 8)),
+       2, 2400 - 64 * Pi},
+  };
+  for (bool Diseno : {true, false}) {
+    SCOPED_TRACE(Diseno ? "design geometry" : "nesting figure");
+    TVix V;
+    V.GetTecnologia()->SetDistanciaPiezas(2);
+    prueba::Material(V, 130, 100);
+    std::map<const TPieza *, double> Areas;
+    for (const TDibujoPieza &D : Dibujos) {
+      TArchivoTemporal F(std::string(D.Nombre) + "-dxf-prueba.dxf");
+      std::ofstream(F.Ruta, std::ios::binary) << D.Texto;
+      V.ImportarDXF(F.Ruta.string());
+      TPieza *P = V.GetPieza(V.GetPiezas()->Contador());
+      ASSERT_NE(P->GetForma(), nullptr) << D.Nombre;
+      P->SetCantidad(D.Cantidad);
+      Areas[P] = Diseno ? D.Area : P->GetForma()->GetFig()->GetAreaMed();
+      EXPECT_NEAR(P->GetForma()->GetAreaMed(), D.Area, 1e-6 * D.Area) << D.Nombre;
+    }
+    V.GetSalida()->SetOpcion(osGeomDiseno, Diseno);
+    ASSERT_TRUE(prueba::CalcularTrabajo(V));
+    // What each pattern places, from the job itself.
+    std::map<std::string, TPartesPatron> Esperado;
+    int32_t Colocadas = 0;
+    for (TPatron *P = V.PrimerPatron(); P; P = P->Proximo()) { // the patterns shown: every one exported
+      TPartesPatron &E = Esperado["PATTERN-" + std::to_string(P->GetID())];
+      P->Recorrer(ocPreOrden, [&](TDravo *N) {
+        if (N->GetEsPieza()) {
+          E.Inserciones += N->GetCX() * N->GetCY();
+          E.Area += N->GetCX() * N->GetCY() * Areas[N->GetPieza()];
+        } else if (N->GetEsUbi()) {
+          for (int32_t J = 1; J <= N->GetUbi()->GetPolos()->Contador(); ++J) {
+            TPolo *Polo = N->GetUbi()->GetPolo(J);
+            E.Inserciones += Polo->GetContador();
+            E.Area += Polo->GetContador() * Areas[Polo->GetForma()->GetPieza()];
+          }
+        }
+      });
+      Colocadas += E.Inserciones * static_cast<int32_t>(std::lround(P->GetRepeticion().ComoDouble()));
+    }
+    EXPECT_GT(Esperado.size(), 1u);
+    EXPECT_EQ(Colocadas, 11) << "every copy of every piece, counting the repetitions";
+    TArchivoTemporal F("formas-calculadas-dxf-prueba.dxf");
+    V.ExportarDXF(F.Ruta.string());
+    EXPECT_EQ(LeerConEzdxf(F.Ruta).Errores, 0);
+    int Unidades = 0;
+    const std::map<std::string, TPartesPatron> Leido = LeerAreas(F.Ruta, Unidades);
+    EXPECT_EQ(Unidades, 0) << "a decimal job without a unit symbol";
+    ASSERT_EQ(Leido.size(), Esperado.size());
+    for (const auto &[Nombre, E] : Esperado) {
+      SCOPED_TRACE(Nombre);
+      ASSERT_TRUE(Leido.count(Nombre));
+      const TPartesPatron &L = Leido.at(Nombre);
+      EXPECT_EQ(L.Inserciones, E.Inserciones) << "one insert per placed shape";
+      EXPECT_NEAR(L.Area, E.Area, 1e-6 * E.Area);
+    }
+  }
+}
+
 TEST(ExportDXF, MissingTemplateStopsBeforeAnyFile) {
   TTrabajoDXF T; // the engine knows its folders once a job exists
-  const fs::path Carpeta = fs::temp_directory_path() / "dravo-plantillas-incompletas";
+  const fs::path Carpeta = Temporal("dravo-plantillas-incompletas");
   fs::create_directories(Carpeta);
   for (const auto &E : fs::directory_iterator(ExePath + "dxf/"))
     if (E.path().filename() != "PlantillaBlockRefDXF.txt")
@@ -326,7 +468,7 @@ TEST(ExportDXF, MissingTemplateStopsBeforeAnyFile) {
 
 TEST(ExportDXF, FileThatCannotBeWrittenIsReportedAndKept) {
   TTrabajoDXF T;
-  const fs::path Carpeta = fs::temp_directory_path() / "dravo-dxf-carpeta";
+  const fs::path Carpeta = Temporal("dravo-dxf-carpeta");
   fs::create_directories(Carpeta);
   // A folder in the file's place: nothing can be written there.
   try {

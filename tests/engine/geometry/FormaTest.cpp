@@ -355,6 +355,35 @@ TEST(Forma, ANewPrecisionRebuildsTheFigure) {
   EXPECT_FLOAT_EQ(J.Pieza->GetLargo(), 10);
 }
 
+TEST(Forma, APrecisionWhoseGridCannotHoldAShapeIsRefusedNamingTheLimit) {
+  TJobForma J;
+  J.Contorno({{0, 0}, {120, 0}, {120, 80}, {0, 80}});
+  TUnidades *U = J.Vix.GetUnidades();
+  ASSERT_EQ(U->GetPrecisionUM(), 2);
+  auto &S = dynamic_cast<TServiciosSinPantalla &>(Host());
+  S.Mostrados.clear();
+  for (const uint8_t Fina : {6, 8}) {
+    try {
+      U->SetPrecisionUM(Fina);
+      FAIL() << "precision " << int(Fina) << " accepted";
+    } catch (const EOverflowDim &E) {
+      // 16777215 internal units at that precision.
+      EXPECT_NE(std::string(E.what()).find(Fina == 6 ? "16.777215" : "0.16777215"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(U->GetPrecisionUM(), 2);
+    EXPECT_EQ(U->GetFactorUM(), 100);
+    EXPECT_FLOAT_EQ(J.Pieza->GetLargo(), 120);
+    EXPECT_FLOAT_EQ(J.Pieza->GetAncho(), 80);
+    EXPECT_NEAR(J.Pieza->GetAreaMed(), 9600, 1e-6);
+  }
+  EXPECT_TRUE(S.Mostrados.empty()) << "the refusal is the caller's to show";
+  U->SetPrecisionUM(4);
+  EXPECT_EQ(J.Forma->LargoFigura(), 1200000);
+  EXPECT_NEAR(J.Pieza->GetAreaMed(), 9600, 1e-6);
+  U->SetPrecisionUM(0); // a coarser grid always holds what a finer one did
+  EXPECT_EQ(J.Forma->LargoFigura(), 120);
+}
+
 TEST(Forma, EqualShapesShareTheirStampOnceCompared) {
   TJobForma A, B;
   A.Contorno(Cuadrado(0, 0, 10));

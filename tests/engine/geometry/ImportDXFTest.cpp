@@ -6,15 +6,20 @@
 #include "geometry/Forma.h"
 #include "geometry/ImportDXF.h"
 #include "model/Pieza.h"
+#include "model/Unidades.h"
 #include "model/Vixorio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace prueba;
 
@@ -54,6 +59,13 @@ TPares Cuadrado(double X, double Y, double L) {
 TPares operator+(TPares A, const TPares &B) {
   A.insert(A.end(), B.begin(), B.end());
   return A;
+}
+
+void EsperarRect(const TRRect &R, const TRRect &Esperado, const std::string &Caso) {
+  EXPECT_NEAR(R.X1, Esperado.X1, 1e-6) << Caso;
+  EXPECT_NEAR(R.Y1, Esperado.Y1, 1e-6) << Caso;
+  EXPECT_NEAR(R.X2, Esperado.X2, 1e-6) << Caso;
+  EXPECT_NEAR(R.Y2, Esperado.Y2, 1e-6) << Caso;
 }
 
 // A job whose piece holds the shape the drawing is read into.
@@ -195,11 +207,7 @@ TEST(ImportDXF, InsertsExpandWithTheirTransforms) {
     J.Leer(ConBloques({{"Cuadro", 0, Cuadro}}, Insert("CUADRO", 100, 0, K.Mas), true));
     ASSERT_EQ(J.Contornos(), 1) << K.Nombre;
     EXPECT_EQ(J.Copias(), K.Copias) << K.Nombre;
-    const TRRect R = J.Forma->GetRect();
-    EXPECT_NEAR(R.X1, K.Rect.X1, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.Y1, K.Rect.Y1, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.X2, K.Rect.X2, 1e-6) << K.Nombre;
-    EXPECT_NEAR(R.Y2, K.Rect.Y2, 1e-6) << K.Nombre;
+    EsperarRect(J.Forma->GetRect(), K.Rect, K.Nombre);
   }
 }
 
@@ -309,6 +317,166 @@ struct TArchivo {
   ~TArchivo() { std::filesystem::remove(Ruta); }
 };
 
+// A chain of Profundidad blocks, each inserting the one below it one unit to
+// the right; the deepest holds a unit square, the entities insert the top.
+std::string Cadena(int Profundidad) {
+  const TPares Cuadro{{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
+                      {10, "1"},   {20, "1"},      {10, "0"}, {20, "1"}};
+  std::string T = Texto({{0, "SECTION"}, {2, "BLOCKS"}});
+  T.reserve(static_cast<size_t>(Profundidad) * 100);
+  for (int I = 0; I < Profundidad; ++I) {
+    const std::string Nombre = std::to_string(I);
+    T += "0\nBLOCK\n2\nB" + Nombre + "\n70\n0\n10\n0\n20\n0\n";
+    T += I == 0 ? Texto(Cuadro) : "0\nINSERT\n2\nB" + std::to_string(I - 1) + "\n10\n1\n20\n0\n";
+    T += "0\nENDBLK\n";
+  }
+  return T + Texto({{0, "ENDSEC"}}) +
+         Texto(TPares{{0, "SECTION"}, {2, "ENTITIES"}} + Insert("B" + std::to_string(Profundidad - 1), 0, 0) +
+               TPares{{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+TEST(ImportDXF, DeepChainsOfBlocksExpandWithoutRecursion) {
+  for (int Profundidad : {10, 1000, 100000}) {
+    TImportacion J;
+    J.Leer(Cadena(Profundidad));
+    ASSERT_EQ(J.Contornos(), 1) << Profundidad;
+    EXPECT_NEAR(J.Forma->GetAreaMed(), 1, 1e-9) << Profundidad;
+    EXPECT_NEAR(J.Forma->GetRect().X1, Profundidad - 1, 1e-9) << Profundidad;
+  }
+}
+
+TEST(ImportDXF, ArraysInsideBlocksComposeWithTheirInserts) {
+  const TPares Cuadro{{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
+                      {10, "1"},   {20, "1"},      {10, "0"}, {20, "1"}};
+  const TPares Rejilla{{70, "3"}, {71, "3"}, {44, "2"}, {45, "2"}}; // 3 x 3 unit squares, 2 apart
+  struct TCaso {
+    const char *Nombre;
+    TPares Dentro;  // the insert of the square into block B: the array
+    TPares Fuera;   // the insert of B into the entities
+    int32_t Copias;
+    double Area;
+    TRRect Rect;
+  } Casos[] = {
+      {"array in a plain insert", Rejilla, {}, 9, 9, TRRect::Create(0, 0, 5, 5)},
+      {"array in a scaled, turned insert", Rejilla, {{41, "2"}, {42, "2"}, {50, "90"}}, 9, 36,
+       TRRect::Create(-10, 0, 0, 10)},
+      {"array in a mirrored insert", Rejilla, {{41, "-1"}}, 9, 9, TRRect::Create(-5, 0, 0, 5)},
+      {"array in an array", Rejilla, {{70, "2"}, {71, "1"}, {44, "10"}}, 18, 18, TRRect::Create(0, 0, 15, 5)},
+      // A turned grid scaled unevenly is no rectangular grid: its cells go one by one.
+      {"turned array in an unevenly scaled insert", Rejilla + TPares{{50, "90"}}, {{41, "2"}}, 9, 18,
+       TRRect::Create(-10, 0, 0, 5)},
+      {"plain insert in an array", {}, {{70, "2"}, {71, "2"}, {44, "3"}, {45, "3"}}, 4, 4, TRRect::Create(0, 0, 4, 4)},
+  };
+  for (const TCaso &K : Casos) {
+    TImportacion J;
+    J.Leer(ConBloques({{"C", 0, Cuadro}, {"B", 0, Insert("C", 0, 0, K.Dentro)}}, Insert("B", 0, 0, K.Fuera)));
+    EXPECT_EQ(J.Copias(), K.Copias) << K.Nombre;
+    EXPECT_NEAR(J.Forma->GetAreaMed(), K.Area, 1e-6) << K.Nombre;
+    EsperarRect(J.Forma->GetRect(), K.Rect, K.Nombre);
+  }
+  // Circles too, and a nested grid whose cells would pass the copy limit.
+  TImportacion J;
+  J.Leer(ConBloques({{"C", 0, Circulo(0, 0, 1)}, {"B", 0, Insert("C", 0, 0, Rejilla)}}, Insert("B", 0, 0)));
+  EXPECT_EQ(J.Copias(), 9);
+  EXPECT_NEAR(J.Forma->GetAreaMed(), 9 * Pi, 1e-6);
+  TImportacion K;
+  try {
+    K.Leer(ConBloques({{"C", 0, Circulo(0, 0, 1)}, {"B", 0, Insert("C", 0, 0, {{70, "200"}, {71, "200"}})}},
+                      Insert("B", 0, 0, {{70, "2"}, {71, "1"}})));
+    ADD_FAILURE() << "too many cells";
+  } catch (const EDXF &E) {
+    EXPECT_NE(std::string(E.what()).find("matrices anidadas del bloque \"B\""), std::string::npos) << E.what();
+  }
+  EXPECT_EQ(K.Contornos(), 0);
+}
+
+TEST(ImportDXF, LengthsBeyondTheJobsRangeAreRefusedWithTheirLine) {
+  // The job's largest length is 167772.15 at its default precision.
+  const TPares Cuadro{{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
+                      {10, "1"},   {20, "1"},      {10, "0"}, {20, "1"}};
+  struct TLugar {
+    const char *Nombre;
+    std::function<std::string(const std::string &)> Dibujo;
+    bool DelInsert; // the value passes; what the insert makes of it is refused, on the insert's line
+  } Lugares[] = {
+      {"line end", [](const std::string &V) { return Entidades({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, V}}); }, false},
+      {"circle radius", [](const std::string &V) { return Entidades({{0, "CIRCLE"}, {40, V}}); }, false},
+      {"arc centre", [](const std::string &V) { return Entidades({{0, "ARC"}, {20, V}, {40, "1"}}); }, false},
+      {"polyline vertex", [](const std::string &V) { return Entidades({{0, "LWPOLYLINE"}, {10, "0"}, {20, V}}); },
+       false},
+      {"block base", [&](const std::string &V) { return ConBloques({{"C", 0, TPares{{10, V}}}}, {}); }, false},
+      {"insert spacing",
+       [&](const std::string &V) { return ConBloques({{"C", 0, Cuadro}}, Insert("C", 0, 0, {{70, "2"}, {44, V}})); },
+       false},
+      {"insert scale", [&](const std::string &V) { return ConBloques({{"C", 0, Cuadro}}, Insert("C", 0, 0, {{41, V}})); },
+       true},
+  };
+  for (const char *Valor : {"1e20", "3e38", "1e39", "1e300", "167772.16"})
+    for (const TLugar &L : Lugares) {
+      const std::string Dibujo = L.Dibujo(Valor);
+      // Lines count from 1; the marker is the value's line or the insert's code line.
+      const std::string Marca = L.DelInsert ? std::string("\r\nINSERT\r\n") : std::string("\r\n") + Valor + "\r\n";
+      const size_t P = Dibujo.find(Marca);
+      ASSERT_NE(P, std::string::npos);
+      const int32_t Linea = static_cast<int32_t>(std::count(Dibujo.begin(), Dibujo.begin() + static_cast<long>(P), '\n')) +
+                            (L.DelInsert ? 1 : 2);
+      TVix V;
+      TArchivo F("fuera-de-rango-dxf-prueba.dxf", Dibujo);
+      try {
+        V.ImportarDXF(F.Ruta.string());
+        ADD_FAILURE() << L.Nombre << " " << Valor << ": imported";
+      } catch (const EDXF &E) {
+        const std::string M = E.what();
+        EXPECT_NE(M.find("línea " + std::to_string(Linea) + " "), std::string::npos) << L.Nombre << " " << Valor << ": " << M;
+        EXPECT_NE(M.find("excede el máximo permitido"), std::string::npos) << L.Nombre << " " << Valor << ": " << M;
+        EXPECT_NE(M.find("167772.15"), std::string::npos) << L.Nombre << " " << Valor << ": " << M;
+      }
+      EXPECT_EQ(V.GetPiezas()->Contador(), 0) << L.Nombre << " " << Valor;
+    }
+  // At the limit itself a drawing still imports.
+  TImportacion J;
+  J.Leer(Entidades({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "167772.15"}}));
+  EXPECT_EQ(J.Contornos(), 1);
+}
+
+TEST(ImportDXF, FilesThatAreNoDrawingToReadAreRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path Carpeta = fs::temp_directory_path() / "dravo-dxf-no-legibles";
+  fs::remove_all(Carpeta);
+  fs::create_directories(Carpeta);
+  const fs::path Fifo = Carpeta / "fifo.dxf", Grande = Carpeta / "grande.dxf", Vacias = Carpeta / "vacias.dxf";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  // A sparse file past the bound: refused by its size, never read.
+  std::ofstream(Grande, std::ios::binary) << Entidades(Circulo(0, 0, 1));
+  fs::resize_file(Grande, MaxBytesDXF + 1);
+  // Empty lines by the million: no index of lines is built, the first pair fails.
+  std::ofstream(Vacias, std::ios::binary) << std::string(20 << 20, '\n');
+  struct TCaso {
+    const char *Nombre;
+    std::string Archivo;
+    const char *Razon;
+  } Casos[] = {
+      {"FIFO", Fifo.string(), "no es un archivo regular"},
+      {"device", "/dev/zero", "no es un archivo regular"},
+      {"folder", Carpeta.string(), "no es un archivo regular"},
+      {"oversize", Grande.string(), "supera el límite de 268435456 bytes"},
+      {"missing", (Carpeta / "falta.dxf").string(), "No such file or directory"},
+      {"empty lines", Vacias.string(), "línea 1 del dibujo DXF: '' no es un código de grupo válido"},
+  };
+  for (const TCaso &K : Casos) {
+    TVix V;
+    try {
+      V.ImportarDXF(K.Archivo);
+      ADD_FAILURE() << K.Nombre << ": imported";
+    } catch (const EVix &E) {
+      EXPECT_NE(std::string(E.what()).find(K.Razon), std::string::npos) << K.Nombre << ": " << E.what();
+    }
+    EXPECT_EQ(V.GetPiezas()->Contador(), 0) << K.Nombre;
+  }
+  fs::remove_all(Carpeta);
+}
+
+
 TEST(ImportDXF, JobImportAddsTheCurrentPieceNamedAfterTheFile) {
   TVix V;
   int Avisos = 0;
@@ -335,6 +503,31 @@ TEST(ImportDXF, JobImportThatFailsOrFindsNothingChangesNothing) {
   EXPECT_THROW(V.ImportarDXF((std::filesystem::temp_directory_path() / "no-existe-dxf.dxf").string()), EVix);
   EXPECT_EQ(V.GetPiezas()->Contador(), 0);
   EXPECT_EQ(Avisos, 0);
+}
+
+TEST(ImportDXF, JobImportBeyondTheGridOfThePrecisionIsRefusedNamingTheLimit) {
+  TArchivo F("rect-120-80-dxf-prueba.dxf", Entidades(Linea(0, 0, 120, 0) + Linea(120, 0, 120, 80) +
+                                                      Linea(120, 80, 0, 80) + Linea(0, 80, 0, 0)));
+  for (const uint8_t Precision : {2, 4, 6}) {
+    TVix V;
+    V.GetUnidades()->SetPrecisionUM(Precision);
+    if (Precision == 6) {
+      try {
+        V.ImportarDXF(F.Ruta.string());
+        FAIL() << "imported although 120 exceeds 16.777215";
+      } catch (const EVix &E) {
+        EXPECT_NE(std::string(E.what()).find("16.777215"), std::string::npos) << E.what();
+      }
+      EXPECT_EQ(V.GetPiezas()->Contador(), 0);
+      continue;
+    }
+    V.ImportarDXF(F.Ruta.string());
+    ASSERT_EQ(V.GetPiezas()->Contador(), 1);
+    TPieza *P = V.GetPiezas()->GetItem(1);
+    EXPECT_FLOAT_EQ(P->GetLargo(), 120) << int(Precision);
+    EXPECT_FLOAT_EQ(P->GetAncho(), 80) << int(Precision);
+    EXPECT_NEAR(P->GetAreaMed(), 9600, 1e-6) << int(Precision);
+  }
 }
 
 // --- Drawings of an independent writer -----------------------------------------------------
@@ -364,11 +557,7 @@ TEST(ImportDXF, DrawingsWrittenByEzdxf) {
       EXPECT_NEAR(J.Forma->GetAreaMed(), K.Area, 1e-6) << K.Archivo;
       EXPECT_NEAR(J.Forma->GetLongitud(), K.Perimetro, 1e-6) << K.Archivo;
     }
-    const TRRect R = J.Forma->GetRect();
-    EXPECT_NEAR(R.X1, K.Rect.X1, 1e-6) << K.Archivo;
-    EXPECT_NEAR(R.Y1, K.Rect.Y1, 1e-6) << K.Archivo;
-    EXPECT_NEAR(R.X2, K.Rect.X2, 1e-6) << K.Archivo;
-    EXPECT_NEAR(R.Y2, K.Rect.Y2, 1e-6) << K.Archivo;
+    EsperarRect(J.Forma->GetRect(), K.Rect, K.Archivo);
   }
   std::filesystem::remove_all(Carpeta);
 }

@@ -12,6 +12,11 @@
 #include "model/Ubicacion.h"
 #include "nesting/Excepciones.h"
 #include "nesting/MotorUbi.h"
+#include "model/Tecnologia.h"
+#include "model/Unidades.h"
+#include "model/VixExcepciones.h"
+
+#include "SolapeIndependiente.h"
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +57,15 @@ struct TJobRects {
 
 bool Solapan(const TRRect &A, const TRRect &B) {
   return A.X1 < B.X2 - 1e-6 && B.X1 < A.X2 - 1e-6 && A.Y1 < B.Y2 - 1e-6 && B.Y1 < A.Y2 - 1e-6;
+}
+
+void ExpectDentro(TUbi *U) {
+  for (int32_t I = 1; I <= U->GetPolos()->Contador(); ++I) {
+    const TRRect A = U->GetPolo(I)->GetRect();
+    EXPECT_TRUE(A.X1 >= -1e-6 && A.Y1 >= -1e-6 && A.X2 <= U->GetLargoArea() + 1e-6 &&
+                A.Y2 <= U->GetAnchoArea() + 1e-6)
+        << I;
+  }
 }
 
 void ExpectSinSolapes(TUbi *U) {
@@ -164,6 +178,93 @@ TEST(TMotorUbi, ACancelDuringRepetitionLeavesTheSavedJobByteIdentical) {
   EXPECT_NE(Servicios().Mostrados.back().find("Cancelado por el usuario"), std::string::npos);
 }
 
+// A job of the ESICUP set Mao (the file's lengths taken as millimetres) at
+// three decimals: its internal coordinates pass 2^20.
+struct TJobInclinadas {
+  TVix Vix;
+  std::vector<TForma *> Formas;
+
+  TJobInclinadas(uint8_t Precision, double Largo, double Ancho, int32_t Copias) {
+    Vix.GetUnidades()->SetPrecisionUM(Precision);
+    Vix.GetTecnologia()->SetDistanciaPiezas(0); // no kerf: shapes may touch
+    Vix.GetUbicacion()->SetLargoArea(Largo);
+    Vix.GetUbicacion()->SetAnchoArea(Ancho);
+    const std::vector<std::pair<int32_t, std::vector<TRPoint>>> Piezas{
+        {2, {{10, 115}, {0, 407}, {1078, 396}, {1097, 295}, {1049, 0}, {930, 47}, {856, 44}, {727, 21}, {478, 113}}},
+        {2, {{0, 0}, {0, 275}, {316, 274}, {316, 2}}},
+        {4, {{0, 1}, {0, 78}, {242, 80}, {239, 0}}},
+        {2, {{0, 310}, {758, 310}, {759, 69}, {384, 70}, {384, 0}, {0, 119}}},
+        {2, {{0, 252}, {148, 175}, {150, 0}, {0, 75}}},
+        {2, {{852, 412}, {849, 194}, {784, 3}, {736, 0}, {668, 20}, {597, 51}, {539, 38}, {407, 35}, {329, 25},
+             {145, 16}, {55, 53}, {0, 154}, {0, 221}, {45, 325}, {300, 451}, {355, 505}, {387, 451}, {503, 414}}},
+        {2, {{0, 232}, {0, 426}, {539, 414}, {616, 477}, {694, 544}, {732, 547}, {761, 490}, {845, 453}, {884, 463},
+             {1003, 500}, {1097, 260}, {975, 258}, {894, 20}, {827, 0}}},
+        {2, {{151, 427}, {926, 393}, {987, 346}, {1033, 208}, {1094, 211}, {1091, 0}, {726, 42}, {694, 75}, {442, 43},
+             {436, 6}, {359, 10}, {316, 64}, {271, 50}, {191, 61}, {126, 21}, {75, 28}, {0, 259}, {97, 266}}},
+        {2, {{0, 0}, {6, 282}, {522, 260}, {590, 276}, {619, 196}, {745, 24}}},
+    };
+    for (const auto &[Cantidad, Puntos] : Piezas)
+      for (int32_t Copia = 0; Copia < std::min(Cantidad, Copias); ++Copia) {
+        TPieza *P = Vix.GetPiezas()->Agregar();
+        P->SetForma(std::make_unique<TForma>(&Vix));
+        TForma *F = P->GetForma();
+        auto C = std::make_unique<TContorno>(&Vix);
+        for (const TRPoint &Q : Puntos)
+          C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&Vix, Q));
+        auto *K = static_cast<TContorno *>(F->GetContornos()->Agregar(std::move(C)));
+        K->GetRefs()->Agregar(std::make_unique<TRefCon>(&Vix, 0.0, 0.0));
+        F->SetRotacion(90);
+        Formas.push_back(F);
+      }
+  }
+};
+
+// The placed outlines in internal units, as the engine placed the figures,
+// checked by the independent exact test.
+int32_t ParesSolapados(TVix &Vix, TUbi *U) {
+  std::vector<MotorUbi::AContorno> Colocadas;
+  for (int32_t I = 1; I <= U->GetPolos()->Contador(); ++I) {
+    TPolo *P = U->GetPolo(I);
+    const MotorUbi::TCoordenada Pos{Vix.InternalDim(P->GetX()), Vix.InternalDim(P->GetY())};
+    MotorUbi::AContorno C;
+    for (const MotorUbi::TContorno &K : P->GetForma()->GetFig()->GetMotor().GetUnion())
+      C.push_back(((K > (P->GetReflexion() ? 1 : 0)) < P->GetRotacion()) + Pos);
+    Colocadas.push_back(C);
+  }
+  int32_t N = 0;
+  for (size_t A = 0; A < Colocadas.size(); ++A)
+    for (size_t B = A + 1; B < Colocadas.size(); ++B)
+      N += SolapeIndependiente::Solapan(Colocadas[A], Colocadas[B]) ? 1 : 0;
+  return N;
+}
+
+TEST(TMotorUbi, AJobWhoseCoordinatesPassTwoToTheTwentiethNestsWithoutOverlap) {
+  TJobInclinadas J(3, 6000, 2550, 1);
+  TUbiVix *U = static_cast<TUbiVix *>(J.Vix.GetUbisVix()->Agregar());
+  J.Vix.GetUbicacion()->SetFases(fsPuzle);
+  U->Calcular(true);
+  ASSERT_TRUE(Servicios().BombearHasta([&] { return !J.Vix.Tiene(eOptimizando | eCalculando); }));
+  ASSERT_EQ(U->GetPolos()->Contador(), 9);
+  ASSERT_EQ(J.Formas[0]->GetSangria(), 0);
+  EXPECT_GT(J.Vix.InternalDim(U->GetRectExt().X2), 1 << 20);
+  EXPECT_EQ(ParesSolapados(J.Vix, U), 0);
+  ExpectDentro(U);
+}
+
+TEST(TMotorUbi, AnAreaBeyondTheGridOfThePrecisionIsRefusedNamingTheLimit) {
+  TJobInclinadas J(4, 6000, 2550, 1);
+  TUbiVix *U = static_cast<TUbiVix *>(J.Vix.GetUbisVix()->Agregar());
+  J.Vix.GetUbicacion()->SetFases(fsPuzle);
+  try {
+    U->Calcular(true);
+    FAIL() << "a 6000 long area at four decimals was accepted";
+  } catch (const EOverflowDim &E) {
+    EXPECT_NE(std::string(E.what()).find("1677.7215"), std::string::npos) << E.what();
+  }
+  EXPECT_FALSE(J.Vix.Tiene(eOptimizando | eCalculando));
+  EXPECT_EQ(U->GetPolos()->Contador(), 0);
+}
+
 TEST(TUbi, RepeatingTheSelectionTowardAPointLeftOfItGivesNegativeSteps) {
   TJobRects J({{20, 10}});
   TUbiVix *U = J.Ubi();
@@ -223,6 +324,29 @@ TEST(TUbi, AdjustingTheSelectionFindsTheNearestAllowedPlace) {
     if (K.Estilos)
       ExpectSinSolapes(U);
   }
+}
+
+// The snap of EXACTA at kerf 0 beside slanted edges: the region's rounding
+// may leave its nearest vertex inside a shape, which the exact check refuses.
+TEST(TUbi, AdjustingBesideSlantedShapesAtKerfZeroNeverOverlaps) {
+  TJobInclinadas J(3, 6000, 2550, 1);
+  J.Vix.GetDiseno()->EstiloManual = TEstilosManual(1 << umExacta);
+  int32_t Ajustes = 0;
+  for (const auto &[Fija, Movil] : {std::pair{6, 0}, std::pair{7, 8}, std::pair{5, 7}, std::pair{0, 0}})
+    for (int32_t K = 0; K < 12; ++K) {
+      TUbiVix *U = static_cast<TUbiVix *>(J.Vix.GetUbisVix()->Agregar());
+      U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[size_t(Fija)], 1000.0, 1000.0, false, 0));
+      auto *M = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(
+          J.Formas[size_t(Movil)], 1000.0 + 40 * (K % 4) - 60, 1000.0 + 50 * (K / 4) - 50, false, 180 * (K % 2))));
+      M->SetSeleccionado(true);
+      TRPoint D;
+      if (U->AjustarPolosSel(D)) {
+        M->Trasladar(D);
+        ++Ajustes;
+        EXPECT_EQ(ParesSolapados(J.Vix, U), 0) << Fija << " / " << Movil << " from " << K;
+      }
+    }
+  EXPECT_GT(Ajustes, 40);
 }
 
 TEST(TUbi, AdjustingWithNothingSelectedFindsNothing) {

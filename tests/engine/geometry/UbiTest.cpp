@@ -6,16 +6,19 @@
 #include "geometry/Ubi.h"
 #include "model/Flujo.h"
 #include "model/Pieza.h"
+#include "model/Totales.h"
 #include "model/UbiVix.h"
 #include "model/VixExcepciones.h"
 #include "model/VixProps.h"
 #include "model/VixUtils.h"
+#include "nesting/BaseHods.h"
 
 #include <algorithm>
 #include <climits>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace prueba;
@@ -422,4 +425,101 @@ TEST(PoloMatriz, CountsAndIdentifiersStayWithinAnInteger) {
   EXPECT_LE(static_cast<int64_t>(M.GetCX()) * M.GetCY(), INT32_MAX);
   M.SetIDPuzle(INT32_MIN);
   EXPECT_EQ(M.GetIDPuzle(), INT32_MAX);
+}
+
+// --- The job's pending redraw area ------------------------------------------------------
+
+namespace {
+
+// What the views read from the job's redraw area at each of its notifications.
+struct TAreasVistas {
+  std::vector<std::optional<TRRect>> Leidas;
+  explicit TAreasVistas(TVix &V) {
+    V.AlModificar = [this, &V](TObjeto *O) {
+      if (O == V.GetUpdateRect())
+        Leidas.push_back(V.GetUpdateRect()->GetArea());
+    };
+  }
+};
+
+} // namespace
+
+TEST(AreaRedibujo, TwoAreasOfOneBatchReachTheViewsOnceAsTheirUnion) {
+  TVix V;
+  TAreasVistas Vistas(V);
+  TUpdateRect *A = V.GetUpdateRect();
+  V.ComenzarActualizacion();
+  A->Invalidar(TRRect{0, 0, 10, 10});
+  A->Invalidar(TRRect{20, -5, 30, 5});
+  EXPECT_TRUE(Vistas.Leidas.empty()) << "nothing goes out inside the batch";
+  V.FinalizarActualizacion();
+  ASSERT_EQ(Vistas.Leidas.size(), 1u);
+  ASSERT_TRUE(Vistas.Leidas[0].has_value());
+  ExpectRect(*Vistas.Leidas[0], 0, -5, 30, 10, "the union of both");
+  EXPECT_FALSE(A->GetArea().has_value()) << "once delivered, nothing is pending";
+  EXPECT_FALSE(A->GetTodo());
+
+  // Outside a batch each area goes out alone.
+  A->Invalidar(TRRect{1, 2, 3, 4});
+  ASSERT_EQ(Vistas.Leidas.size(), 2u);
+  ExpectRect(*Vistas.Leidas[1], 1, 2, 3, 4, "alone");
+  EXPECT_FALSE(A->GetArea().has_value());
+  // A whole drawing asked for in a batch stays whole whatever follows.
+  V.ComenzarActualizacion();
+  A->Invalidar();
+  A->Invalidar(TRRect{1, 2, 3, 4});
+  V.FinalizarActualizacion();
+  ASSERT_EQ(Vistas.Leidas.size(), 3u);
+  EXPECT_FALSE(Vistas.Leidas[2].has_value()) << "none: the whole drawing";
+  EXPECT_FALSE(A->GetTodo());
+  EXPECT_TRUE(V.Tiene(eGuardado)) << "repainting never makes the job need saving";
+}
+
+TEST(AreaRedibujo, SelectingAPoleAsksForItsDrawnRectangle) {
+  TJobUbi J;
+  TUbiVix *U = J.Ubi();
+  auto *P = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Forma, 100, 50, false, 0)));
+  const TRRect Dib = P->GetRectDib();
+  TAreasVistas Vistas(J.Vix);
+  P->SetSeleccionado(true);
+  ASSERT_EQ(Vistas.Leidas.size(), 1u);
+  ASSERT_TRUE(Vistas.Leidas[0].has_value());
+  ExpectRect(*Vistas.Leidas[0], Dib.X1, Dib.Y1, Dib.X2, Dib.Y2, "the pole with its gap");
+  // A point never measured has no known place: the whole drawing.
+  TPunto Q(&J.Vix, 1.0, 2.0);
+  Vistas.Leidas.clear();
+  Q.SetSeleccionado(true);
+  ASSERT_EQ(Vistas.Leidas.size(), 1u);
+  EXPECT_FALSE(Vistas.Leidas[0].has_value());
+}
+
+// --- Hodographs that stay with the shapes --------------------------------------------------
+
+TEST(UbiHodografos, AMoveKeepsTheShapesRegionsUntilTheirGeometryChanges) {
+  TJobUbi J;
+  TUbiVix *U = J.Ubi();
+  U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Forma, 50, 50, false, 0));
+  auto *Movil = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Forma, 55, 50, false, 0)));
+  Movil->SetSeleccionado(true);
+  const int32_t Id = J.Forma->GetFig()->GetMotor().GetId();
+  TRPoint D;
+  ASSERT_TRUE(U->AjustarPolosSel(D));
+  EXPECT_TRUE(MotorUbi::BaseHods.Tiene(Id)) << "the region is kept under the shape's identity";
+  // The next move is served from the base.
+  const int64_t Calculados = MotorUbi::BaseHods.GetCalculados();
+  ASSERT_TRUE(U->AjustarPolosSel(D));
+  EXPECT_EQ(MotorUbi::BaseHods.GetCalculados(), Calculados);
+  // A translation keeps the figure and its regions; a turn is new geometry.
+  J.Forma->Trasladar(TRPoint{5, 0});
+  EXPECT_EQ(J.Forma->GetFig()->GetMotor().GetId(), Id);
+  EXPECT_TRUE(MotorUbi::BaseHods.Tiene(Id));
+  J.Forma->Rotar(M_PI / 2);
+  EXPECT_FALSE(MotorUbi::BaseHods.Tiene(Id)) << "the old geometry's regions are gone";
+  EXPECT_NE(J.Forma->GetFig()->GetMotor().GetId(), Id);
+  // So are those of a shape that goes.
+  ASSERT_TRUE(U->AjustarPolosSel(D));
+  const int32_t Nuevo = J.Forma->GetFig()->GetMotor().GetId();
+  EXPECT_TRUE(MotorUbi::BaseHods.Tiene(Nuevo));
+  J.Vix.GetPiezas()->Eliminar(J.Pieza->GetID());
+  EXPECT_FALSE(MotorUbi::BaseHods.Tiene(Nuevo));
 }

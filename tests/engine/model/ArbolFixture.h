@@ -3,6 +3,7 @@
 
 #include "geometry/Contorno.h"
 #include "geometry/Forma.h"
+#include "geometry/Polo.h"
 #include "geometry/RefCon.h"
 #include "geometry/Segmento.h"
 #include "model/Dravo.h"
@@ -30,6 +31,23 @@ inline TPieza *PiezaConForma(TVix &V, double L, double A, int32_t Cantidad) {
   auto *K = static_cast<TContorno *>(Q->GetForma()->GetContornos()->Agregar(std::move(C)));
   K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
   return Q;
+}
+
+// A material of 1000 x 500 and a pattern of it whose left leaf (600 x 500,
+// cut at 600) is a placement of Copias copies of Q's shape along its bottom,
+// their centres at x = 100, 300, 500 ... and y = 50; the odd ones mirrored.
+inline TPatron *PatronConFormas(TVix &V, TPieza *Q, int32_t Copias) {
+  TMaterial *M = V.GetMateriales()->Agregar();
+  M->SetLargo(1000);
+  M->SetAncho(500);
+  V.GetMateriales()->SetIDActual(M->GetID());
+  TPatron *Pat = V.GetPatrones()->Agregar();
+  Pat->GetRaiz()->CutVertical(600);
+  TDravo *Hoja = Pat->GetRaiz()->GetIzq();
+  Hoja->SetUbi(std::make_unique<TUbiDravo>(&V));
+  for (int32_t I = 0; I < Copias; ++I)
+    Hoja->GetUbi()->GetPolos()->Agregar(std::make_unique<TPolo>(Q->GetForma(), 100 + 200 * I, 50, I % 2 == 1, 0));
+  return Pat;
 }
 
 // A sheet job with a material of 1000 x 500 and one visible pattern of it.

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -410,7 +411,6 @@ TEST_F(FixtureTexto, DamagedTextsAreRefused) {
       {"old rounding criterion out of range", "[Opciones]\nVersionId=480\nCriterioRedondeo=9\n"},
       {"rounding state out of range", "[Opciones]\nVersionId=600\n[Patrones]\nRedondeo=9\n"},
       {"zero consumption ratio", "[Opciones]\nRazonEscalaUC=0\n"},
-      {"kerf not a number", "[Opciones]\nVersionId=600\nAnchoDravo=ancho\n"},
       {"kerf beyond a single", "[Opciones]\nVersionId=600\nAnchoDravo=1e300\n"},
       {"margin beyond a single", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=1;1;1;m;;1;0;1e39\n"},
       {"length not a length", "[Opciones]\nVersionId=600\n[Materiales]\nN=1\n1=abc;1\n"},
@@ -426,6 +426,48 @@ TEST_F(FixtureTexto, DamagedTextsAreRefused) {
   };
   for (const auto &[Caso, Texto] : Casos)
     Rechazado(Escribir(Texto), Caso);
+}
+
+TEST_F(FixtureTexto, AnOptionThatDoesNotReadTakesItsDefaultAndIsNamedInTheHistory) {
+  TVix Nuevo; // the defaults a new job starts from
+  const float Kerf = Nuevo.GetTecnologia()->GetDistanciaPiezas();
+  const int32_t Nivel = Nuevo.GetTecnologia()->GetNivelDravo();
+  const bool Rotar = Nuevo.GetTecnologia()->GetRotarPiezas();
+  struct {
+    const char *Caso, *Linea;
+    std::function<void(TVix &)> Comprobar;
+    bool Nombrada; // the history names the key
+  } Casos[] = {
+      {"bad integer", "NivelDravo=dos", [&](TVix &V) { EXPECT_EQ(V.GetTecnologia()->GetNivelDravo(), Nivel); }, true},
+      {"bad number", "AnchoDravo=ancho",
+       [&](TVix &V) { EXPECT_FLOAT_EQ(V.GetTecnologia()->GetDistanciaPiezas(), Kerf); }, true},
+      {"bad Boolean", "RotarPiezas=si", [&](TVix &V) { EXPECT_EQ(V.GetTecnologia()->GetRotarPiezas(), Rotar); }, true},
+      {"number beyond a double", "AnchoDravo=1e999",
+       [&](TVix &V) { EXPECT_FLOAT_EQ(V.GetTecnologia()->GetDistanciaPiezas(), Kerf); }, true},
+      {"empty value", "NivelDravo=", [&](TVix &V) { EXPECT_EQ(V.GetTecnologia()->GetNivelDravo(), Nivel); }, false},
+      {"good value", "AnchoDravo=3,5", [](TVix &V) { EXPECT_FLOAT_EQ(V.GetTecnologia()->GetDistanciaPiezas(), 3.5); },
+       false},
+  };
+  for (const auto &C : Casos) {
+    TVix V;
+    V.Abrir(Escribir(std::string("[Opciones]\nVersionId=600\nPrecision=1\n") + C.Linea +
+                     "\n[Materiales]\nN=1\n1=1000;500\n[Piezas]\nN=1\n1=100;100;1\n"));
+    EXPECT_EQ(V.GetPiezas()->Contador(), 1) << C.Caso << ": the rest of the file is read";
+    EXPECT_EQ(V.GetMateriales()->Contador(), 1) << C.Caso;
+    C.Comprobar(V);
+    const std::string Clave = std::string(C.Linea).substr(0, std::string(C.Linea).find('='));
+    size_t Nombran = 0;
+    for (const std::string &L : V.GetHis())
+      Nombran += L.find("Valor ilegible de la opción " + Clave + ": se toma el valor por defecto") != std::string::npos;
+    EXPECT_EQ(Nombran, C.Nombrada ? 1u : 0u) << C.Caso;
+  }
+  // A key read twice (the oldest files' unit kind) is named once.
+  TVix V;
+  V.Abrir(Escribir("[Opciones]\nVersionId=480\nTipoUnidad=pies\n"));
+  std::string Todas;
+  for (const std::string &L : V.GetHis())
+    Todas += L + "\n";
+  EXPECT_EQ(V.GetHis().size(), 1u) << Todas;
 }
 
 TEST_F(FixtureTexto, TruncatedFiles) {

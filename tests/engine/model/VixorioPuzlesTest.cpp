@@ -6,6 +6,7 @@
 #include "geometry/Ubi.h"
 #include "model/UbiVix.h"
 #include "model/Ubicacion.h"
+#include "nesting/BaseHods.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@ TEST(TVixCalcularPuzles, TheDiscNestsInTheRingOnANewPlacement) {
   V.GetUbicacion()->SetAnchoPuzle(100);
   Anillo(V, 1);
   Disco(V, 1);
+  const MotorUbi::TBaseHods::TMedida Antes = MotorUbi::BaseHods.Medir();
   V.CalcularPuzles();
+  EXPECT_TRUE(MotorUbi::BaseHods.Medir() == Antes) << "the command's hodographs leave with it";
   ASSERT_EQ(V.GetUbisVix()->Contador(), 1);
   TUbi *U = V.GetUbisVix()->GetItem(1);
   ASSERT_EQ(U->GetPolos()->Contador(), 2);

@@ -262,6 +262,23 @@ TEST(UnirContornos, SlantedCrossingsAgreeWithTheWindingRule) {
   }
 }
 
+TEST(UnirContornos, SlantedCrossingsAreFoundBeyondTheAreasLargestSize) {
+  // Hodographs of figures placed far out in a large area reach beyond
+  // 16777215; the crossings there must be found as near the origin.
+  const auto Rombo = [](int32_t X, int32_t Y, int32_t R) {
+    return TContorno({{X - R, Y}, {X, Y + R}, {X + R, Y}, {X, Y - R}, {X - R, Y}});
+  };
+  AContorno Cerca;
+  UnirContornos({Rombo(0, 0, 100), Rombo(100, 30, 100)}, Cerca, true);
+  ASSERT_EQ(Cerca.size(), 1u);
+  for (const int32_t Lejos : {16777000, 40000000, -40000000}) {
+    AContorno Union;
+    UnirContornos({Rombo(Lejos, Lejos, 100), Rombo(Lejos + 100, Lejos + 30, 100)}, Union, true);
+    ASSERT_EQ(Union.size(), 1u) << Lejos;
+    EXPECT_EQ(Union[0].Puntos, (Cerca[0] + TCoordenada{Lejos, Lejos}).Puntos) << Lejos;
+  }
+}
+
 TEST(DescomponerTrapecios, SquareAndTriangle) {
   ATrapecio T;
   DescomponerTrapecios({Rectangulo(0, 0, 10, 10)}, T);
@@ -377,6 +394,28 @@ TEST(ContornoHodografo, PointHoleStaysUnlessCovered) {
   EXPECT_TRUE(std::none_of(Contorno.Contornos.begin(), Contorno.Contornos.end(),
                            [](const TContorno &C) { return C.Hueco; }));
   EXPECT_EQ(AreaTotal(Contorno.Contornos), 400);
+}
+
+TEST(UnirHodografo, APointHoleChangesNothingInTheUnion) {
+  // Taken from a repetition's hodograph: a point hole far from a slanted
+  // outline, which has a vertex at the origin. A union has no use for the
+  // point; it once stood in the sweep at the origin and broke the outline.
+  THodografo H;
+  H.Contornos.emplace_back(ACoordenada{{0, 0}, {-14, -1}, {669, 610}, {1754, 561}, {1805, 554}, {1866, 507},
+                                       {1909, 378}, {1923, 379}, {1974, 372}, {2049, 141}, {1895, -238}, {0, 0}});
+  THodografo Solo = H;
+  H.AddPunto({-140, 237});
+  for (int32_t Nivel : {0, 1}) {
+    THodografo Union, UnionSolo;
+    ASSERT_NO_THROW(UnirHodografo(H, Union, Nivel));
+    UnirHodografo(Solo, UnionSolo, Nivel);
+    ASSERT_EQ(Union.Contornos.size(), 1u);
+    EXPECT_EQ(Union.Contornos[0].Puntos, UnionSolo.Contornos[0].Puntos);
+  }
+  THodografo Contorno, ContornoSolo;
+  ASSERT_NO_THROW(ContornoHodografo({H}, Contorno));
+  ContornoHodografo({Solo}, ContornoSolo);
+  EXPECT_EQ(AreaTotal(Contorno.Contornos), AreaTotal(ContornoSolo.Contornos));
 }
 
 TEST(ContornoHodografo, OverlappingRegionsGiveTheirUnionArea) {

@@ -1,6 +1,6 @@
 // CalcularPuzlesTest.cpp - blocks of shapes for the optimiser: each block is
-// read back independently (the kernel's union of the placed outlines, the
-// block's extent against the largest size).
+// read back independently (an exact overlap test and the kernel's union of
+// the placed outlines, the block's extent against the largest size).
 #include "nesting/DescriptorUbi.h"
 
 #include "nesting/BaseHods.h"
@@ -26,6 +26,7 @@ void ComprobarBloques(const AFigura &Figs, const MUbicacion &Puzles, int32_t Lar
   for (const AUbicacion &B : Puzles) {
     ASSERT_GE(B.size(), 2u);
     EXPECT_EQ(AreaSolapada(Figs, B), 0) << "shapes of a block overlap";
+    EXPECT_EQ(ParesSolapados(Figs, B), 0) << "shapes of a block cross";
     const TRectangulo R = Extension(Figs, B);
     EXPECT_LE(R.Largo(), Largo);
     EXPECT_LE(R.Ancho(), Ancho);

@@ -1,7 +1,8 @@
 // CalcularUbiTest.cpp - the placement driver on small jobs with known
-// answers; every result is checked by an independent union of the placed
-// figures (no overlap: the union's area is the sum of the areas) and
-// against the area's bounds.
+// answers; every result is checked by an exact overlap test of the placed
+// figures that shares nothing with the engine, by the kernel's union of
+// them (no overlap: the union's area is the sum of the areas) and against
+// the area's bounds.
 #include "nesting/DescriptorUbi.h"
 
 #include "nesting/BaseHods.h"
@@ -24,6 +25,7 @@ void ComprobarSinSolapes(const AFigura &Figs, const TDescriptorUbi &D) {
   int64_t Suma = 0;
   for (const THodografo &H : Piezas) Suma += Area(H);
   EXPECT_EQ(Area(THodografo::Union(Piezas, int32_t(Piezas.size()) - 1)), Suma) << "placed shapes overlap";
+  EXPECT_EQ(ParesSolapados(Figs, D.Ubis), 0) << "placed shapes cross";
   AUbicacion Sueltas, Copia = D.Ubis;
   DesglosarMatrices(Copia, Sueltas);
   for (const TUbicacion &U : Sueltas) {

@@ -1,11 +1,15 @@
 // FigurasPrueba.h - small figures for the nesting tests, and the
-// independent reading of results: the placed outlines themselves, to be
-// united by the kernel (no overlap: the union's area is the sum of theirs).
+// independent reading of results: the placed outlines themselves, tested
+// pair by pair by an exact overlap test that shares nothing with the engine
+// (SolapeIndependiente.h), and united by the kernel (no overlap: the
+// union's area is the sum of theirs).
 #pragma once
 
 #include "nesting/Figura.h"
 #include "nesting/Hodografo.h"
 #include "nesting/Ubicacion.h"
+
+#include "SolapeIndependiente.h"
 
 #include <vector>
 
@@ -82,6 +86,18 @@ inline int64_t AreaSolapada(const AFigura &Figs, const AUbicacion &Ubis) {
   int64_t Suma = 0;
   for (const THodografo &H : Piezas) Suma += Area(H);
   return Suma - Area(THodografo::Union(Piezas, int32_t(Piezas.size()) - 1));
+}
+
+// Pairs of placed outlines that overlap, by the independent exact test.
+inline int32_t ParesSolapados(const AFigura &Figs, const AUbicacion &Ubis) {
+  const AHodografo Piezas = Colocadas(Figs, Ubis);
+  int32_t N = 0;
+  for (size_t A = 0; A < Piezas.size(); ++A)
+    for (size_t B = A + 1; B < Piezas.size(); ++B) {
+      const TRectangulo I = Piezas[A].GetRect() & Piezas[B].GetRect();
+      if (I.X1 < I.X2 && I.Y1 < I.Y2 && SolapeIndependiente::Solapan(Piezas[A].Contornos, Piezas[B].Contornos)) ++N;
+    }
+  return N;
 }
 
 } // namespace MotorUbi::Prueba

@@ -73,8 +73,12 @@ TEST(TContorno, AreaSignFollowsOrientationAndEdgesAreNotInterior) {
 TEST(InterseccionRectas, ParallelAndOutOfRangeLinesDoNotCross) {
   TFraccion X, Y;
   EXPECT_FALSE(InterseccionRectas(EcuacionRecta({0, 0}, {10, 10}), EcuacionRecta({0, 1}, {10, 11}), X, Y));
-  // Nearly parallel lines whose crossing lies far beyond 16777215.
-  EXPECT_FALSE(InterseccionRectas(EcuacionRecta({0, 0}, {1000000, 1}), EcuacionRecta({0, -20}, {1000000, -20}), X, Y));
+  // Nearly parallel lines whose crossing lies beyond 2^30.
+  EXPECT_FALSE(
+      InterseccionRectas(EcuacionRecta({0, 0}, {1000000, 1}), EcuacionRecta({0, -2000}, {1000000, -2000}), X, Y));
+  // Within 2^30 the crossing is found, also beyond the area's largest size.
+  ASSERT_TRUE(InterseccionRectas(EcuacionRecta({0, 0}, {1000000, 1}), EcuacionRecta({0, -20}, {1000000, -20}), X, Y));
+  EXPECT_EQ(X, TFraccion::Create(-20000000));
   ASSERT_TRUE(InterseccionRectas(EcuacionRecta({0, 0}, {3, 3}), EcuacionRecta({0, 1}, {1, 0}), X, Y));
   EXPECT_EQ(X, TFraccion::Create(1, 2));
   EXPECT_EQ(Y, TFraccion::Create(1, 2));

@@ -10,6 +10,9 @@
 #include "model/Servicios.h"
 #include "model/UbiDravo.h"
 #include "model/VixUtilsFiguras.h"
+#include "model/Calculo.h"
+#include "model/Tecnologia.h"
+#include "nesting/BaseHods.h"
 #include "nesting/Hodografo.h"
 #include "engine/optimiser/HojasPrueba.h"
 #include "engine/optimiser/TrabajosPrueba.h"
@@ -170,6 +173,72 @@ TEST(FormasAnidar, WithoutHolesNothingIsNestedAndTheJobStays) {
   M.CalcularPuzles();
   EXPECT_FALSE(M.GetHayAnidamiento());
   EXPECT_EQ(Disc->GetCantidad(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormasOptimizador, ACalculationWithShapesLeavesTheSharedHodographBaseAsItFoundIt) {
+  TVix V;
+  V.GetTecnologia()->SetDistanciaPiezas(2);
+  Material(V, 300, 250);
+  Anillo(V, 2); // a host: nested without its holes, under an identity of its own
+  Disco(V, 3);
+  PiezaForma(V, {Ele(30)}, 4);
+  V.GetCalculo()->SetOpcion(ocRellenarPatrones, true);
+  const MotorUbi::TBaseHods::TMedida Antes = MotorUbi::BaseHods.Medir();
+  const int64_t Calculados = MotorUbi::BaseHods.GetCalculados();
+  Calcular(V);
+  EXPECT_GT(MotorUbi::BaseHods.GetCalculados(), Calculados) << "the calculation nested shapes";
+  const MotorUbi::TBaseHods::TMedida Despues = MotorUbi::BaseHods.Medir();
+  EXPECT_EQ(Despues.Figuras, Antes.Figuras);
+  EXPECT_EQ(Despues.Pares, Antes.Pares);
+  EXPECT_EQ(Despues.Hodografos, Antes.Hodografos);
+  EXPECT_EQ(Despues.Bytes, Antes.Bytes);
+}
+
+} // namespace
+
+namespace {
+
+// A block's candidates as the knapsack sees them, with the copies of the
+// arrangement each one cuts from.
+using TCandidatoVisto = std::tuple<int32_t, int32_t, int32_t, int32_t, std::vector<std::tuple<int32_t, int32_t, int32_t>>>;
+
+std::vector<std::vector<TCandidatoVisto>> CandidatosPorBloque(size_t Lote, size_t &Arreglos) {
+  TVix V;
+  Material(V, 300, 250);
+  Disco(V, 40);
+  PiezaForma(V, {Ele(30)}, 40);
+  TMochila M(&V, nullptr);
+  M.LoteArreglos = Lote;
+  M.CalcularPuzles();
+  std::vector<std::vector<TCandidatoVisto>> R;
+  Arreglos = 0;
+  for (const auto &P : M.Puzles) {
+    if (P->Tipo < tpForma)
+      continue;
+    Arreglos += P->Ubis.size();
+    R.emplace_back();
+    for (const TRedravo &C : P->Redravos) {
+      std::vector<std::tuple<int32_t, int32_t, int32_t>> Copias;
+      for (const MotorUbi::TUbicacion &U : C.Ubi->Copias)
+        Copias.emplace_back(U.Pos.X, U.Pos.Y, U.Rotacion);
+      R.back().emplace_back(C.Largo, C.Ancho, C.Cant, C.MaxRepe, Copias);
+    }
+  }
+  return R;
+}
+
+TEST(FormasOptimizador, ArrangementsTurnedIntoCandidatesInBatchesGiveTheSameCandidates) {
+  size_t Todos = 0, EnLotes = 0;
+  const auto DeUnaVez = CandidatosPorBloque(1000000, Todos);
+  const auto PorLotes = CandidatosPorBloque(2, EnLotes);
+  ASSERT_FALSE(DeUnaVez.empty());
+  EXPECT_GT(Todos, 4u) << "enough arrangements for several batches";
+  EXPECT_EQ(PorLotes, DeUnaVez);
+  EXPECT_LT(EnLotes, Todos) << "arrangements no candidate uses are freed";
 }
 
 } // namespace

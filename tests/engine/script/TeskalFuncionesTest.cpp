@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <set>
 #include <string>
 
@@ -339,6 +340,31 @@ TEST_F(scriptArchivos, WriteThenReadLinesAndBytes) {
   std::ofstream(Ruta("sin.txt"), std::ios::binary) << "a\r\nb";
   EXPECT_EQ(Salida("(SEA FI (ABREFICH \"" + Ruta("sin") + "\")) (CONCAD (LEELINEA FI) (LEELINEA FI) (TIPO (LEELINEA FI)))"),
             "=> abEmpty");
+}
+
+TEST_F(scriptArchivos, SaveToFileReplacesTheFileWholeOrNotAtAll) {
+  // The file keeps its mode; the content is all new, never a longer old tail.
+  const std::string G = Ruta("modo.txt");
+  std::ofstream(G, std::ios::binary) << "an old content much longer than the new one";
+  ::chmod(G.c_str(), 0640);
+  EXPECT_EQ(Salida("(GUARDAENFICH \"nuevo\" \"" + G + "\") (CARGADEFICH \"" + G + "\")"), "=> nuevo");
+  struct stat Info;
+  ASSERT_EQ(::stat(G.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0640u);
+  // A FIFO would block the script for good; a read-only file stays as it is.
+  const std::string Fifo = Ruta("fifo.txt"), Lectura = Ruta("lectura.txt");
+  std::filesystem::remove(Fifo);
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  std::ofstream(Lectura, std::ios::binary) << "keep";
+  ::chmod(Lectura.c_str(), 0444);
+  for (const auto &[Archivo, Razon] : {std::pair{Fifo, "no es un archivo regular"}, {Lectura, "sólo lectura"}}) {
+    const std::string R = Salida("(GUARDAENFICH \"x\" \"" + Archivo + "\")");
+    EXPECT_NE(R.find("Error de escritura del archivo " + Archivo), std::string::npos) << R;
+    EXPECT_NE(R.find(Razon), std::string::npos) << R;
+  }
+  EXPECT_EQ(Salida("(CARGADEFICH \"" + Lectura + "\")"), "=> keep");
+  std::filesystem::remove(Fifo);
+  ::chmod(Lectura.c_str(), 0644);
 }
 
 TEST(scriptFunciones, DialogsGoThroughTheHostServices) {
