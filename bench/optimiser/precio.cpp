@@ -76,26 +76,14 @@ int main(int argc, char **argv) {
       }
       return std::atoi(argv[++i]);
     };
-    if (A == "--threads")
-      Hilos = std::max(1, Valor());
-    else if (A == "--calls")
-      Llamadas = std::max(1, Valor());
-    else if (A == "--level")
-      Nivel = std::clamp(Valor(), 1, 3);
-    else if (A == "--kerf")
-      Kerf = Valor();
-    else if (A == "--levels")
-      Niveles = Valor();
-    else if (A == "--pieces")
-      PiezasPatron = Valor();
-    else if (A == "--cuts")
-      Cortes = Valor();
-    else if (A == "--remnant")
-      Sobrante = Valor();
-    else if (A == "--grip")
-      Agarre = Valor();
-    else if (A == "--longest-cut")
-      CorteMaximo = Valor();
+    const std::pair<const char *, int32_t *> Opciones[] = {
+        {"--threads", &Hilos},   {"--calls", &Llamadas},       {"--level", &Nivel},
+        {"--kerf", &Kerf},       {"--levels", &Niveles},       {"--pieces", &PiezasPatron},
+        {"--cuts", &Cortes},     {"--remnant", &Sobrante},     {"--grip", &Agarre},
+        {"--longest-cut", &CorteMaximo}};
+    auto Opcion = std::find_if(std::begin(Opciones), std::end(Opciones), [&A](const auto &O) { return A == O.first; });
+    if (Opcion != std::end(Opciones))
+      *Opcion->second = Valor();
     else if (!A.empty() && A[0] == '-') {
       std::cerr << "usage: dravo-precio [--threads N] [--calls K] [--level L] [--kerf K] [--levels N] [--pieces N]\n"
                    "                    [--cuts N] [--remnant R] [--grip G] [--longest-cut C] FILE\n";
@@ -103,8 +91,11 @@ int main(int argc, char **argv) {
     } else
       Archivo = A;
   }
+  Hilos = std::max(1, Hilos);
+  Llamadas = std::max(1, Llamadas);
+  Nivel = std::clamp(Nivel, 1, 3);
   if (Archivo.empty()) {
-    std::cerr << "usage: dravo-precio [--threads N] [--calls K] [--level L] FILE\n";
+    std::cerr << "dravo-precio: no instance file\n";
     return 2;
   }
   TServiciosSinPantalla Servicios;

@@ -73,6 +73,15 @@ struct TDescCalc {
   // point less its spare along the axis, plus the kerf).
   std::vector<double> ValoresX, ValoresY;
   std::vector<int32_t> UsosX, UsosY;
+  // Frees the copies: the cuts read the table itself.
+  void SoltarCopias() {
+    Columnas = {};
+    Filas = {};
+    ValoresX = {};
+    ValoresY = {};
+    UsosX = {};
+    UsosY = {};
+  }
   // 1-based lists, each ended by FinLista: ListaX[iy] (ListaXDe) and
   // ListaY[ix] (ListaYDe), each with its counts (PasoLista).
   std::vector<uint16_t> ListaX, ListaY;

@@ -232,12 +232,7 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     // parts are finished ones), so they need no clearing.
     if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(double) + sizeof(int32_t)) >
         MaximoBytesTabla) {
-      D.Columnas = {};
-      D.Filas = {};
-      D.ValoresX = {};
-      D.ValoresY = {};
-      D.UsosX = {};
-      D.UsosY = {};
+      D.SoltarCopias();
     } else {
       try {
         D.Columnas.resize(static_cast<size_t>(Celdas));
@@ -247,12 +242,7 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
         D.UsosX.resize(static_cast<size_t>(Celdas));
         D.UsosY.resize(static_cast<size_t>(Celdas));
       } catch (const std::bad_alloc &) {
-        D.Columnas = {};
-        D.Filas = {};
-        D.ValoresX = {};
-        D.ValoresY = {};
-        D.UsosX = {};
-        D.UsosY = {};
+        D.SoltarCopias();
       }
     }
     if (Tecnos.LimitarNivel)
@@ -566,24 +556,21 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] = CopiaLargo(Celda);
     D.Filas[static_cast<size_t>(iX) * D.CantY + iY] = CopiaAncho(Celda);
   }
-  if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9) {
-    uint16_t *Lista = D.ListaXDe(iY);
+  // A list and its copies, when there are some, take the cell.
+  auto AgregarParte = [&Celda, ConCopias](uint16_t *Lista, std::vector<double> &Valores, std::vector<int32_t> &Usos,
+                                          size_t Base, int32_t Uso, int32_t Indice) {
     if (ConCopias) {
-      const size_t i = static_cast<size_t>(iY) * D.CantX + Lista[0] - 1;
-      D.ValoresX[i] = Celda.Valor;
-      D.UsosX[i] = UsoDe(X, Celda.SobLargo, Kerf);
+      Valores[Base + Lista[0] - 1] = Celda.Valor;
+      Usos[Base + Lista[0] - 1] = Uso;
     }
-    Agregar(Lista, Lista[0], iX);
-  }
-  if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y))) {
-    uint16_t *Lista = D.ListaYDe(iX);
-    if (ConCopias) {
-      const size_t i = static_cast<size_t>(iX) * D.CantY + Lista[0] - 1;
-      D.ValoresY[i] = Celda.Valor;
-      D.UsosY[i] = UsoDe(Y, Celda.SobAncho, Kerf);
-    }
-    Agregar(Lista, Lista[0], iY);
-  }
+    Agregar(Lista, Lista[0], Indice);
+  };
+  if (Celda.Valor > D.Celda(iX - 1, iY).Valor + 1e-9)
+    AgregarParte(D.ListaXDe(iY), D.ValoresX, D.UsosX, static_cast<size_t>(iY) * D.CantX,
+                 UsoDe(X, Celda.SobLargo, Kerf), iX);
+  if (Celda.Valor > D.Celda(iX, iY - 1).Valor + 1e-9 || (T.ConAgarreFormas && M.EsAnchoMat(Y)))
+    AgregarParte(D.ListaYDe(iX), D.ValoresY, D.UsosY, static_cast<size_t>(iX) * D.CantY,
+                 UsoDe(Y, Celda.SobAncho, Kerf), iY);
 }
 
 // --- Choice and rebuild -------------------------------------------------------------------------------
