@@ -90,6 +90,9 @@ struct TDescCalc {
   // bit set of PalabrasTipos words (only when distinct pieces are limited).
   std::vector<uint8_t> Niveles;
   std::vector<uint64_t> Tipos;
+  // While the leaves are placed, by row (iy * CantX + ix): 0 an empty cell,
+  // 1 a leaf, 2 a leaf with spare both ways.
+  std::vector<uint8_t> Hojas;
   int32_t PalabrasTipos = 0;
   // The blocks: block (bx, by), numbered bx * BloquesY + by, holds the rows
   // from 1 + bx * AltoBloque and the columns from 1 + by * AnchoBanda (row 0

@@ -211,7 +211,7 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
                             std::max(D.CantX, D.CantY), MaximoPuntosRet));
   int64_t Celdas = static_cast<int64_t>(D.CantX) * D.CantY;
   D.PalabrasTipos = Tecnos.LimitarPiezas ? (GetCantPiezas() + 64) / 64 : 0;
-  int64_t PorCelda = static_cast<int64_t>(sizeof(TCeldaMoc)) + 1 + (Tecnos.LimitarNivel ? 1 : 0) +
+  int64_t PorCelda = static_cast<int64_t>(sizeof(TCeldaMoc)) + 2 + (Tecnos.LimitarNivel ? 1 : 0) +
                      8 * static_cast<int64_t>(D.PalabrasTipos) + 2 * static_cast<int64_t>(sizeof(uint16_t));
   int64_t Bytes = Celdas * PorCelda + 2 * (static_cast<int64_t>(LargoMax) + AnchoMax + 2);
   constexpr int64_t MB = int64_t(1) << 20;
@@ -269,17 +269,22 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
 
   // Leaves: each candidate, best first, in every empty cell where it may
   // stand; a cell already holding something with spare both ways is better
-  // than this candidate for all larger cells of its row.
+  // than this candidate for all larger cells of its row. What a row's cells
+  // hold so far is kept by row in one byte each (0 nothing, 1 a leaf, 2 a
+  // leaf with spare both ways), which the scans read instead of the table,
+  // whose cells of one row lie a table's width apart.
+  D.Hojas.assign(static_cast<size_t>(Celdas), 0);
   for (size_t iCand = 0; iCand < Cands.size(); ++iCand) {
     const TRedravo &R = *Cands[iCand];
+    const double Valor = R.Valor();
     int32_t iX0 = static_cast<int32_t>(std::lower_bound(D.PuntosX.begin(), D.PuntosX.end(), R.Largo) - D.PuntosX.begin());
     int32_t iY0 = static_cast<int32_t>(std::lower_bound(D.PuntosY.begin(), D.PuntosY.end(), R.Ancho) - D.PuntosY.begin());
     for (int32_t iY = iY0; iY < D.CantY; ++iY) {
+      uint8_t *Hojas = D.Hojas.data() + static_cast<size_t>(iY) * D.CantX;
       int32_t iXFin = -1;
       for (int32_t iX = iX0; iX < D.CantX; ++iX) {
-        TCeldaMoc &C = D.Celda(iX, iY);
-        if (!EQ(C.Valor, 0, 1e-9)) {
-          if (C.SobLargo > 0 && C.SobAncho > 0) {
+        if (Hojas[iX] != 0) {
+          if (Hojas[iX] == 2) {
             iXFin = iX;
             break;
           }
@@ -287,11 +292,13 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
         }
         if (!SobOK(R, D.PuntosX[iX] - R.Largo, D.PuntosY[iY] - R.Ancho))
           continue;
-        C.Valor = R.Valor();
+        TCeldaMoc &C = D.Celda(iX, iY);
+        C.Valor = Valor;
         C.Primera = static_cast<int32_t>(iCand) + 1;
         C.Direccion = 0;
         C.SobLargo = R.SobLargo + D.PuntosX[iX] - R.Largo;
         C.SobAncho = R.SobAncho + D.PuntosY[iY] - R.Ancho;
+        Hojas[iX] = C.SobLargo > 0 && C.SobAncho > 0 ? 2 : 1;
         if (D.PalabrasTipos > 0) {
           uint64_t *T = D.TiposDe(iX, iY);
           for (int32_t iPieza : R.Ubi->Puzle->Piezas)
