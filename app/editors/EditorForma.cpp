@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 
 namespace {
 
@@ -313,13 +314,15 @@ void TEditorForma::Editar(TForma *AForma) {
   PinzaActiva = PinzaBajoCursor = -1;
   RefPinzas = nullptr;
   RejillaVisible = false;
+  SegmentosSeleccionados.clear();
   // Selection changes of the shape's contour copies reach the editor, and
   // whoever listened before still hears them.
   SeleccionPrevia = V->AlSeleccionar;
   V->AlSeleccionar = [this, Previa = SeleccionPrevia](TObjeto *Obj) {
-    if (auto *Ref = dynamic_cast<TRefCon *>(Obj); Ref && FormaEditada && Ref->GetContorno() &&
-                                                   Ref->GetContorno()->GetForma() == FormaEditada)
-      AlSeleccionarPunto(Ref);
+    auto *Punto = dynamic_cast<TConItem *>(Obj);
+    if (Punto && FormaEditada && Punto->GetContorno() && Punto->GetContorno()->GetForma() == FormaEditada &&
+        (dynamic_cast<TRefCon *>(Punto) || dynamic_cast<TSegmento *>(Punto)))
+      AlSeleccionarPunto(Punto);
     if (Previa)
       Previa(Obj);
   };
@@ -337,6 +340,7 @@ void TEditorForma::Terminar() {
   Pinzas.clear();
   PinzaActiva = PinzaBajoCursor = -1;
   RefPinzas = nullptr;
+  SegmentosSeleccionados.clear();
   if (VixEditado)
     VixEditado->AlSeleccionar = SeleccionPrevia;
   SeleccionPrevia = nullptr;
@@ -1675,14 +1679,81 @@ void TEditorForma::ValoresPaso(const std::vector<std::string> &Valores, const st
 // --- Selection -----------------------------------------------------------------------------------
 
 void TEditorForma::AlSeleccionarPunto(TPunto *Punto) {
-  if (auto *Ref = dynamic_cast<TRefCon *>(Punto)) {
-    TEditorGra::AlSeleccionarPunto(Ref);
-    if (!Ref->GetSeleccionado() && Ref == RefPinzas) {
-      Pinzas.clear();
-      PinzaActiva = PinzaBajoCursor = -1;
-      RefPinzas = nullptr;
-    }
+  if (auto *Seg = dynamic_cast<TSegmento *>(Punto)) {
+    auto It = std::find(SegmentosSeleccionados.begin(), SegmentosSeleccionados.end(), Seg);
+    if (Seg->GetSeleccionado()) {
+      if (It == SegmentosSeleccionados.end())
+        SegmentosSeleccionados.push_back(Seg);
+    } else if (It != SegmentosSeleccionados.end())
+      SegmentosSeleccionados.erase(It);
+    if (AlCambiarPuntos)
+      AlCambiarPuntos();
+    return;
   }
+  auto *Ref = dynamic_cast<TRefCon *>(Punto);
+  if (!Ref)
+    return;
+  TEditorGra::AlSeleccionarPunto(Ref);
+  if (Ref->GetSeleccionado())
+    return;
+  if (Ref == RefPinzas) {
+    Pinzas.clear();
+    PinzaActiva = PinzaBajoCursor = -1;
+    RefPinzas = nullptr;
+  }
+  // Points are marked through a selected copy of their contour: with the
+  // contour's last copy unselected, its points are too.
+  TContorno *C = Ref->GetContorno();
+  if (!C)
+    return;
+  for (int32_t I = 1; I <= C->GetRefs()->Contador(); ++I)
+    if (C->GetRef(I)->GetSeleccionado())
+      return;
+  std::vector<TSegmento *> Suyos;
+  for (TSegmento *S : PuntosSeleccionados())
+    if (S->GetContorno() == C)
+      Suyos.push_back(S);
+  for (TSegmento *S : Suyos)
+    S->SetSeleccionado(false);
+}
+
+void TEditorForma::QuitarSeleccion() {
+  const std::vector<TSegmento *> Puntos = PuntosSeleccionados();
+  if (!Puntos.empty() && VixEditado) {
+    TLoteCambios Lote(VixEditado);
+    for (TSegmento *S : Puntos)
+      S->SetSeleccionado(false);
+  }
+  SegmentosSeleccionados.clear();
+  TEditorGra::QuitarSeleccion();
+}
+
+std::vector<TSegmento *> TEditorForma::PuntosSeleccionados() const {
+  std::vector<TSegmento *> Puntos;
+  if (SegmentosSeleccionados.empty() || !ObjetoVivo())
+    return Puntos;
+  // The list may name segments that an undo or a deletion took away: only
+  // the shape's own segments are read.
+  std::unordered_set<const TSegmento *> Vivos;
+  for (int32_t I = 1; I <= FormaEditada->GetContornos()->Contador(); ++I) {
+    TContorno *C = FormaEditada->GetCon(I);
+    for (int32_t J = 1; J <= C->GetSegmentos()->Contador(); ++J)
+      Vivos.insert(C->GetSeg(J));
+  }
+  for (TSegmento *S : SegmentosSeleccionados)
+    if (Vivos.count(S) && S->GetSeleccionado())
+      Puntos.push_back(S);
+  return Puntos;
+}
+
+std::vector<TRefCon *> TEditorForma::RefsSeleccionadas() const {
+  std::vector<TRefCon *> Refs;
+  if (!ObjetoVivo())
+    return Refs;
+  for (TPunto *P : GetSeleccion())
+    if (auto *R = dynamic_cast<TRefCon *>(P))
+      Refs.push_back(R);
+  return Refs;
 }
 
 void TEditorForma::AlCambiarSeleccion() {
@@ -1694,10 +1765,11 @@ void TEditorForma::AlCambiarSeleccion() {
       if (TContorno *C = static_cast<TRefCon *>(P)->GetContorno();
           C && std::find(Contornos.begin(), Contornos.end(), C) == Contornos.end())
         Contornos.push_back(C);
-    if (Contornos.empty() && FormaEditada)
-      for (int32_t I = 1; I <= FormaEditada->GetContornos()->Contador(); ++I)
-        Contornos.push_back(FormaEditada->GetCon(I));
-    AlInspeccionarContornos(Contornos);
+    // With nothing selected the inspector offers every contour, the current one shown.
+    if (Contornos.empty() && FormaEditada && AlCargarContornos)
+      AlCargarContornos(FormaEditada);
+    else
+      AlInspeccionarContornos(Contornos);
   }
 }
 
@@ -1734,7 +1806,7 @@ void TEditorForma::Clic() {
   if (PinzaBajoCursor >= 0) {
     PinzaActiva = PinzaActiva == PinzaBajoCursor ? -1 : PinzaBajoCursor;
     if (PinzaActiva >= 0)
-      SetEstado(Pinzas[PinzaActiva].Tipo == tpCentro ? esMover : esEstirar);
+      SetEstado(Pinzas[PinzaActiva].Tipo == tpCentro ? static_cast<uint8_t>(esMover) : static_cast<uint8_t>(esEstirar));
     InvalidarTodo();
     return;
   }

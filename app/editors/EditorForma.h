@@ -59,6 +59,8 @@ public:
   // Starts editing the shape of a piece; the shape must belong to a job.
   void Editar(TForma *AForma);
   TForma *GetFormaEditada() const { return FormaEditada; }
+  // The edited shape while it still exists: its job may free it under the edit.
+  TForma *GetFormaViva() const { return ObjetoVivo() ? FormaEditada : nullptr; }
   TContorno *GetContornoEnCurso() const { return ContornoEnCurso.get(); }
   const std::vector<TPinza> &GetPinzas() const { return Pinzas; }
   int32_t GetPinzaActiva() const { return PinzaActiva; }
@@ -81,6 +83,8 @@ public:
   // The job window's inspectors follow the edit.
   std::function<void(TForma *)> AlInspeccionarForma;
   std::function<void(const std::vector<TContorno *> &)> AlInspeccionarContornos;
+  // With no reference selected: every contour of the shape, the current one shown.
+  std::function<void(TForma *)> AlCargarContornos;
   // The script file of a curve when its code is left empty (none: the open dialog).
   std::function<QString()> PedirArchivoCurva;
 
@@ -88,7 +92,19 @@ public:
   bool PuedeDeshacer() const override;
   // While a contour is drawn, undo takes back its last segment.
   void Deshacer() override;
+  // References go to the selection; segments (the contours' points, marked
+  // by a click on a selected copy) to the list of selected points.
   void AlSeleccionarPunto(TPunto *Punto) override;
+  // Clears the selected points too.
+  void QuitarSeleccion() override;
+  // The selected points, in the order they were selected: only segments still
+  // in the edited shape and still selected.
+  std::vector<TSegmento *> PuntosSeleccionados() const;
+  bool HayPuntosSeleccionados() const { return !PuntosSeleccionados().empty(); }
+  // The selected references, in the order they were selected.
+  std::vector<TRefCon *> RefsSeleccionadas() const;
+  // The selected points changed: the contour inspector reads them again.
+  std::function<void()> AlCambiarPuntos;
 
   static constexpr const char *Prefijo = "%FORMA%";
 
@@ -177,6 +193,7 @@ private:
   TRefCon *RefPinzas = nullptr;
   std::string CodigoCurva, IntervaloCurva;
   std::function<void(TObjeto *)> SeleccionPrevia;
+  std::vector<TSegmento *> SegmentosSeleccionados;
   QToolBar *tbrDibujar = nullptr, *tbFormato = nullptr;
   bool RejillaVisible = false;
   QMenu *PMDibujo = nullptr, *PMEdicion = nullptr, *PMContorno = nullptr;

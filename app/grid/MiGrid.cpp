@@ -117,6 +117,21 @@ void TVistaGrid::keyPressEvent(QKeyEvent *E) {
     // The owner appends an item and raises the row count: the cursor lands on it.
     Grid->AlQuererAdicionar();
   }
+  if (!Editando && (E->key() == Qt::Key_Home || E->key() == Qt::Key_End) &&
+      !(E->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+    // Home goes to the first cell that takes a value, not to the fixed ID
+    // column, where typing would be lost; with Ctrl both go to the first or
+    // last row as well.
+    int32_t C = E->key() == Qt::Key_End ? Grid->ContadorVisibles() - 1 : Grid->ColumnasFijas();
+    while (E->key() == Qt::Key_Home && C < Grid->ContadorVisibles() - 1 && Grid->EsSoloLectura(C))
+      ++C;
+    int32_t F = !(E->modifiers() & Qt::ControlModifier) ? Grid->Row()
+                : E->key() == Qt::Key_Home             ? 1
+                                                       : Grid->GetContadorFilas();
+    Grid->SetCelda(std::max(C, Grid->ColumnasFijas()), F);
+    E->accept();
+    return;
+  }
   if (!Editando && !E->text().isEmpty() && E->text().at(0).isPrint() && Grid->EsSoloLectura(Grid->Col())) {
     E->accept(); // typing into a read-only cell does nothing
     return;
@@ -381,6 +396,31 @@ void TMiGrid::AnchoParaTitulo(TCampo &Campo) const {
   int32_t Ancho = QFontMetrics(H->font()).horizontalAdvance(TituloVisible(Campo.GetNombre())) + Margen;
   if (Ancho > Campo.GetAncho())
     Campo.SetAncho(Ancho);
+}
+
+void TMiGrid::AnchoParaContenido(int32_t Filas) {
+  if (!VistaTabla || Modelo->columnCount() == 0)
+    return;
+  QHeaderView *H = VistaTabla->horizontalHeader();
+  const int MargenTitulo = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H) + 8;
+  const int MargenCelda = 2 * VistaTabla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, VistaTabla) + 8;
+  QFont Negrita = VistaTabla->font();
+  Negrita.setBold(true);
+  const QFontMetrics Normal(VistaTabla->font()), Gruesa(Negrita);
+  const int N = std::min(Modelo->rowCount(), Filas);
+  Campos.ComenzarActualizacion();
+  for (int32_t C = 0; C < ContadorVisibles(); ++C) {
+    TCampo *Campo = CampoVisible(C);
+    int Ancho = QFontMetrics(H->font()).horizontalAdvance(TituloVisible(Campo->GetNombre())) + MargenTitulo;
+    for (int F = 0; F < N; ++F) {
+      const QString T = Modelo->data(Modelo->index(F, C), Qt::DisplayRole).toString();
+      // The fixed column's current row is bold, and so may any other be.
+      Ancho = std::max(Ancho, (C == 0 ? Gruesa : Normal).horizontalAdvance(T) + MargenCelda);
+    }
+    if (Ancho > Campo->GetAncho())
+      Campo->SetAncho(Ancho);
+  }
+  Campos.FinalizarActualizacion();
 }
 
 void TMiGrid::ColumnasCambiadas() {

@@ -114,6 +114,10 @@ public:
   // design widths were meant for a much smaller font. Call before the
   // design is kept (GuardarDefecto), so a width the user stores still wins.
   void AnchoParaTitulo(TCampo &Campo) const;
+  // Widens every visible column to its caption and to the texts of its
+  // first rows (at most Filas), in the fonts they are drawn in; it never
+  // narrows one, and the widths are not the user's: no AlCambiarAncho.
+  void AnchoParaContenido(int32_t Filas = 500);
   // The context the column and category captions are translated in where
   // they are shown; none shows them as written. The fields keep their own
   // captions, which stay the keys of stored designs and lookups.

@@ -601,8 +601,15 @@ QWidget *TDlgOpciones::CrearUnidades() {
       Proteger([&] { Vix->GetUnidades()->SetTipoUM(static_cast<TUnidad>(I)); });
   });
   connect(cbPrecision, &QComboBox::currentIndexChanged, this, [this](int I) {
-    if (!Cargando && Vix && I >= 0)
-      Proteger([&] { Vix->GetUnidades()->SetPrecisionUM(static_cast<uint8_t>(I)); });
+    if (Cargando || !Vix || I < 0)
+      return;
+    // A precision whose grid cannot hold the job's shapes is refused, and
+    // its message names the limit: the box shows the precision kept.
+    if (!Proteger([&] { Vix->GetUnidades()->SetPrecisionUM(static_cast<uint8_t>(I)); })) {
+      ++Cargando;
+      cbPrecision->setCurrentIndex(Vix->GetUnidades()->GetPrecisionUM());
+      --Cargando;
+    }
   });
   connect(cbUnitName, &QComboBox::currentTextChanged, this, [this](const QString &T) {
     if (!Cargando && Vix)

@@ -88,6 +88,8 @@ TFRMExcel::TFRMExcel(QWidget *Padre) : QDialog(Padre), Defectos(50) {
   vlwCampos->setObjectName("vlwCampos");
   vlwCampos->setHorizontalHeaderLabels({tr("Campo a importar"), tr("Columna de Excel")});
   vlwCampos->horizontalHeader()->setStretchLastSection(true);
+  // The fields' names and the header show whole, in the font in use.
+  vlwCampos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   vlwCampos->verticalHeader()->hide();
   L->addWidget(vlwCampos, 1);
   lbDefault = new QLabel;

@@ -18,17 +18,30 @@
 #include "script/Teskal.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 
 #include <memory>
 
 namespace {
+// Texts of Qt's dialogs that its Spanish translation lacks.
+class TComplementoQtEs : public QTranslator {
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char *Contexto, const char *Texto, const char *, int) const override {
+    if (Contexto && Texto && qstrcmp(Contexto, "QPrintSettingsOutput") == 0 && qstrcmp(Texto, "Pages") == 0)
+      return QString::fromUtf8("Páginas");
+    return {};
+  }
+};
+
 // Qt's own dialogs and buttons in the interface language: the program's
 // texts are Spanish, or a language module's; Qt's are English unless its
 // translations (Debian's qt6-translations-l10n) are loaded.
 void CargarTraduccionesQt(uint32_t LCID) {
   static QTranslator *Cargada = nullptr;
+  static QTranslator *Complemento = nullptr;
   const char *Codigo = "es";
   switch (LCID) {
   case 1033: Codigo = nullptr; break; // Qt's own language
@@ -38,17 +51,31 @@ void CargarTraduccionesQt(uint32_t LCID) {
   case 1049: Codigo = "ru"; break;
   default: break;
   }
-  if (Cargada) {
-    QCoreApplication::removeTranslator(Cargada);
-    delete Cargada;
-    Cargada = nullptr;
-  }
+  for (QTranslator **T : {&Cargada, &Complemento})
+    if (*T) {
+      QCoreApplication::removeTranslator(*T);
+      delete *T;
+      *T = nullptr;
+    }
+  // What Qt reads from the locale rather than from its translations (the
+  // types of files and their dates in file lists, the units of page set-up)
+  // speaks the interface language too; the system's region stays when it
+  // speaks the same. The program's own numbers never go through a locale.
+  const QLocale Idioma(Codigo ? Codigo : "en");
+  if (QLocale::system().language() != Idioma.language())
+    QLocale::setDefault(Idioma);
+  else
+    QLocale::setDefault(QLocale::system());
   if (!Codigo)
     return;
   auto T = std::make_unique<QTranslator>();
   if (T->load(QString("qt_") + Codigo, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
       QCoreApplication::installTranslator(T.get()))
     Cargada = T.release();
+  if (qstrcmp(Codigo, "es") == 0) {
+    Complemento = new TComplementoQtEs;
+    QCoreApplication::installTranslator(Complemento);
+  }
 }
 } // namespace
 
@@ -101,6 +128,9 @@ TArranque::TArranque(const QStringList &Argumentos) {
     Ventana->show();
     break;
   }
+  // The splash had the keys: without a window manager nobody else gives them
+  // to the main window.
+  Ventana->activateWindow();
 }
 
 TArranque::~TArranque() { Terminar(); }

@@ -2,6 +2,8 @@
 // and the observer that keeps them in step with it.
 #include "shell/ChildWin.h"
 
+#include "geometry/Contorno.h"
+#include "geometry/Forma.h"
 #include "geometry/Polo.h"
 #include "geometry/Ubi.h"
 
@@ -175,6 +177,10 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
   sgGrupos->Campos[0]->Tag = tbGrupos;
   CrearFilasVix();
   CrearFilasPatron();
+  // The design's 50 pixels were meant for a much smaller font: each
+  // inspector's captions show whole, at their level, in the font in use.
+  for (TMiInspector *Ins : {InsPieza, InsMaterial, InsCinta, InsGrupo, InsVix, InsPatron})
+    AjustarAnchoNombres({Ins});
   EnlazarResultados();
   EnlazarUbis();
   EnlazarVix();
@@ -211,9 +217,7 @@ TChildWin::TChildWin(TVix &V, QWidget *Padre) : QWidget(Padre), Documento(V) {
       if (!ReconstruyendoColumnas)
         GuardarAncho(G, C);
     };
-  // The design's 50 pixels were meant for a much smaller font: room for the
-  // usual captions ("Descripción") and two levels of indentation in the font in use.
-  InsPieza->SetAnchoNombres(std::max(50, InsPieza->fontMetrics().horizontalAdvance("Descripción") + 40));
+
   InsVix->SetContadorObjetos(1);
   InsVix->SetObjeto(1, nullptr, "TVix");
   InsVix->SeleccionarRango(1, 1);
@@ -317,6 +321,8 @@ void TChildWin::CrearPartes() {
   pbPatron = new TCajaPintura;
   pbPatron->setObjectName("pbPatron");
   pbPatron->setCursor(Qt::PointingHandCursor);
+  // A click gives the view the keys, which walk its cut tree or patterns.
+  pbPatron->setFocusPolicy(Qt::ClickFocus);
   sbh = new QScrollBar(Qt::Horizontal);
   sbv = new QScrollBar(Qt::Vertical);
   sbh->setObjectName("sbh");
@@ -354,6 +360,7 @@ void TChildWin::CrearPartes() {
   pnTituloUbis = PanelTitulo("pnTituloUbis");
   pbUbi = new TCajaPintura;
   pbUbi->setObjectName("pbUbi");
+  pbUbi->setFocusPolicy(Qt::ClickFocus);
   auto *LU = new QVBoxLayout(pnUbi);
   LU->setContentsMargins(0, 0, 0, 0);
   LU->setSpacing(0);
@@ -465,6 +472,7 @@ void TChildWin::CrearPartes() {
   pbPatron->AlCambiarTamano = [this] { AlCambiarTamanoPatron(); };
   pbPreview->AlPintar = [this](QPainter &P) { PintarPreview(P); };
   pbUbi->AlPintar = [this](QPainter &P) { PintarUbi(P); };
+  pbUbi->AlPulsar = [this](QMouseEvent *) { pbUbi->setFocus(Qt::MouseFocusReason); };
   pbPreview->AlPulsar = [this](QMouseEvent *E) { pbPreviewMouseDown(E); };
   pbPreview->AlMover = [this](QMouseEvent *E) { pbPreviewMouseMove(E); };
   pbPatron->setAcceptDrops(true);
@@ -1298,8 +1306,22 @@ void TChildWin::VixAlModificar(TObjeto *Obj) {
   if (InsUbi->GetContadorObjetos() > 0 && (dynamic_cast<TPolo *>(Obj) || dynamic_cast<TPolos *>(Obj) ||
                                            dynamic_cast<TUbi *>(Obj) || dynamic_cast<TItemActual *>(Obj)))
     InsUbi->Actualizar(0);
+  // The edited shape, its contours, their segments and references: the shape
+  // and contour inspectors read them again; contours come and go as a whole.
+  if (InsForma->GetContadorObjetos() > 0 || InsCon->GetContadorObjetos() > 0 || FormaEditada) {
+    TForma *F = FormaEditada ? FormaEditada() : nullptr;
+    if (F && Obj == F->GetContornos())
+      RecargarContornos();
+    else if (dynamic_cast<TItemGeom *>(Obj) || dynamic_cast<TOwnedCole *>(Obj)) {
+      InsForma->Actualizar(0);
+      InsCon->Actualizar(0);
+    }
+  }
   if (dynamic_cast<TItemActual *>(Obj)) {
     CambioActual(Obj);
+    // The status text names the current item ("Pieza 3 de 10").
+    if (AlCambiarEstado)
+      AlCambiarEstado();
     return;
   }
   TPatrones *Patrones = Documento.GetPatrones();
@@ -1505,6 +1527,9 @@ void TChildWin::RefrescarTodo() {
   pbUbi->update();
   ResultadosPendientes = true;
   ActualizarPatrones();
+  // The results' texts (a material's sizes, the totals) show whole.
+  if (!Calculando())
+    sgResultados->AnchoParaContenido();
 }
 
 void TChildWin::SeleccionarDesdeGrid(TMiGrid *Grid) {
@@ -1594,6 +1619,18 @@ void TChildWin::VixAlEliminar(TObjeto *Obj) {
     VaciarDeshacer();
   } else if (auto *R = dynamic_cast<TReporte *>(Obj)) {
     QuitarReporte(R);
+  } else if (dynamic_cast<TForma *>(Obj) || dynamic_cast<TContorno *>(Obj)) {
+    // An inspector must not keep a shape or contour that is going: it lists
+    // again when the change is announced.
+    // A shape takes its contours along.
+    for (TMiInspector *Ins : {InsForma, InsCon})
+      for (int32_t I = 1; I <= Ins->GetContadorObjetos(); ++I) {
+        auto *C = dynamic_cast<TContorno *>(Ins->GetObjeto(I));
+        if (Ins->GetObjeto(I) == Obj || (C && static_cast<TObjeto *>(C->GetForma()) == Obj)) {
+          Ins->SetContadorObjetos(0);
+          break;
+        }
+      }
   }
 }
 

@@ -6,6 +6,7 @@
 // every change comes back as the job's change event at the end of a batch.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +240,14 @@ public:
   // The view switch I as the main window holds it; by default the settings record.
   std::function<bool(int32_t)> VistaMarcada;
 
+  // End, Home and the arrow keys over the focused view Foco: the pattern view
+  // walks the cut tree while a node is selected (last, first, previous, next
+  // in the tree's order); otherwise the pattern view, the placement view and
+  // the report preview walk the sheet's items as the navigation commands do.
+  // Nothing moves at an end. False when the key or the widget is not a view's.
+  bool TeclaVista(QWidget *Foco, int Tecla);
+  // Whether TeclaVista takes that key over that widget.
+  bool EsTeclaVista(QWidget *Foco, int Tecla) const;
   // The current pattern's cut tree in twDravos; the pattern view repaints.
   void MostrarPatron(TPatron *Patron);
   QTreeWidgetItem *AgregarNodo(QTreeWidgetItem *Padre, TDravo *Nodo);
@@ -361,10 +371,23 @@ public:
   void AcoplarEditor(QWidget *Editor);
   void DesacoplarEditor(QWidget *Editor);
   QWidget *EditorAcoplado() const { return Acoplado; }
+  // The inspector panel beside a docked editor: wide enough for a caption and a point.
+  int AnchoInspectorEditor() const;
   // The shape inspector shows that shape alone; the contour inspector the
   // distinct contours given, all selected.
   void InspeccionarForma(TForma *Forma);
   void InspeccionarContornos(const std::vector<TContorno *> &Contornos);
+  // The inspector lists every item of the collection, item i at position i,
+  // and shows the collection's current item (the first when none is).
+  void CargarInspector(TMiInspector *Ins, TCole *Cole);
+  // The contour inspector after the edited shape's contours changed: the
+  // contours of the selected references, or every contour.
+  void RecargarContornos();
+  // The shape editor's edit: the shape, its selected points (segments) and
+  // references, which the contour inspector reads and writes together.
+  std::function<TForma *()> FormaEditada;
+  std::function<std::vector<TSegmento *>()> PuntosEditados;
+  std::function<std::vector<class TRefCon *>()> RefsEditadas;
   // For the placement editor: the shape inspector shows every shape of the
   // job, all selected; the shapes of its selected range, in its order.
   void InspeccionarFormasVix();
@@ -432,6 +455,22 @@ private:
   QWidget *Acoplado = nullptr;
   int32_t PestanaAntesEditor = -1;
   void EnlazarInspectoresForma();
+  void CrearFilasFormas();
+  // The inspectors' caption column takes their longest caption.
+  void AjustarAnchoNombres(std::initializer_list<TMiInspector *> Inspectores);
+  // The split of the sheets and the inspector before an editor docked, and
+  // the inspector's width beside the editor when it last undocked.
+  QList<int> TamanosVistas;
+  int AnchoInspectorSuyo = 0;
+  // The common text of a row over the editor's selected points or
+  // references, empty when they differ; writes go to every one of them.
+  std::string LeerSeleccion(TPropiedad &P, const std::vector<TObjeto *> &Objetos);
+  void EscribirSeleccion(TPropiedad &P, const std::string &Texto, const std::vector<TObjeto *> &Objetos);
+  // What the editor has selected that a contour row's code reads: its points
+  // for segment codes, its references for reference codes; none otherwise.
+  std::vector<TObjeto *> SeleccionEditor(int32_t Codigo) const;
+  // A shape or contour row written: angles are typed in degrees.
+  void EscribirForma(TObjeto *Obj, TPropiedad &P, const std::string &Valor);
   void EnlazarInspectorUbi();
   // The edited placement's selected poles (none between edits).
   std::vector<TPolo *> PolosSeleccionados() const { return PolosEditados ? PolosEditados() : std::vector<TPolo *>{}; }

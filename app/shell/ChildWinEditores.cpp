@@ -13,7 +13,10 @@
 #include "geometry/Dibujo.h"
 #include "geometry/Forma.h"
 #include "geometry/Polo.h"
+#include "geometry/RefCon.h"
+#include "geometry/Segmento.h"
 #include "geometry/Ubi.h"
+#include "model/Cadenas.h"
 #include "model/Pieza.h"
 #include "model/Recursos.h"
 #include "model/Rtl.h"
@@ -25,10 +28,12 @@
 #include "model/Vixorio.h"
 
 #include <QMimeData>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -40,28 +45,13 @@ bool EsAngulo(int32_t Codigo) {
   return (N >= 131 && N <= 134) || N == 163 || N == 164;
 }
 
-// One row per property of the object's class, named as the scripts name it.
-void FilasDe(TMiInspector *Ins, TObjeto &Muestra) {
-  if (Ins->ContadorPropiedades() > 0)
-    return;
-  AByte Codigos;
-  Muestra.Props(Codigos);
-  Ins->ComenzarActualizacion();
-  for (uint8_t C : Codigos) {
-    std::string Nombre;
-    try {
-      Nombre = NombreCampo(C);
-    } catch (const std::exception &) {
-      continue;
-    }
-    if (Nombre.empty())
-      continue;
-    TPropiedad *P = Ins->AgregarPropiedad(Nombre, -1, epSimple, 1);
-    P->SetIDUsuario(C);
-    P->GuardarDefecto();
-  }
-  Ins->FinalizarActualizacion();
-}
+// Rows of the contour inspector that the shape editor's selected points
+// (segments) or selected references answer, when it has any.
+bool DePuntos(int32_t Codigo) { return Codigo > 0 && (Codigo & mpSegmento); }
+bool DeRefs(int32_t Codigo) { return Codigo > 0 && (Codigo & mpRefCon) && !(Codigo & mpSegmento); }
+
+// Computed rows of the shape inspector.
+enum : int32_t { cfPieza = -2, cfContornos = -3 };
 
 // The inspector lists the distinct objects given, in first-seen order, all selected.
 template <typename T> void Listar(TMiInspector *Ins, const std::vector<T *> &Objetos, const char *Clase) {
@@ -73,8 +63,8 @@ template <typename T> void Listar(TMiInspector *Ins, const std::vector<T *> &Obj
     Ins->SetContadorObjetos(0);
     return;
   }
-  FilasDe(Ins, *Distintos.front());
   const auto N = static_cast<int32_t>(Distintos.size());
+  Ins->SetContadorObjetos(0);
   Ins->SetContadorObjetos(N);
   for (int32_t I = 0; I < N; ++I)
     Ins->SetObjeto(I + 1, Distintos[static_cast<size_t>(I)], Clase);
@@ -82,37 +72,303 @@ template <typename T> void Listar(TMiInspector *Ins, const std::vector<T *> &Obj
   Ins->RefrescarValores();
 }
 
+// The job in automatic mode while a value is read: inherited values read "auto".
+struct TModoAuto {
+  TVix &V;
+  explicit TModoAuto(TVix &X) : V(X) { V.SetModoAuto(true); }
+  ~TModoAuto() { V.SetModoAuto(false); }
+};
+
 } // namespace
 
+void TChildWin::CrearFilasFormas() {
+  CrearFilasInspector(InsForma, {
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Forma"), nullptr, epCategoria, 0, false},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Ubicar"), "Ubicar", epSiNo, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Sangría"), "Sangria", epLista, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Rotación"), "Rotacion", epLista, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Reflexión"), "Reflexion", epLista, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Puzle"), "Puzle", epSiNo, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Relleno"), "Relleno", epSiNo, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Copias en puzle"), "MulPuzle", epSimple, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Copias en relleno"), "MulRelleno", epSimple, 1, true},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Otros datos"), "OtrosDatos", epEllipsis, 1, false},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Medidas"), nullptr, epCategoria, 0, false},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Pieza"), nullptr, epSoloLectura, 1, false, cfPieza},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Contornos"), nullptr, epSoloLectura, 1, false, cfContornos},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Largo"), "Largo", epSoloLectura, 1, false},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Ancho"), "Ancho", epSoloLectura, 1, false},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Area"), "Area", epSoloLectura, 1, false},
+                                    {QT_TRANSLATE_NOOP("TChildWin", "Perímetro"), "Perimetro", epSoloLectura, 1, false},
+                                });
+  CrearFilasInspector(
+      InsCon, {
+                  {QT_TRANSLATE_NOOP("TChildWin", "Contorno"), nullptr, epCategoria, 0, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Tipo"), "TipoTopol", epLista, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Aproximación"), "AproxLineal", epLista, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Orientación"), "Orientacion", epSoloLectura, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Copias"), "Instancias", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Largo"), "Largo", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ancho"), "Ancho", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Area"), "Area", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Perímetro"), "Perimetro", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Otros datos"), "OtrosDatos", epEllipsis, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Figura estándar"), nullptr, epCategoria, 0, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Tipo"), "TipoStd", epSoloLectura, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Largo"), "StdLargo", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ancho"), "StdAncho", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Radio"), "StdRadio", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ángulo de dirección"), "StdAngDir", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ángulo incluido"), "StdAngInc", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Segmentos"), "Segmento.IDActual", epIterador, 0, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Tipo"), "Segmento.TipoSeg", epSoloLectura, 1, true},
+                  {"X", "Segmento.X", epSimple, 1, true},
+                  {"Y", "Segmento.Y", epSimple, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Longitud"), "Segmento.Longitud", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ángulo incluido"), "Segmento.AngInc", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Curvatura"), "Segmento.Curvatura", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Radio"), "Segmento.Radio", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Centro"), "Segmento.Centro", epSoloLectura, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Referencias"), "RefCon.IDActual", epIterador, 0, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Activo"), "RefCon.Activo", epSiNo, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Tipo"), "RefCon.TipoRCon", epSoloLectura, 1, true},
+                  {"X", "RefCon.X", epSimple, 1, true},
+                  {"Y", "RefCon.Y", epSimple, 1, true},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ángulo"), "RefCon.AngMat", epSimple, 1, false},
+                  {"IX", "RefCon.IX", epSimple, 1, false},
+                  {"IY", "RefCon.IY", epSimple, 1, false},
+                  {"CX", "RefCon.CX", epSimple, 1, false},
+                  {"CY", "RefCon.CY", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Cantidad"), "RefCon.Cantidad", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Radio"), "RefCon.Radio", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ángulo inicial"), "RefCon.AngIni", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Ángulo de paso"), "RefCon.AngInc", epSimple, 1, false},
+                  {QT_TRANSLATE_NOOP("TChildWin", "Rotar copias"), "RefCon.RotarObj", epSiNo, 1, true},
+              });
+  AjustarAnchoNombres({InsForma, InsCon});
+}
+
+void TChildWin::AjustarAnchoNombres(std::initializer_list<TMiInspector *> Inspectores) {
+  // Wide enough for the longest caption at its level, in the font in use.
+  int Ancho = 0;
+  for (TMiInspector *Ins : Inspectores)
+    for (int32_t I = 0; I < Ins->ContadorPropiedades(); ++I) {
+      TPropiedad *P = Ins->Propiedad(I);
+      QFont F = Ins->Grid()->font();
+      F.setBold(P->GetEstilo() == epCategoria);
+      Ancho = std::max(Ancho, QFontMetrics(F).horizontalAdvance(Ins->TituloVisible(P->GetNombre())) +
+                                  P->Sangria() + 12);
+    }
+  for (TMiInspector *Ins : Inspectores)
+    Ins->SetAnchoNombres(Ancho);
+}
+
+int TChildWin::AnchoInspectorEditor() const {
+  // The captions, a value such as a point's two coordinates, the scroll bar.
+  QWidget *Ins = Acoplado && Acoplado->objectName() == "EditorUbi" ? static_cast<QWidget *>(InsUbi)
+                                                                   : static_cast<QWidget *>(InsCon);
+  const auto *I = static_cast<TMiInspector *>(Ins);
+  return I->Grid()->columnWidth(0) + I->fontMetrics().horizontalAdvance("(00000.00, 00000.00)") +
+         style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+}
+
+std::string TChildWin::LeerSeleccion(TPropiedad &P, const std::vector<TObjeto *> &Objetos) {
+  const int32_t Codigo = P.GetIDUsuario();
+  if ((Codigo & 0xFF) == 76 || Objetos.empty())
+    return {};
+  TModoAuto Auto(Documento);
+  std::string Valor;
+  for (size_t I = 0; I < Objetos.size(); ++I) {
+    std::string T;
+    try {
+      T = Documento.Formato(Codigo, Objetos[I]->GetProp(Codigo), P.GetNulos());
+    } catch (const std::exception &) {
+    }
+    if (I == 0)
+      Valor = T;
+    else if (T != Valor)
+      return {};
+  }
+  return Valor;
+}
+
+void TChildWin::EscribirSeleccion(TPropiedad &P, const std::string &Texto, const std::vector<TObjeto *> &Objetos) {
+  const int32_t Codigo = P.GetIDUsuario();
+  for (TObjeto *O : Objetos)
+    if (EsAngulo(Codigo))
+      O->SetProp(Codigo, Variant(radian(StringToFloat(Texto))));
+    else
+      EscribirPropiedad(O, Codigo, Texto);
+}
+
+std::vector<TObjeto *> TChildWin::SeleccionEditor(int32_t Codigo) const {
+  std::vector<TObjeto *> Objetos;
+  if (DePuntos(Codigo) && PuntosEditados)
+    for (TSegmento *S : PuntosEditados())
+      Objetos.push_back(S);
+  else if (DeRefs(Codigo) && RefsEditadas)
+    for (TRefCon *R : RefsEditadas())
+      Objetos.push_back(R);
+  return Objetos;
+}
+
+void TChildWin::EscribirForma(TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
+  const int32_t Codigo = P.GetIDUsuario();
+  if (EsAngulo(Codigo))
+    Obj->SetProp(Codigo, Variant(radian(StringToFloat(Valor))));
+  else
+    EscribirPropiedad(Obj, Codigo, Valor);
+}
+
 void TChildWin::EnlazarInspectoresForma() {
+  if (InsForma->ContadorPropiedades() == 0)
+    CrearFilasFormas();
   for (TMiInspector *Ins : {InsForma, InsCon}) {
     Ins->AlAsignarObj = [](TObjeto *Obj, std::string &Desc) {
       if (auto *Item = dynamic_cast<TItem *>(Obj))
         Desc = Item->Referencia();
     };
-    Ins->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) {
-      Valor = LeerPropiedad(Obj, P);
-      if (EsAngulo(P.GetIDUsuario()) && !Valor.empty())
-        try {
-          Valor = Documento.FormatNum(grado(Obj->GetProp(P.GetIDUsuario()).ComoDouble()));
-        } catch (const std::exception &) {
-        }
-    };
-    Ins->ComienzaEscritura = [this](TPropiedad &) {
+    // Moving along the segments or references changes nothing to undo;
+    // any other write is one undo step of the editor, its command ended first.
+    Ins->ComienzaEscritura = [this](TPropiedad &P) {
       ComprobarEdicion();
-      if (AntesEscribirForma)
+      if ((P.GetIDUsuario() & 0xFF) != 76 && AntesEscribirForma)
         AntesEscribirForma();
       Documento.ComenzarActualizacion();
     };
     Ins->FinalizaEscritura = [this](TPropiedad &) { Documento.FinalizarActualizacion(); };
-    Ins->AlEscribirProp = [this](TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
-      const int32_t Codigo = P.GetIDUsuario();
-      if (EsAngulo(Codigo))
-        Obj->SetProp(Codigo, Variant(radian(StringToFloat(Valor))));
-      else
-        EscribirPropiedad(Obj, Codigo, Valor);
-    };
+    Ins->AlPulsarOpciones = [this, Ins](TPropiedad &P) { PulsarOpciones(Ins, P); };
   }
+
+  InsForma->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) {
+    Valor.clear();
+    auto *F = dynamic_cast<TForma *>(Obj);
+    if (!F)
+      return;
+    switch (P.GetIDUsuario()) {
+    case cfPieza:
+      if (F->GetPieza())
+        Valor = F->GetPieza()->Referencia();
+      return;
+    case cfContornos:
+      Valor = std::to_string(F->GetContornos()->Contador());
+      return;
+    default:
+      Valor = LeerItem(Obj, P);
+    }
+  };
+  InsForma->AlLeerLista = [this](TPropiedad &P, std::vector<std::string> &V) { LeerListaItem(P, V); };
+  InsForma->AlEscribirProp = [this](TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
+    EscribirForma(Obj, P, Valor);
+  };
+  InsForma->AlActualizar = [this] {
+    if (pcInspector->currentIndex() == tbForma)
+      pbPreview->update();
+  };
+  InsForma->AlSeleccionarObj = [this](TObjeto *Obj) {
+    auto *F = dynamic_cast<TForma *>(Obj);
+    TAutoCole *Formas = Documento.GetFormas();
+    const int32_t ID = F ? Formas->PosicionDe(F) : 0;
+    if (Formas->GetIDActual() != ID)
+      Formas->SetIDActual(ID);
+    // The shape being edited brings its contours into the contour inspector.
+    if (F && FormaEditada && FormaEditada() == F && !(RefsEditadas && !RefsEditadas().empty()))
+      CargarInspector(InsCon, F->GetContornos());
+  };
+
+  InsCon->AlLeerProp = [this](TObjeto *Obj, TPropiedad &P, std::string &Valor) {
+    const int32_t Codigo = P.GetIDUsuario();
+    if (const std::vector<TObjeto *> Sel = SeleccionEditor(Codigo); !Sel.empty()) {
+      Valor = LeerSeleccion(P, Sel);
+      return;
+    }
+    Valor = LeerItem(Obj, P);
+  };
+  InsCon->AlEscribirProp = [this](TObjeto *Obj, TPropiedad &P, const std::string &Valor) {
+    const int32_t Codigo = P.GetIDUsuario();
+    if ((Codigo & 0xFF) != 76)
+      if (const std::vector<TObjeto *> Sel = SeleccionEditor(Codigo); !Sel.empty()) {
+        // Every selected point or reference once, whatever contours are listed.
+        if (Obj == InsCon->GetObjeto(InsCon->Primero()))
+          EscribirSeleccion(P, Valor, Sel);
+        return;
+      }
+    EscribirForma(Obj, P, Valor);
+  };
+  InsCon->AlLeerLista = [this](TPropiedad &P, std::vector<std::string> &V) {
+    // The contour's kind by name; its approximation "auto" as the items' lists give it.
+    if ((P.GetIDUsuario() & 0xFF) == 145 && !(P.GetIDUsuario() & (mpSegmento | mpRefCon)))
+      V.assign(Cadenas.TiposTopol.begin(), Cadenas.TiposTopol.end());
+    else
+      LeerListaItem(P, V);
+  };
+  InsCon->AlIterar = [this](TObjeto *Obj, TPropiedad &P, int32_t &Pos, int32_t &Max) {
+    Pos = Max = 0;
+    auto *C = dynamic_cast<TContorno *>(Obj);
+    if (!C)
+      return;
+    const int32_t Codigo = P.GetIDUsuario();
+    if (DePuntos(Codigo)) {
+      Max = C->GetUltimo();
+      Pos = HayPuntosSeleccionados && HayPuntosSeleccionados() ? 0 : C->GetSegmentos()->GetIDActual();
+    } else if (DeRefs(Codigo)) {
+      Max = C->GetRefs()->Contador();
+      Pos = RefsEditadas && !RefsEditadas().empty() ? 0 : C->GetRefs()->GetIDActual();
+    }
+  };
+  InsCon->AlMostrarProp = [this](TObjeto *, TPropiedad &P, std::string &Valor) {
+    const int32_t Codigo = P.GetIDUsuario();
+    if ((Codigo & 0xFF) != 76)
+      return;
+    if (const size_t N = SeleccionEditor(Codigo).size(); N > 0)
+      Valor = Rtl::Fmt(RSPolosSeleccionados.Texto(), static_cast<int64_t>(N));
+  };
+  InsCon->AlSeleccionarObj = [this](TObjeto *Obj) {
+    SegmentoResaltado = nullptr;
+    if (auto *C = dynamic_cast<TContorno *>(Obj)) {
+      if (TCole *Cole = C->GetCole(); Cole && Cole->GetIDActual() != C->GetID())
+        Cole->SetIDActual(C->GetID());
+      for (TCole *Hijos : {static_cast<TCole *>(C->GetSegmentos()), static_cast<TCole *>(C->GetRefs())})
+        if (Hijos->GetIDActual() < 1 && Hijos->Contador() > 0)
+          Hijos->SetIDActual(1);
+    }
+    if (pcInspector->currentIndex() == tbContorno)
+      pbPreview->update();
+  };
+  InsCon->AlActualizar = [this] {
+    if (pcInspector->currentIndex() == tbContorno)
+      pbPreview->update();
+  };
+}
+
+void TChildWin::CargarInspector(TMiInspector *Ins, TCole *Cole) {
+  const int32_t N = Cole ? Cole->Contador() : 0;
+  Ins->SetContadorObjetos(0);
+  Ins->SetContadorObjetos(N);
+  for (int32_t I = 1; I <= N; ++I) {
+    TItem *Item = Cole->GetItem(I);
+    Ins->SetObjeto(I, Item, Item->ClassName());
+  }
+  if (N == 0)
+    return;
+  // The collection's current item is the one shown; with none, the first.
+  const int32_t Actual = Cole->GetIDActual() >= 1 ? Cole->GetIDActual() : 1;
+  Ins->SeleccionarRango(Actual, Actual);
+  Ins->RefrescarValores();
+}
+
+void TChildWin::RecargarContornos() {
+  TForma *F = FormaEditada ? FormaEditada() : nullptr;
+  if (!F)
+    return;
+  std::vector<TContorno *> Contornos;
+  if (RefsEditadas)
+    for (TRefCon *R : RefsEditadas())
+      Contornos.push_back(R->GetContorno());
+  if (Contornos.empty())
+    CargarInspector(InsCon, F->GetContornos());
+  else
+    Listar(InsCon, Contornos, "TContorno");
 }
 
 void TChildWin::AcoplarEditor(QWidget *Editor) {
@@ -122,11 +378,26 @@ void TChildWin::AcoplarEditor(QWidget *Editor) {
     DesacoplarEditor(Acoplado);
   Acoplado = Editor;
   EnlazarInspectoresForma();
-  // The editor stands where the sheets stood.
+  if (Editor->objectName() == "EditorUbi" && InsUbi->ContadorPropiedades() == 0)
+    EnlazarInspectorUbi();
+  // The editor stands where the sheets stood. The split is the editor's own:
+  // the window's comes back when the editor goes, whatever was dragged meanwhile.
+  TamanosVistas = spInspector->sizes();
+  const int Total = std::accumulate(TamanosVistas.begin(), TamanosVistas.end(), 0);
+  const int AnchoVistas = TamanosVistas.value(spInspector->indexOf(pnInspector));
   const int32_t Indice = spInspector->indexOf(pcVistas);
   pcVistas->hide();
   spInspector->insertWidget(Indice < 0 ? 0 : Indice, Editor);
   Editor->show();
+  if (pnInspector->isVisibleTo(this)) {
+    const int Ancho =
+        std::min(Total / 2, AnchoInspectorSuyo > 0 ? AnchoInspectorSuyo
+                                                   : std::max(AnchoVistas, AnchoInspectorEditor()));
+    QList<int> T;
+    for (int I = 0; I < spInspector->count(); ++I)
+      T << (spInspector->widget(I) == Editor ? Total - Ancho : spInspector->widget(I) == pnInspector ? Ancho : 0);
+    spInspector->setSizes(T);
+  }
   PestanaAntesEditor = pcInspector->currentIndex();
   // The placement editor shows its placement and the shapes to drop.
   const bool Ubi = Editor->objectName() == "EditorUbi";
@@ -139,9 +410,13 @@ void TChildWin::DesacoplarEditor(QWidget *Editor) {
   if (Acoplado != Editor || !Editor)
     return;
   Acoplado = nullptr;
+  if (const int I = spInspector->indexOf(pnInspector); I >= 0 && pnInspector->isVisibleTo(this))
+    AnchoInspectorSuyo = spInspector->sizes().value(I);
   Editor->hide();
   Editor->setParent(nullptr);
   pcVistas->show();
+  if (TamanosVistas.size() == spInspector->count())
+    spInspector->setSizes(TamanosVistas);
   InsForma->SetContadorObjetos(0);
   InsCon->SetContadorObjetos(0);
   InsUbi->SetContadorObjetos(0);
@@ -156,7 +431,9 @@ void TChildWin::InspeccionarForma(TForma *Forma) {
     InsForma->SetContadorObjetos(0);
     return;
   }
-  FilasDe(InsForma, *Forma);
+  if (InsForma->ContadorPropiedades() == 0)
+    CrearFilasFormas();
+  InsForma->SetContadorObjetos(0);
   InsForma->SetContadorObjetos(1);
   InsForma->SetObjeto(1, Forma, "TForma");
   InsForma->SeleccionarRango(1, 1);
@@ -164,11 +441,15 @@ void TChildWin::InspeccionarForma(TForma *Forma) {
 }
 
 void TChildWin::InspeccionarContornos(const std::vector<TContorno *> &Contornos) {
+  if (InsCon->ContadorPropiedades() == 0)
+    CrearFilasFormas();
   TLoteCambios Lote(&Documento);
   Listar(InsCon, Contornos, "TContorno");
 }
 
 void TChildWin::InspeccionarFormasVix() {
+  if (InsForma->ContadorPropiedades() == 0)
+    CrearFilasFormas();
   std::vector<TForma *> Formas;
   for (int32_t I = 1; I <= Documento.GetPiezas()->Contador(); ++I)
     if (TForma *F = Documento.GetPieza(I)->GetForma())
@@ -292,6 +573,7 @@ void TChildWin::EnlazarInspectorUbi() {
     if (const size_t N = PolosSeleccionados().size(); N > 0)
       Valor = Rtl::Fmt(RSPolosSeleccionados.Texto(), static_cast<int64_t>(N));
   };
+  AjustarAnchoNombres({InsUbi});
 }
 
 void TChildWin::InspeccionarUbi(TUbi *Ubi) {

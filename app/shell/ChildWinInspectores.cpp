@@ -183,7 +183,7 @@ void TChildWin::LeerListaItem(TPropiedad &P, std::vector<std::string> &Valores) 
   case 178:
     Valores = {RSListaNo.Texto(), RSListaSi.Texto(), RSListaAuto.Texto()};
     break;
-  case 8: case 9: case 10: case 11: case 121: case 173: case 176:
+  case 8: case 9: case 10: case 11: case 121: case 144: case 173: case 176:
     Valores = {RSListaAuto.Texto()};
     break;
   case 53:

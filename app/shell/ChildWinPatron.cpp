@@ -29,6 +29,7 @@
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
+#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -453,6 +454,8 @@ void TChildWin::sbvScroll(int Posicion) {
 // --- Mouse ---------------------------------------------------------------------------------------
 
 void TChildWin::pbPatronMouseDown(QMouseEvent *E) {
+  // The view takes the keys: they walk its cut tree.
+  pbPatron->setFocus(Qt::MouseFocusReason);
   PuntoPulsado = E->position().toPoint();
   BotonPulsado = PatronActual() != nullptr;
 }
@@ -507,8 +510,11 @@ void TChildWin::pbPatronMouseUp(QMouseEvent *E) {
     return;
   QPoint P = E->position().toPoint();
   QTreeWidgetItem *Raiz = twDravos->topLevelItem(0);
-  if (!NodoEnEtiqueta(P.x(), P.y(), Raiz))
-    HojaEnPunto(P.x(), P.y(), Raiz);
+  if (!NodoEnEtiqueta(P.x(), P.y(), Raiz) && !HojaEnPunto(P.x(), P.y(), Raiz) && Raiz) {
+    // A click beside every node leaves none selected.
+    TAutoCole *Nodos = NodoDe(Raiz)->GetPatron()->GetDravos();
+    Nodos->SetIDActual(0);
+  }
 }
 
 void TChildWin::pbPatronWheel(QWheelEvent *E) {
@@ -730,4 +736,55 @@ void TChildWin::PintarUbi(QPainter &P) {
   D->Estado[odMiniatura] = false;
   D->Ubicacion(U);
   D->Estado[odMiniatura] = Miniatura;
+}
+
+// --- Keys over the views -------------------------------------------------------------------
+
+bool TChildWin::EsTeclaVista(QWidget *Foco, int Tecla) const {
+  switch (Tecla) {
+  case Qt::Key_Home:
+  case Qt::Key_End:
+  case Qt::Key_Left:
+  case Qt::Key_Up:
+  case Qt::Key_Right:
+  case Qt::Key_Down: break;
+  default: return false;
+  }
+  return Foco && (Foco == pbPatron || Foco == pbUbi ||
+                  (QRPreview1 && !QRPreview1->isHidden() && (Foco == QRPreview1 || QRPreview1->isAncestorOf(Foco))));
+}
+
+bool TChildWin::TeclaVista(QWidget *Foco, int Tecla) {
+  if (!EsTeclaVista(Foco, Tecla))
+    return false;
+  const bool Atras = Tecla == Qt::Key_Left || Tecla == Qt::Key_Up;
+  const bool Adelante = Tecla == Qt::Key_Right || Tecla == Qt::Key_Down;
+  // With a node selected, the pattern view walks the cut tree in its order:
+  // each node, then its pieces and remnants, the first cut side first.
+  if (Foco == pbPatron && twDravos->currentItem()) {
+    std::vector<QTreeWidgetItem *> Nodos;
+    for (QTreeWidgetItemIterator It(twDravos); *It; ++It)
+      Nodos.push_back(*It);
+    const auto N = static_cast<std::ptrdiff_t>(Nodos.size());
+    const auto Actual = std::find(Nodos.begin(), Nodos.end(), twDravos->currentItem()) - Nodos.begin();
+    const std::ptrdiff_t Destino = Tecla == Qt::Key_Home ? 0
+                                   : Tecla == Qt::Key_End ? N - 1
+                                   : Atras                ? Actual - 1
+                                                          : Actual + 1;
+    if (Destino >= 0 && Destino < N && Destino != Actual) {
+      twDravos->setCurrentItem(Nodos[static_cast<size_t>(Destino)]);
+      twDravos->scrollToItem(Nodos[static_cast<size_t>(Destino)]);
+    }
+    return true;
+  }
+  // Otherwise the sheet's items, each move only where it leads somewhere.
+  if (Tecla == Qt::Key_Home && HayAnterior())
+    Primero();
+  else if (Atras && HayAnterior())
+    Anterior();
+  else if (Adelante && HaySiguiente())
+    Siguiente();
+  else if (Tecla == Qt::Key_End && HaySiguiente())
+    Ultimo();
+  return true;
 }

@@ -18,7 +18,6 @@ void TMainForm::CrearAccionesRelleno() {
   const auto ConFormas = [this] { return Actual->Vix().GetFormas()->Contador() > 0; };
 
   QAction *Nodo = Accion("AARellenar");
-  Pendientes.erase(Nodo);
   connect(Nodo, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual || !Actual->Cuerpo()->PuedeComando(TChildWin::cdLimpiar))
@@ -32,7 +31,6 @@ void TMainForm::CrearAccionesRelleno() {
   };
 
   QAction *Patrones = Accion("ASRellenar");
-  Pendientes.erase(Patrones);
   connect(Patrones, &QAction::triggered, this, [this] {
     Proteger([&] {
       if (!Actual)

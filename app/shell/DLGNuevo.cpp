@@ -77,7 +77,7 @@ void TDLGNuevo::CambioConfig(int Indice) {
 
 void TDLGNuevo::Examinar() {
   QString F = QFileDialog::getOpenFileName(this, windowTitle(), CarpetaPlantillasUsuario(),
-                                           FiltroQt("Plantilla de Vixorio (*.pla)|*.pla"));
+                                           FiltroQt(tr("Plantilla de Vixorio (*.pla)|*.pla").toStdString()));
   if (F.isEmpty())
     return;
   RutasPlantillas.last() = F;

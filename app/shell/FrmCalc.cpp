@@ -28,6 +28,7 @@
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <chrono>
 
@@ -50,6 +51,12 @@ enum { colFase, colArea, colAprov, colVariantes, colProceso };
 void VaciarBarra(QProgressBar *Barra) {
   Barra->setRange(0, 100);
   Barra->setValue(0);
+}
+
+// A full bar: the work it measured is done.
+void LlenarBarra(QProgressBar *Barra) {
+  Barra->setRange(0, 100);
+  Barra->setValue(100);
 }
 } // namespace
 
@@ -177,14 +184,28 @@ void TFrmCalc::DevolverFoco() {
   QMdiArea *Mdi = Principal ? Principal->findChild<QMdiArea *>() : nullptr;
   if (!Mdi)
     return;
-  QPointer<QMdiSubWindow> Activa = Mdi->activeSubWindow();
+  // While this window had the keys the frame was inactive and the area had no
+  // active window, only a current one; with none, this window's own job.
+  QPointer<QMdiSubWindow> Activa = Mdi->currentSubWindow();
+  if (!Activa)
+    for (QWidget *W = parentWidget(); W && !Activa; W = W->parentWidget())
+      Activa = qobject_cast<QMdiSubWindow *>(W);
   QPointer<QMdiArea> Area = Mdi;
   QTimer::singleShot(0, Principal, [Principal, Area, Activa] {
     if (!Principal->isVisible())
       return;
-    Principal->activateWindow();
-    if (Area && Activa)
-      Area->setActiveSubWindow(Activa); // its own last focus comes back with it
+    // A hidden window of the program may still count as the frame's own
+    // active one, which activateWindow would then leave as it is.
+    if (QWindow *W = Principal->windowHandle())
+      W->requestActivate();
+    if (!Area || !Activa)
+      return;
+    Area->setActiveSubWindow(Activa); // its own last focus comes back with it
+    QWidget *Foco = QApplication::focusWidget();
+    if (!Foco || !Activa->isAncestorOf(Foco)) {
+      QWidget *Ultimo = Activa->widget()->focusWidget();
+      (Ultimo ? Ultimo : Activa->widget())->setFocus(Qt::ActiveWindowFocusReason);
+    }
   });
 }
 
@@ -243,7 +264,12 @@ void TFrmCalc::ckbSalirClick() {
 
 void TFrmCalc::CalculoConcluido() {
   Timer1.stop();
-  VaciarBarra(pbProgreso);
+  // A calculation that ran to its end reads 100 %; one that failed or was
+  // stopped shows an empty bar.
+  if (Motor && !Motor->GetFallido() && !Motor->GetTerminado())
+    LlenarBarra(pbProgreso);
+  else
+    VaciarBarra(pbProgreso);
   btSegundoPlano->setEnabled(false);
   gbFinal->setEnabled(false);
   setWindowTitle(tr("Terminado"));
@@ -424,10 +450,9 @@ void TFrmCalcVix::SynFaseIniciada() {
 }
 
 void TFrmCalcVix::SynFaseConcluida() {
-  if (EnTeorica) {
-    EnTeorica = false;
-    VaciarBarra(pbProgreso);
-  }
+  EnTeorica = false;
+  // "hecho" beside a full bar.
+  LlenarBarra(pbProgreso);
   Celda(colFase, Q(RSDone.Texto()));
   ActualizarConsumo();
 }

@@ -3,6 +3,8 @@
 
 #include "shell/ChildWin.h"
 
+#include "grid/Inspector.h"
+
 #include "shell/DLGFiltro.h"
 #include "shell/DlgRepeticion.h"
 #include "shell/FrmCalc.h"
@@ -160,8 +162,13 @@ QString TMDIChild::TextoEstado() const { return QString::fromStdString(Hojas->Te
 void TMDIChild::Refrescar() {
   QString Nombre = QString::fromStdString(Documento->GetNombre());
   setWindowTitle(Nombre + "[*]");
+  // The job inspector names the job as the title does, after an open or a save too.
+  if (Hojas->InsVix->Descripcion(1) != Documento->GetNombre())
+    Hojas->InsVix->SetObjeto(1, nullptr, "TVix");
   setWindowModified(!Documento->Tiene(eGuardado));
   lbNombre->setText(Nombre + "\n" + TextoEstado());
+  if (Principal->VentanaActual() == this)
+    Principal->ActualizarTitulo();
   Principal->PedirEstado();
 }
 

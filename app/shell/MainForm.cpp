@@ -9,6 +9,7 @@
 #include "options/DlgOpciones.h"
 #include "editors/EditorForma.h"
 #include "editors/EditorUbi.h"
+#include "grid/Inspector.h"
 #include "shell/AboutWin.h"
 #include "shell/ChildWin.h"
 #include "shell/DLGNuevo.h"
@@ -49,6 +50,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QDesktopServices>
@@ -78,8 +80,8 @@ const TCadenaRecurso RSPreguntaPurgar{"RSPreguntaPurgar",
 
 namespace {
 
-const char *FiltroVixorios =
-    "Vixorio de Dravo (*.vix)|*.vix|Plantilla de Vixorio (*.pla)|*.pla|Cualquier archivo (*.*)|*.*";
+const char *const FiltroVixorios = QT_TRANSLATE_NOOP(
+    "TMainForm", "Vixorio de Dravo (*.vix)|*.vix|Plantilla de Vixorio (*.pla)|*.pla|Cualquier archivo (*.*)|*.*");
 const char *ExtPlantilla = ".pla";
 
 QString Q(const std::string &S) { return QString::fromStdString(S); }
@@ -189,6 +191,7 @@ TMainForm::TMainForm(QWidget *Padre) : QMainWindow(Padre) {
   MotorUbi::Procesadores = Globales().Entorno.GetProcesadores();
   connect(&Ocio, &QTimer::timeout, this, [this] { Proteger([this] { AlOcio(); }); });
   Ocio.start(100);
+  qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
@@ -292,13 +295,6 @@ QAction *TMainForm::NuevaAccion(const char *Nombre, const QString &Titulo, const
   if (!Atajo.isEmpty())
     A->setShortcut(Atajo);
   Acciones[Nombre] = A;
-  return A;
-}
-
-QAction *TMainForm::AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo) {
-  QAction *A = NuevaAccion(Nombre, Titulo, Atajo);
-  Pendientes.insert(A);
-  A->setEnabled(false);
   return A;
 }
 
@@ -430,11 +426,11 @@ void TMainForm::CrearAcciones() {
   QAction *AAEtiqueta = NuevaAccion("AAEtiqueta", tr("&Etiqueta..."));
   connect(AAEtiqueta, &QAction::triggered, this, [this] { Proteger([&] { EditarEtiqueta(); }); });
   Pruebas[AAEtiqueta] = [this] { return Actual && Actual->Cuerpo()->PuedeComando(TChildWin::cdLimpiar); };
-  AccionPendiente("AARellenar", tr("Rellenar"));
+  NuevaAccion("AARellenar", tr("Rellenar"));
 
   // Solution commands.
   Vincular(NuevaAccion("ASOptimizar", tr("&Calcular patrones..."), QKeySequence("F4")), &TMainForm::ASOptimizar);
-  AccionPendiente("ASRellenar", tr("Rellenar patrones"));
+  NuevaAccion("ASRellenar", tr("Rellenar patrones"));
   // Synchronous: the engine's stages report on the status bar, every one
   // of them cancellable by a key.
   QAction *Puzles = NuevaAccion("ASCalcularPuzles", tr("Calcular puzles"));
@@ -1112,7 +1108,7 @@ bool TMainForm::GuardarDocumentoComo(TMDIChild *Ventana) {
   if (ElegirArchivoGuardar) {
     Archivo = ElegirArchivoGuardar(Propuesto);
   } else {
-    QFileDialog D(this, tr("Guardar como"), Propuesto, FiltroQt(FiltroVixorios));
+    QFileDialog D(this, tr("Guardar como"), Propuesto, FiltroQt(S(tr(FiltroVixorios))));
     D.setAcceptMode(QFileDialog::AcceptSave);
     D.setDefaultSuffix("vix");
     D.selectFile(Propuesto);
@@ -1155,6 +1151,7 @@ void TMainForm::Activada(TMDIChild *Ventana) {
     return;
   Actual = Ventana;
   Consola->SetVixActivo(Ventana ? &Ventana->Vix() : nullptr);
+  ActualizarTitulo();
   PedirEstado();
 }
 
@@ -1189,7 +1186,7 @@ void TMainForm::AFAbrir() {
   if (ElegirArchivosAbrir) {
     Archivos = ElegirArchivosAbrir();
   } else {
-    QFileDialog D(this, tr("Abrir"), Q(Globales().Entorno.GetCarpetaVixorios()), FiltroQt(FiltroVixorios));
+    QFileDialog D(this, tr("Abrir"), Q(Globales().Entorno.GetCarpetaVixorios()), FiltroQt(S(tr(FiltroVixorios))));
     D.setFileMode(QFileDialog::ExistingFiles);
     D.setDefaultSuffix("vix");
     if (D.exec() == QDialog::Accepted)
@@ -1281,6 +1278,30 @@ bool TMainForm::event(QEvent *E) {
     return true;
   }
   return QMainWindow::event(E);
+}
+
+bool TMainForm::eventFilter(QObject *Objeto, QEvent *E) {
+  // End, Home and the arrows over the pattern view, the placement view or the
+  // report preview of the active job window walk its nodes or items; the
+  // override keeps a short cut with the same key from taking them first.
+  if (E->type() != QEvent::KeyPress && E->type() != QEvent::ShortcutOverride)
+    return QMainWindow::eventFilter(Objeto, E);
+  auto *K = static_cast<QKeyEvent *>(E);
+  QWidget *Foco = QApplication::focusWidget();
+  if (Objeto != Foco || !HayVentanaActiva() || (K->modifiers() & ~Qt::KeypadModifier))
+    return QMainWindow::eventFilter(Objeto, E);
+  TChildWin *C = Actual->Cuerpo();
+  if (E->type() == QEvent::ShortcutOverride) {
+    if (!C->EsTeclaVista(Foco, K->key()))
+      return QMainWindow::eventFilter(Objeto, E);
+    E->accept();
+    return true;
+  }
+  bool Hecho = false;
+  Proteger([&] { Hecho = C->TeclaVista(Foco, K->key()); });
+  if (Hecho)
+    PedirEstado();
+  return Hecho || QMainWindow::eventFilter(Objeto, E);
 }
 
 void TMainForm::HelpAbout() { MostrarModal(*About); }
@@ -1413,16 +1434,30 @@ void TMainForm::EditarForma() {
     C->AcoplarEditor(Ed);
     FusionarMenu(Ed->MenuPrincipal());
   };
-  E->AlDesacoplar = [this, C](TEditorGra *Ed) {
+  E->AlDesacoplar = [this, C, E](TEditorGra *Ed) {
     C->DesacoplarEditor(Ed);
     SepararMenu();
     C->AntesEscribirForma = nullptr;
     C->CerrarEditor = nullptr;
+    C->FormaEditada = nullptr;
+    C->PuntosEditados = nullptr;
+    C->RefsEditadas = nullptr;
+    C->HayPuntosSeleccionados = nullptr;
+    E->AlCargarContornos = nullptr;
+    E->AlCambiarPuntos = nullptr;
     ActualizarAcciones();
   };
   E->AlOpciones = [this] { OpcionesDesdeEditor(); };
   E->AlInspeccionarForma = [C](TForma *F) { C->InspeccionarForma(F); };
   E->AlInspeccionarContornos = [C](const std::vector<TContorno *> &L) { C->InspeccionarContornos(L); };
+  // The contour inspector shows and edits the editor's selected references
+  // or points together.
+  C->FormaEditada = [E] { return E->Editando() ? E->GetFormaViva() : nullptr; };
+  C->PuntosEditados = [E] { return E->PuntosSeleccionados(); };
+  C->RefsEditadas = [E] { return E->RefsSeleccionadas(); };
+  C->HayPuntosSeleccionados = [E] { return E->HayPuntosSeleccionados(); };
+  E->AlCargarContornos = [C](TForma *F) { C->CargarInspector(C->InsCon, F->GetContornos()); };
+  E->AlCambiarPuntos = [C] { C->InsCon->Actualizar(0); };
   C->AntesEscribirForma = [E] {
     if (E->GetEstado() != TEditorGra::esInactivo)
       E->Cancelar();
@@ -1530,10 +1565,6 @@ void TMainForm::EditarUbi() {
 
 void TMainForm::ActualizarAcciones() {
   for (auto &[Nombre, A] : Acciones) {
-    if (Pendientes.count(A)) {
-      A->setEnabled(false);
-      continue;
-    }
     auto Prueba = Pruebas.find(A);
     if (Propias.count(A)) {
       A->setEnabled(Prueba == Pruebas.end() || Prueba->second());
@@ -1564,6 +1595,7 @@ void TMainForm::ActualizarAcciones() {
 }
 
 void TMainForm::AlOcio() {
+  ActualizarTitulo();
   ActualizarAcciones();
   if (isVisible() && !InicioEjecutado) {
     // Exactly once per process, also when the start-up file fails.
@@ -1580,6 +1612,13 @@ void TMainForm::AlOcio() {
 }
 
 void TMainForm::PedirEstado() { PSB->RepintarPendiente = true; }
+
+void TMainForm::ActualizarTitulo() {
+  // A maximized job window puts its caption, with its "[*]", into this
+  // window's title; the mark there is this window's own, which the area
+  // updates only on some of its changes: it follows the current job here.
+  setWindowModified(Actual && !Actual->Vix().Tiene(eGuardado));
+}
 
 void TMainForm::ActualizarBarraEstado() {
   PSB->RepintarPendiente = false;

@@ -17,7 +17,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <vector>
 
 class QMdiArea;
 class TAplDravo;
@@ -121,6 +120,8 @@ public:
   TMiStatusBar *GetStatusBar() const { return PSB; }
   void ActualizarAcciones();
   void ActualizarBarraEstado();
+  // The title's modified mark: the current job's.
+  void ActualizarTitulo();
   void PedirEstado();
   void AgregarRecienteVixorio(const QString &Archivo);
   void QuitarRecienteVixorio(const QString &Archivo);
@@ -137,6 +138,8 @@ public:
 protected:
   void closeEvent(QCloseEvent *E) override;
   bool event(QEvent *E) override;
+  // Keys over the views of the active job window, before any short cut.
+  bool eventFilter(QObject *Objeto, QEvent *E) override;
 
 private:
   // File commands.
@@ -181,7 +184,6 @@ public:
   bool ExportarQuickRep(TMDIChild *Ventana, const QString &Archivo);
 private:
   QAction *NuevaAccion(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
-  QAction *AccionPendiente(const char *Nombre, const QString &Titulo, const QKeySequence &Atajo = {});
   QAction *AccionVista(const char *Nombre, const QString &Titulo);
   void Vincular(QAction *A, void (TMainForm::*Metodo)());
 
@@ -231,8 +233,6 @@ private:
   std::map<QString, QAction *> Acciones;
   // Actions left to their own test, the list rule does not touch them.
   std::set<QAction *> Propias;
-  // Commands whose work comes with later windows: shown, never enabled.
-  std::set<QAction *> Pendientes;
   std::map<QAction *, std::function<bool()>> Pruebas;
 
   std::array<QToolBar *, 6> Barras{};

@@ -350,13 +350,7 @@ void Correr(const std::string &Archivo, const TOpciones &O, TTotales &Totales) {
   const AFigura Originales = Figs;
   Procesadores = O.Hilos;
   if (O.Repetir) return RepetirPiezas(I, Originales, Escala, O, Totales);
-  TDescriptorUbi D;
-  D.Create();
-  D.Fases = fsPuzle | fsOrdenarFormas;
-  D.Puzle = crUnionMin;
-  D.EncajeParejas = 50;
-  D.RotPuzle = 90;
-  D.AnchoArea = int32_t(std::llround(I.Ancho * Escala));
+  TDescriptorUbi D = Tira::Modelo(int32_t(std::llround(I.Ancho * Escala)));
   const int32_t LargoLibre =
       int32_t(std::min<double>(MaxInternalDim, std::ceil(std::max(Largo, I.Largo) * Escala) + 10));
   std::string Nombre = I.Nombre;

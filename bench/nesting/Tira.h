@@ -29,6 +29,21 @@ struct TCorrida {
   std::string Fallo;     // what the engine raised, if anything
 };
 
+// The settings of a strip run: the puzzle phase over the whole area, least
+// union, pairs while their rectangles overlap by half, figures sorted by
+// size, quarter turns where the figures allow them; the puzzle's limits
+// are the area's.
+inline TDescriptorUbi Modelo(int32_t Ancho) {
+  TDescriptorUbi D;
+  D.Create();
+  D.Fases = fsPuzle | fsOrdenarFormas;
+  D.Puzle = crUnionMin;
+  D.EncajeParejas = 50;
+  D.RotPuzle = 90;
+  D.AnchoArea = Ancho;
+  return D;
+}
+
 // Copies the figures ask for in a puzzle.
 inline int64_t Pedidas(const AFigura &Figs) {
   int64_t N = 0;

@@ -8,6 +8,7 @@
 #include "model/Servicios.h"
 #include "nesting/BaseHods.h"
 #include "nesting/MotorUbi.h"
+#include "nesting/Solape.h"
 #include "model/Flujo.h"
 #include "model/Pieza.h"
 #include "model/Rtl.h"
@@ -231,6 +232,8 @@ bool TUbi::AjustarPolosSel(TRPoint &Delta) {
                       true);
   }
   bool HayFijos = false;
+  MotorUbi::AUbicacion Moviles, Fijas;
+  MotorUbi::AFigura Figs;
   if (Exacta) {
     std::vector<TPolo *> Fijos;
     for (int32_t I = 1; I <= Polos->Contador(); ++I)
@@ -239,14 +242,14 @@ bool TUbi::AjustarPolosSel(TRPoint &Delta) {
     HayFijos = !Fijos.empty();
     if (HayFijos) {
       std::vector<TForma *> Formas;
-      MotorUbi::AUbicacion Moviles, Fijas;
       CrearPolosCalc(Formas, Sel, Moviles);
       CrearPolosCalc(Formas, Fijos, Fijas);
       // The shapes' own identities: the regions stay cached for the next
       // move until a shape's geometry changes.
-      MotorUbi::AFigura Figs;
       CrearFigsCalc(Formas, Figs, 1);
       MotorUbi::CalcularHod(Figs, Fijas, Moviles, HodPolos, ProgresoAplicacion());
+      MotorUbi::DesglosarMatrices(Moviles, Moviles);
+      MotorUbi::DesglosarMatrices(Fijas, Fijas);
     } else if (!Dentro || (S.X1 >= A.X1 && S.Y1 >= A.Y1 && S.X2 <= A.X2 && S.Y2 <= A.Y2))
       return true;
   }
@@ -261,8 +264,16 @@ bool TUbi::AjustarPolosSel(TRPoint &Delta) {
   const MotorUbi::TRectangulo Ventana = Interno(Z);
   const int32_t ExtraX = (Ventana.X2 - Ventana.X1) / 2 - MedioX, ExtraY = (Ventana.Y2 - Ventana.Y1) / 2 - MedioY;
   Caja = MotorUbi::TRectangulo::Create(Caja.X1 - ExtraX, Caja.Y1 - ExtraY, Caja.X2 + ExtraX, Caja.Y2 + ExtraY);
+  // A place on the region's edge passes the exact overlap check too.
+  std::function<bool(MotorUbi::TCoordenada)> Libre;
+  if (HayFijos)
+    Libre = [&](MotorUbi::TCoordenada Q) {
+      MotorUbi::TUbicacion Paso;
+      Paso.Pos = Q - C;
+      return !MotorUbi::SolapaAlguna(Figs, MotorUbi::ComponerUbis(Moviles, Paso), Fijas);
+    };
   MotorUbi::TCoordenada Q;
-  if (!MotorUbi::MasCercanoEnHod(Region, C, Ventana, Caja, Q))
+  if (!MotorUbi::MasCercanoEnHod(Region, C, Ventana, Caja, Q, Libre))
     return false;
   Delta = TRPoint{Vix->UserDim(Q.X - C.X), Vix->UserDim(Q.Y - C.Y)};
   return true;

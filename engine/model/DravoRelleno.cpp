@@ -21,6 +21,7 @@
 #include "model/Vixorio.h"
 #include "nesting/BaseHods.h"
 #include "nesting/DescriptorUbi.h"
+#include "nesting/Solape.h"
 
 #include <algorithm>
 #include <set>
@@ -297,22 +298,31 @@ void TDravo::DoFitChildren() {
     Region.AddRect(MotorUbi::TRectangulo::Create(Area.X1 + H.X, Area.Y1 + H.Y, Area.X2 - H.X, Area.Y2 - H.Y), true);
   MotorUbi::TCoordenada Q;
   bool Hallado = false;
+  MotorUbi::AUbicacion UFijas, UMoviles;
+  MotorUbi::AFigura Figs;
+  MotorUbi::TLimpiarHods Limpiar{Figs};
+  std::function<bool(MotorUbi::TCoordenada)> Libre;
   if (Cabe) {
     if (!Fijos.empty()) {
       TListaFormas Formas;
-      MotorUbi::AUbicacion UFijas, UMoviles;
       CrearPolosCalc(Formas, Fijos, UFijas);
       CrearPolosCalc(Formas, Moviles, UMoviles);
       for (MotorUbi::TUbicacion &U : UMoviles)
         U.Pos = U.Pos + D;
-      MotorUbi::AFigura Figs;
-      MotorUbi::TLimpiarHods Limpiar{Figs};
       CrearFigsCalc(Formas, Figs, 1);
       IdentidadesPropias(Figs);
       MotorUbi::THodografo Hod;
       MotorUbi::CalcularHod(Figs, UFijas, UMoviles, Hod, ProgresoMotor(Vix));
       // Hod holds translations of the group; its centre's forbidden places are them plus C.
       Region = MotorUbi::THodografo::Union({Hod + C, Region}, 1);
+      // A place on the region's edge passes the exact overlap check too.
+      MotorUbi::DesglosarMatrices(UFijas, UFijas);
+      MotorUbi::DesglosarMatrices(UMoviles, UMoviles);
+      Libre = [&](MotorUbi::TCoordenada P) {
+        MotorUbi::TUbicacion Paso;
+        Paso.Pos = P - C;
+        return !MotorUbi::SolapaAlguna(Figs, MotorUbi::ComponerUbis(UMoviles, Paso), UFijas);
+      };
     }
     // Only along the cut axis, and only where the group stays inside the
     // area: the window keeps the centre within the shrunk area, so no point
@@ -326,7 +336,7 @@ void TDravo::DoFitChildren() {
     const int32_t MX = int32_t(Ventana.Largo() / 2), MY = int32_t(Ventana.Ancho() / 2);
     const MotorUbi::TRectangulo Todo =
         MotorUbi::TRectangulo::Create(Ventana.X1 - MX, Ventana.Y1 - MY, Ventana.X2 + MX, Ventana.Y2 + MY);
-    Hallado = MotorUbi::MasCercanoEnHod(Region, Objetivo, Ventana, Todo, Q);
+    Hallado = MotorUbi::MasCercanoEnHod(Region, Objetivo, Ventana, Todo, Q, Libre);
   }
   if (Hallado) {
     const TRPoint Paso{Vix->UserDim(Q.X - C.X), Vix->UserDim(Q.Y - C.Y)};

@@ -3,9 +3,10 @@
 // and the position search that every phase shares.
 //
 // Input and output travel in one record, TDescriptorUbi: the caller fills
-// it, calls CalcularUbi and reads the placements back. Everything is exact
-// integer geometry: positions come from the poles of hodographs, and a
-// pole lies on or outside every region it was taken from.
+// it, calls CalcularUbi and reads the placements back. Everything is
+// integer geometry: positions come from the poles of hodographs, whose
+// rounding may leave a pole a unit inside a region, and every position
+// taken passes the exact overlap check of Solape.h.
 #pragma once
 
 #include "nesting/Figura.h"

@@ -470,7 +470,7 @@ void PolosHod(const THodografo &Hod, APolo &Polos, TCoordenada Ref) {
 }
 
 bool MasCercanoEnHod(const THodografo &Hod, TCoordenada P, const TRectangulo &Ventana, const TRectangulo &Area,
-                     TCoordenada &Q) {
+                     TCoordenada &Q, const std::function<bool(TCoordenada)> &Acepta) {
   const int64_t MedioLargo = Ventana.Largo() / 2, MedioAncho = Ventana.Ancho() / 2;
   const auto Aceptable = [&](TCoordenada X) {
     if (X.X < Ventana.X1 || X.X > Ventana.X2 || X.Y < Ventana.Y1 || X.Y > Ventana.Y2) return false;
@@ -481,7 +481,7 @@ bool MasCercanoEnHod(const THodografo &Hod, TCoordenada P, const TRectangulo &Ve
   bool Hallado = false;
   Q = {0, 0};
   const auto Probar = [&](TCoordenada X, int64_t Distancia) {
-    if (Distancia >= Mejor || !Aceptable(X)) return;
+    if (Distancia >= Mejor || !Aceptable(X) || (Acepta && !Acepta(X))) return;
     Mejor = Distancia;
     Q = X;
     Hallado = true;

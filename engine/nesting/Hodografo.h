@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace MotorUbi {
@@ -101,9 +102,11 @@ void PolosHod(const THodografo &Hod, APolo &Polos, TCoordenada Ref);
 // The acceptable position on the hodograph's edges nearest to P (Chebyshev
 // distance): inside Ventana, and with a rectangle of Ventana's half sizes
 // centred on it inside Area. The first of equally near candidates wins.
-// False, and Q = (0, 0), when none is acceptable.
+// Acepta, when given, has the last word on a candidate that would be the
+// nearest (the exact overlap check: the hodograph's rounding may leave a
+// vertex inside a region). False, and Q = (0, 0), when none is acceptable.
 bool MasCercanoEnHod(const THodografo &Hod, TCoordenada P, const TRectangulo &Ventana, const TRectangulo &Area,
-                     TCoordenada &Q);
+                     TCoordenada &Q, const std::function<bool(TCoordenada)> &Acepta = nullptr);
 
 // Along the ray from the origin at Angulo degrees: the nearest distance of
 // at least Minimo at a boundary of Hods[0..Ultimo] beyond which the ray is

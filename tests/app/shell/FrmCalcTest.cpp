@@ -146,8 +146,10 @@ void FrmCalcTest::theoreticalPhaseKeepsTheBarMoving() {
   QCOMPARE(F.pbProgreso->minimum(), 0);
   QCOMPARE(F.pbProgreso->maximum(), 0);
   F.SynFaseConcluida();
+  // "hecho" beside a full bar.
   QVERIFY(F.pbProgreso->maximum() > 0);
-  QCOMPARE(F.pbProgreso->value(), 0);
+  QCOMPARE(F.pbProgreso->value(), F.pbProgreso->maximum());
+  QCOMPARE(F.pbProgreso->text(), QString("100%"));
 
   // With a time limit it fills as the limit nears, whatever the pricing runs do.
   V.GetCalculo()->SetOpciones(V.GetCalculo()->GetOpciones() | ConOpcion(ocLimitarTiempoTeo));
@@ -169,7 +171,15 @@ void FrmCalcTest::theoreticalPhaseKeepsTheBarMoving() {
   F.SynProgresoCalculo(2, 0, 0);
   QVERIFY(F.pbProgreso->maximum() > 0);
   QCOMPARE(F.pbProgreso->value(), 0);
+  // The calculation's end reads 100 %, not the empty bar of its last run.
   F.CalculoConcluido();
+  QCOMPARE(F.pbProgreso->value(), F.pbProgreso->maximum());
+  QCOMPARE(F.pbProgreso->text(), QString("100%"));
+  // One that was stopped does not.
+  F.InitForm(&M);
+  M.Terminate();
+  F.CalculoConcluido();
+  QCOMPARE(F.pbProgreso->value(), 0);
 }
 
 void FrmCalcTest::phaseLineShowsEveryColumnWhole() {

@@ -14,6 +14,8 @@
 #include "grid/Campos.h"
 #include "grid/MiGrid.h"
 
+#include "geometry/Forma.h"
+#include "model/Pieza.h"
 #include "model/Calculo.h"
 #include "model/Diseno.h"
 #include "model/Salida.h"
@@ -130,6 +132,7 @@ private slots:
   void rotationSteps();
   void calculationAndPlacementRules();
   void unitsExampleAndOutputRules();
+  void aPrecisionTooFineForTheShapesIsRefused();
   void helpColoursAndTemplate();
   void pageListShowsEveryNameWhole();
 };
@@ -569,6 +572,37 @@ void OpcionesTest::unitsExampleAndOutputRules() {
   QVERIFY(P.Revisado);
   QCOMPARE(V.GetSalida()->GetFormatoSal(fsRefPieza), Formato);
   QVERIFY(!V.GetSalida()->GetOpcion(osGeomDiseno));
+}
+
+void OpcionesTest::aPrecisionTooFineForTheShapesIsRefused() {
+  TPrograma P;
+  TMDIChild *H = P.Principal().AbrirDocumento({});
+  TVix &V = H->Vix();
+  TPieza *Pieza = V.GetPiezas()->Agregar();
+  Pieza->SetForma(std::make_unique<TForma>(&V));
+  auto C = std::make_unique<TContorno>(&V);
+  for (const TRPoint Q : {TRPoint{0, 0}, TRPoint{120, 0}, TRPoint{120, 80}, TRPoint{0, 80}})
+    C->GetSegmentos()->Agregar(std::make_unique<TLinea>(&V, Q));
+  auto *K = static_cast<TContorno *>(Pieza->GetForma()->GetContornos()->Agregar(std::move(C)));
+  K->GetRefs()->Agregar(std::make_unique<TRefCon>(&V, 0.0, 0.0));
+  QCOMPARE(int(V.GetUnidades()->GetPrecisionUM()), 2);
+  P.Revisar = [&](TDlgOpciones &D) {
+    D.pcOpciones->setCurrentIndex(TDlgOpciones::pgUnidades);
+    P.Mensajes.clear();
+    D.cbPrecision->setCurrentIndex(6);
+    // Refused, naming the limit at that precision; the box and the job keep 2.
+    if (P.Mensajes.size() != 1 || P.Mensajes[0].find("16.777215") == std::string::npos)
+      return false;
+    if (D.cbPrecision->currentIndex() != 2 || V.GetUnidades()->GetPrecisionUM() != 2)
+      return false;
+    D.cbPrecision->setCurrentIndex(4);
+    return P.Mensajes.size() == 1 && V.GetUnidades()->GetPrecisionUM() == 4;
+  };
+  P.Aceptar = true;
+  P.Opciones();
+  QVERIFY(P.Revisado);
+  QCOMPARE(int(V.GetUnidades()->GetPrecisionUM()), 4);
+  QCOMPARE(Pieza->GetAreaMed(), 9600.0);
 }
 
 void OpcionesTest::helpColoursAndTemplate() {

@@ -3,6 +3,7 @@
 // refuse bad files, every step through the program's own commands.
 #include "shell/Arranque.h"
 #include "CarpetasPrueba.h"
+#include "ProgramaPrueba.h"
 #include "shell/ChildWin.h"
 #include "shell/FrmCalc.h"
 #include "shell/Globales.h"
@@ -41,66 +42,6 @@
 #include <deque>
 
 namespace {
-
-// One program with its own configuration folder; questions get the answers queued.
-struct TPrograma {
-  QTemporaryDir Carpeta;
-  std::deque<int> Respuestas;
-  QStringList Mostrados;
-  std::unique_ptr<TArranque> Arranque;
-
-  TPrograma() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    Arranque = std::make_unique<TArranque>(QStringList{});
-    Arranque->Servicios().Responder = [this](char Tipo, const std::string &Msg, int Defecto, bool) {
-      Mostrados << QString(QChar(Tipo)) + QString::fromStdString(Msg);
-      if (Tipo != '?' || Respuestas.empty())
-        return Tipo == '?' ? Defecto : static_cast<int>(mrOk);
-      int R = Respuestas.front();
-      Respuestas.pop_front();
-      return R;
-    };
-    Principal().show();
-  }
-  ~TPrograma() {
-    // No calculation may outlive its program.
-    for (TMDIChild *V : Principal().Ventanas())
-      (void)QTest::qWaitFor([V] { return !V->Vix().Tiene(eOptimizando | eCalculando); }, 60000);
-    Respuestas.assign(16, mrNo);
-    Principal().Salir();
-  }
-  TMainForm &Principal() { return Arranque->Principal(); }
-  QString Ruta(const QString &Nombre) const { return Carpeta.filePath(Nombre); }
-  bool Disponible(const char *Nombre) {
-    Principal().ActualizarAcciones();
-    QAction *A = Principal().Accion(Nombre);
-    return A && A->isEnabled();
-  }
-  void Accion(const char *Nombre) {
-    QVERIFY2(Disponible(Nombre), Nombre);
-    Principal().Accion(Nombre)->trigger();
-  }
-};
-
-// The cabinet of the sample: two boards, five kinds of pieces.
-void LlenarMuestra(TVix &V) {
-  for (float Ancho : {1830.f, 1220.f}) {
-    TMaterial *M = V.GetMateriales()->Agregar();
-    M->SetLargo(2440);
-    M->SetAncho(Ancho);
-    M->SetCantidad(5);
-  }
-  struct {
-    float Largo, Ancho;
-    int Cantidad;
-  } Piezas[] = {{720, 560, 4}, {764, 560, 2}, {762, 540, 4}, {716, 396, 4}, {796, 716, 2}};
-  for (const auto &P : Piezas) {
-    TPieza *Pz = V.GetPiezas()->Agregar();
-    Pz->SetLargo(P.Largo);
-    Pz->SetAncho(P.Ancho);
-    Pz->SetCantidad(P.Cantidad);
-  }
-}
 
 // What a user reads of the results without pressing anything.
 struct TLectura {
@@ -404,6 +345,22 @@ void PrimerUsoTest::closingAProgressWindowKeepsTheActiveJob() {
     QCOMPARE(E.Principal().VentanaActual(), C.Activa);
     QCOMPARE(Mdi->activeSubWindow(), C.Activa->parentWidget());
     QVERIFY(QApplication::focusWidget() && C.Activa->isAncestorOf(QApplication::focusWidget()));
+  }
+  // The usual case: the job calculated is the one the user is in, and its
+  // progress window had the keys until "Cerrar".
+  for (TMDIChild *H : {A, B}) {
+    Activar(H);
+    Calcular(E, H);
+    TFrmCalc *F = H->GetVentanaCalculo();
+    F->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(F->btCancelar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!F->isVisible());
+    QCOMPARE(QApplication::activeWindow(), &E.Principal());
+    QCOMPARE(E.Principal().VentanaActual(), H);
+    QCOMPARE(Mdi->activeSubWindow(), H->parentWidget());
+    QVERIFY(QApplication::focusWidget() && H->isAncestorOf(QApplication::focusWidget()));
   }
 }
 

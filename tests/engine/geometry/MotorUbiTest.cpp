@@ -326,6 +326,29 @@ TEST(TUbi, AdjustingTheSelectionFindsTheNearestAllowedPlace) {
   }
 }
 
+// The snap of EXACTA at kerf 0 beside slanted edges: the region's rounding
+// may leave its nearest vertex inside a shape, which the exact check refuses.
+TEST(TUbi, AdjustingBesideSlantedShapesAtKerfZeroNeverOverlaps) {
+  TJobInclinadas J(3, 6000, 2550, 1);
+  J.Vix.GetDiseno()->EstiloManual = TEstilosManual(1 << umExacta);
+  int32_t Ajustes = 0;
+  for (const auto &[Fija, Movil] : {std::pair{6, 0}, std::pair{7, 8}, std::pair{5, 7}, std::pair{0, 0}})
+    for (int32_t K = 0; K < 12; ++K) {
+      TUbiVix *U = static_cast<TUbiVix *>(J.Vix.GetUbisVix()->Agregar());
+      U->GetPolos()->Agregar(std::make_unique<TPolo>(J.Formas[size_t(Fija)], 1000.0, 1000.0, false, 0));
+      auto *M = static_cast<TPolo *>(U->GetPolos()->Agregar(std::make_unique<TPolo>(
+          J.Formas[size_t(Movil)], 1000.0 + 40 * (K % 4) - 60, 1000.0 + 50 * (K / 4) - 50, false, 180 * (K % 2))));
+      M->SetSeleccionado(true);
+      TRPoint D;
+      if (U->AjustarPolosSel(D)) {
+        M->Trasladar(D);
+        ++Ajustes;
+        EXPECT_EQ(ParesSolapados(J.Vix, U), 0) << Fija << " / " << Movil << " from " << K;
+      }
+    }
+  EXPECT_GT(Ajustes, 40);
+}
+
 TEST(TUbi, AdjustingWithNothingSelectedFindsNothing) {
   TJobRects J({{20, 10}});
   TUbiVix *U = J.Ubi();
