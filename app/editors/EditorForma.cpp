@@ -1089,6 +1089,10 @@ void TEditorForma::IniciarCurva() {
       Partes.push_back(S);
   auto Valor = [&](size_t I) { return I < Partes.size() ? StrToFloatOrZero(Partes[I]) : 0.0; };
   TTeskalCurva Curva(FormaEditada, Valor(0), Valor(1), Valor(2));
+  // Typed or chosen by the user and never stored in a job: the user's rights,
+  // so that a script file can be included. The work stays bounded, since the
+  // curve is computed in the program's own thread.
+  Curva.SetDerechos(DerechosCompletos);
   std::vector<TRPoint> Puntos;
   Curva.Interpola(CodigoCurva, UltimoPunto, Puntos);
   SetEstado(esLinea);

@@ -509,6 +509,7 @@ private:
   void RepintarArea();
   void DibujarBanda(QPainter &P);
   void ResaltarNodo(QPainter &P, TDravo *Nodo);
+  void MostrarErroresEtiquetas(const TDibujo &Dibujo);
   void AjustarVistaCanvas();
   void AlCambiarTamanoPatron();
   void sbhScroll(int Posicion);

@@ -107,6 +107,7 @@ void TChildWin::PintarPatron(QPainter &P) {
   }
   D->CopyMode();
   D->Patron(Pat);
+  MostrarErroresEtiquetas(*D);
   if (TDravo *Nodo = NodoDe(twDravos->currentItem())) {
     ResaltarNodo(P, Nodo);
     D->EnmarcarDravo(Nodo, static_cast<TColor>(Globales().Entorno.GetColor(16)));
@@ -116,6 +117,20 @@ void TChildWin::PintarPatron(QPainter &P) {
   // The thumbnail's view frame follows every zoom and scroll of this view.
   if (!Documento.GetEsBarras() && pcInspector->currentIndex() == tbPatron)
     pbPreview->update();
+}
+
+// A label that fails shows "<error>" in the drawing; the view's tooltip says
+// why, with the first message of each failing format. Painting never opens
+// a dialog.
+void TChildWin::MostrarErroresEtiquetas(const TDibujo &Dibujo) {
+  QString Texto;
+  for (const TDibujo::TErrorEtiqueta &E : Dibujo.GetErroresEtiquetas()) {
+    if (!Texto.isEmpty())
+      Texto += "\n\n";
+    Texto += tr("Etiqueta con error: %1").arg(QString::fromStdString(E.Mensaje).replace("\r\n", "\n").trimmed());
+  }
+  if (pbPatron->toolTip() != Texto)
+    pbPatron->setToolTip(Texto);
 }
 
 // The frame of the selected node alone is a hairline that is easy to miss on

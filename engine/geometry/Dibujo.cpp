@@ -14,6 +14,7 @@
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
 #include "nesting/Geometria.h"
+#include "script/TeskalClientes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,6 +652,7 @@ void TDibujo::Patron(TPatron *P) {
       D.PintarRegiones = false;
     }
   } Fin{*this};
+  ErroresEtiquetas.clear();
   if (!P)
     return;
   TUsoVix Uso(P->GetVix());
@@ -663,7 +665,18 @@ void TDibujo::Patron(TPatron *P) {
     return;
   ObjetoActual = odEtiqueta;
   ArbolEtiquetas = std::make_unique<TArbolEtiquetas>(CanvasClip);
+  // Every label of the drawing, and every label their scripts read, on one budget.
+  TAmbitoPresupuesto Presupuesto(TTeskalCliente::MaxPasosCalculo, TTeskalCliente::MaxBytesCalculo);
   P->RecorrerDD([this](TDravo *N) { return DibujarEti(N); });
+}
+
+void TDibujo::AnotarErrorEtiqueta(const std::string &Formato, const std::string &Mensaje) {
+  if (ErroresEtiquetas.size() >= MaxErroresEtiquetas)
+    return;
+  for (const TErrorEtiqueta &E : ErroresEtiquetas)
+    if (E.Formato == Formato)
+      return;
+  ErroresEtiquetas.push_back({Formato, Mensaje});
 }
 
 void TDibujo::DibujarSP(TDravo *Nodo) {

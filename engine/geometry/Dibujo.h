@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TVix;
@@ -266,6 +267,15 @@ public:
   bool DibujarEti(TDravo *Nodo);
   // The tree of label rectangles; it exists only while a pattern's labels are placed.
   TArbolEtiquetas *GetArbolEtiquetas() const { return ArbolEtiquetas.get(); }
+  // Labels that failed in the last pattern drawn show "<error>"; this keeps
+  // why: the first message of each failing format, in the order met, at
+  // most MaxErroresEtiquetas formats.
+  struct TErrorEtiqueta {
+    std::string Formato, Mensaje;
+  };
+  static constexpr size_t MaxErroresEtiquetas = 8;
+  const std::vector<TErrorEtiqueta> &GetErroresEtiquetas() const { return ErroresEtiquetas; }
+  void AnotarErrorEtiqueta(const std::string &Formato, const std::string &Mensaje);
 
   // --- Settings and flags ---------------------------------------------------------------------------
   bool SoloSegmentos = false;     // standard circles drawn segment by segment
@@ -307,6 +317,7 @@ private:
   APoint PuntosRelleno;
   bool Rellenando = false;
   std::unique_ptr<TArbolEtiquetas> ArbolEtiquetas;
+  std::vector<TErrorEtiqueta> ErroresEtiquetas;
 };
 
 // Draws contours of the nesting engine for inspection: each edge as a world

@@ -788,7 +788,9 @@ void TDravo::Dibujar(TDibujo &Dib) {
 
 void TDravo::DibujarEti(TDibujo &Dib) {
   TEtiqueta Eti(this);
-  const AString Lineas = Texto::DividirLineas(Eti.GetTexto());
+  const AString Lineas = TEtiqueta::LineasDibujo(Eti.GetTexto());
+  if (!Eti.GetError().empty())
+    Dib.AnotarErrorEtiqueta(Eti.ResolverDef(Eti.Formato), Eti.GetError());
   if (!Lineas.empty())
     Dib.Etiqueta(&Eti, Lineas);
 }

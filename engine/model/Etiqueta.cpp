@@ -161,17 +161,48 @@ std::string TEtiqueta::ResolverDef(const std::string &Text) const {
 }
 
 std::string TEtiqueta::GetTexto() {
+  Error.clear();
   if (EnCurso(Nodo))
     return TextoError;
   TEnCurso Guarda(Nodo);
   TUsoVix Uso(Vix);
+  // A top-level label text has a budget of its own; one that a drawing, a
+  // report or another label asks for runs on theirs. Once it is spent, no
+  // more text is prepared.
+  TAmbitoPresupuesto Presupuesto(TTeskalCliente::MaxPasosCalculo, TTeskalCliente::MaxBytesCalculo);
+  if (!Presupuesto.Presupuesto().Gastar(TTeskalEtiqueta::PasosTexto)) {
+    Error = Presupuesto.Presupuesto().MensajePasos();
+    return TextoError;
+  }
   try {
     TTeskalEtiqueta Interprete(*this);
     SetDefaults();
     return Interprete.Run(ResolverDef(Formato), false).ComoTexto();
-  } catch (const std::exception &) {
+  } catch (const std::exception &E) {
+    Error = E.what();
     return TextoError;
   }
+}
+
+AString TEtiqueta::LineasDibujo(const std::string &Text) {
+  // A character takes at most four bytes, so this prefix holds every
+  // character kept and one more whenever the text is longer.
+  const size_t Prefijo = std::min(Text.size(), 4 * (MaxCaracteresDibujo + 1));
+  std::u32string C = Texto::Decodificar(std::string_view(Text).substr(0, Prefijo));
+  bool Cortado = Prefijo < Text.size() || C.size() > MaxCaracteresDibujo;
+  if (C.size() > MaxCaracteresDibujo)
+    C.resize(MaxCaracteresDibujo);
+  AString Lineas = Texto::DividirLineas(Texto::Codificar(C));
+  if (Lineas.size() > MaxLineasDibujo) {
+    Lineas.resize(MaxLineasDibujo);
+    Cortado = true;
+  }
+  if (Cortado) {
+    if (Lineas.empty())
+      Lineas.emplace_back();
+    Lineas.back() += "…";
+  }
+  return Lineas;
 }
 
 void TEtiqueta::Aplicar() {

@@ -64,10 +64,20 @@ public:
   // label without a job has empty defaults.
   std::string ResolverDef(const std::string &Text) const;
   // Runs the format; the directives it holds set Alineaciones, Font and
-  // Inteligente (defaults first). Any failure of the script gives "<error>",
-  // and so does a label whose script asks, while it runs, for its own node's
-  // label text.
+  // Inteligente (defaults first). Any failure of the script gives "<error>"
+  // (and GetError says why), and so does a label whose script asks, while it
+  // runs, for its own node's label text. A label text that another label's
+  // script asks for runs on the budget of the run that asked.
   std::string GetTexto();
+  // The message of the failure behind the last "<error>" of GetTexto; empty
+  // after a text, or when the label asked for its own text.
+  const std::string &GetError() const { return Error; }
+  // The lines of Text a drawing measures and shows: at most
+  // MaxLineasDibujo lines and MaxCaracteresDibujo characters in all, a cut
+  // text ending in "…". A script can print 64 MiB, and measuring millions
+  // of lines would freeze the drawing.
+  static AString LineasDibujo(const std::string &Text);
+  static constexpr size_t MaxCaracteresDibujo = 4096, MaxLineasDibujo = 64;
   // Writes Formato back: to the node, or to the job's output settings.
   void Aplicar();
   // A node label goes back to the default format; a job-level label stays.
@@ -88,6 +98,7 @@ public:
 private:
   TDravo *Nodo = nullptr;
   TFormatoSalida Tipo = fsEtiGeneral;
+  std::string Error;
 };
 
 // One node of the free-space tree: a leaf (free or covered by labels) or a

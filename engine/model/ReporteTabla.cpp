@@ -120,6 +120,8 @@ void TReporte::Ejecutar() {
       CamposOrden.push_back(F.get());
   }
   TUsoVix Uso(Vix);
+  // One budget for the whole run: every cell, and the labels they read.
+  TAmbitoPresupuesto Presupuesto(TTeskalCliente::MaxPasosReporte, TTeskalCliente::MaxBytesCalculo);
   TTeskalReporte Cliente(this);
   Cliente.LeerColumna = [this](int32_t Col) { return GetTabla(ContadorReg, Col); };
   Interprete = &Cliente;

@@ -127,24 +127,41 @@ Variant Variant::FunTeskal(char Tipo, int32_t Indice) {
   return V;
 }
 
-Variant Variant::Arreglo(const std::vector<int32_t> &Bajos, const std::vector<int32_t> &Altos,
-                         TTipoVar TipoElem) {
-  if (Bajos.empty() || Bajos.size() != Altos.size())
-    throw EVariantBadIndexError();
-  auto Arr = std::make_shared<TVarArray>();
-  Arr->TipoElem = TipoElem;
-  Arr->Bajos = Bajos;
-  Arr->Altos = Altos;
+namespace {
+
+// Far beyond what any job or script needs; refuse rather than exhaust memory.
+constexpr size_t MaxElementosArreglo = 64u * 1024 * 1024;
+
+// Elements of an array with these bounds; EVariantBadIndexError for a
+// negative count in any dimension or more than MaxElementosArreglo in all.
+size_t ElementosDe(const std::vector<int32_t> &Bajos, const std::vector<int32_t> &Altos) {
   size_t Total = 1;
   for (size_t K = 0; K < Bajos.size(); ++K) {
     int64_t N = static_cast<int64_t>(Altos[K]) - Bajos[K] + 1;
     if (N < 0)
       throw EVariantBadIndexError();
-    // Far beyond what any job or script needs; refuse rather than exhaust memory.
-    if (N > 0 && Total > static_cast<size_t>(64) * 1024 * 1024 / static_cast<size_t>(N))
+    if (N > 0 && Total > MaxElementosArreglo / static_cast<size_t>(N))
       throw EVariantBadIndexError();
     Total *= static_cast<size_t>(N);
   }
+  return Total;
+}
+
+} // namespace
+
+size_t Variant::ContarElementos(const std::vector<int32_t> &Bajos, const std::vector<int32_t> &Altos) {
+  if (Bajos.empty() || Bajos.size() != Altos.size())
+    throw EVariantBadIndexError();
+  return ElementosDe(Bajos, Altos);
+}
+
+Variant Variant::Arreglo(const std::vector<int32_t> &Bajos, const std::vector<int32_t> &Altos,
+                         TTipoVar TipoElem) {
+  const size_t Total = ContarElementos(Bajos, Altos);
+  auto Arr = std::make_shared<TVarArray>();
+  Arr->TipoElem = TipoElem;
+  Arr->Bajos = Bajos;
+  Arr->Altos = Altos;
   Arr->Items.resize(Total);
   Variant V;
   V.Tipo = TTipoVar::Array;
@@ -363,6 +380,24 @@ IArchivoTeskal *Variant::GetArchivo() const {
 
 // --- Arrays -------------------------------------------------------------------------------
 
+TVarArray::~TVarArray() {
+  // Arrays held only here are taken out before the elements go, so that each
+  // is freed by this loop with no array of its own left inside: the native
+  // stack stays flat however deep the nesting.
+  std::vector<std::shared_ptr<TVarArray>> Pendientes;
+  auto Recoger = [&Pendientes](std::vector<Variant> &Elementos) {
+    for (Variant &V : Elementos)
+      if (V.A && V.A.use_count() == 1)
+        Pendientes.push_back(std::move(V.A));
+  };
+  Recoger(Items);
+  while (!Pendientes.empty()) {
+    std::shared_ptr<TVarArray> Arr = std::move(Pendientes.back());
+    Pendientes.pop_back();
+    Recoger(Arr->Items);
+  }
+}
+
 size_t TVarArray::Posicion(const std::vector<int32_t> &Indices) const {
   if (Indices.size() != Bajos.size())
     throw EVariantBadIndexError();
@@ -392,6 +427,20 @@ int32_t Variant::HighBound(int Dim) const {
 
 TTipoVar Variant::TipoElemento() const { return Tipo == TTipoVar::Array ? A->TipoElem : TTipoVar::Empty; }
 
+const std::vector<Variant> *Variant::Elementos() const { return Tipo == TTipoVar::Array ? &A->Items : nullptr; }
+
+size_t Variant::BytesPropios() const {
+  if (Tipo == TTipoVar::String)
+    return S.size();
+  if (Tipo != TTipoVar::Array)
+    return 0;
+  size_t N = A->Items.size() * sizeof(Variant);
+  for (const Variant &X : A->Items)
+    if (X.Tipo == TTipoVar::String)
+      N += X.S.size();
+  return N;
+}
+
 const Variant &Variant::Elemento(const std::vector<int32_t> &Indices) const {
   if (Tipo != TTipoVar::Array)
     throw EVariantInvalidOpError();
@@ -409,13 +458,16 @@ Variant &Variant::ElementoMut(const std::vector<int32_t> &Indices) {
 void Variant::Redimensionar(int32_t NuevoAlto) {
   if (Tipo != TTipoVar::Array)
     throw EVariantInvalidOpError();
+  // Every dimension counts: a 1000 x 1 array grown to 67108864 columns
+  // would ask for 6 TB.
+  std::vector<int32_t> Altos = A->Altos;
+  Altos.back() = NuevoAlto;
+  ElementosDe(A->Bajos, Altos);
   if (A.use_count() > 1)
     A = std::make_shared<TVarArray>(*A);
   TVarArray &Arr = *A;
   size_t Ultima = Arr.Bajos.size() - 1;
   int64_t NuevoN = static_cast<int64_t>(NuevoAlto) - Arr.Bajos[Ultima] + 1;
-  if (NuevoN < 0 || NuevoN > 64 * 1024 * 1024)
-    throw EVariantBadIndexError();
   size_t Viejo = static_cast<size_t>(static_cast<int64_t>(Arr.Altos[Ultima]) - Arr.Bajos[Ultima] + 1);
   size_t Filas = Viejo ? Arr.Items.size() / Viejo : 0;
   if (Ultima > 0 && Viejo == 0) {

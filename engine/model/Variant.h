@@ -136,8 +136,12 @@ public:
   static Variant RefTeskal(int32_t Indice);
   static Variant FunTeskal(char Tipo, int32_t Indice);
   // A new array of Empty elements with the given bounds per dimension.
+  // EVariantBadIndexError for no dimension, unequal bound lists, a high bound
+  // below the low one less one, or more than 64M elements in all.
   static Variant Arreglo(const std::vector<int32_t> &Bajos, const std::vector<int32_t> &Altos,
                          TTipoVar TipoElem = TTipoVar::Empty);
+  // The elements such an array has, or the same error.
+  static size_t ContarElementos(const std::vector<int32_t> &Bajos, const std::vector<int32_t> &Altos);
 
   TTipoVar GetTipo() const { return Tipo; }
   bool EsVacio() const { return Tipo == TTipoVar::Empty; }
@@ -183,7 +187,16 @@ public:
   const Variant &Elemento(int32_t I1) const { return Elemento(std::vector<int32_t>{I1}); }
   Variant &ElementoMut(int32_t I1) { return ElementoMut(std::vector<int32_t>{I1}); }
   // Changes the high bound of the last dimension, keeping the elements.
+  // EVariantBadIndexError, and nothing changes, when the new bound is below
+  // the low one less one or when the array would pass 64M elements in all.
   void Redimensionar(int32_t NuevoAlto);
+  // The elements in storage order; none for a value that is no array.
+  const std::vector<Variant> *Elementos() const;
+  // True when another value shares this array: changing it copies it first.
+  bool ArregloCompartido() const { return Tipo == TTipoVar::Array && A.use_count() > 1; }
+  // Bytes of the value's own storage: a string's characters; an array's
+  // elements and the strings right inside them (arrays inside count apart).
+  size_t BytesPropios() const;
 
   // The type name as scripts show it ("Integer", "String", "Array Variant", ...).
   std::string NombreTipo() const;
@@ -199,6 +212,13 @@ private:
 };
 
 struct TVarArray {
+  TVarArray() = default;
+  TVarArray(const TVarArray &) = default;
+  TVarArray &operator=(const TVarArray &) = default;
+  // Frees the arrays inside that nothing else holds without recursion: a
+  // script can nest arrays as deep as it likes.
+  ~TVarArray();
+
   TTipoVar TipoElem = TTipoVar::Empty;
   std::vector<int32_t> Bajos, Altos;
   std::vector<Variant> Items;

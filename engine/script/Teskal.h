@@ -8,6 +8,7 @@
 #pragma once
 
 #include "script/TeskalDerechos.h"
+#include "script/TeskalPresupuesto.h"
 
 #include "model/Variant.h"
 #include "model/VixExcepciones.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,15 +104,38 @@ public:
   bool Permitida(int Indice) const { return (TeskalDerechos::Clase(Indice) & FDerechos) != 0; }
   // "Función ... no permitida" unless the class of built-in Indice is allowed.
   void ComprobarDerecho(int Indice) const;
-  // Nodes one run may evaluate before it ends with the cancel error; 0 has no
-  // bound. Loops evaluate a node per round, so an endless loop ends too.
+  // Steps one run may take before it ends with ETeskalStop "Se excede el
+  // límite de %d pasos de cálculo" (at that node and at every later one, so
+  // no CATCH can go on); 0 has no bound. A step is a node, or the work of
+  // compiling BytesFuentePorPaso bytes of source or of building or copying
+  // BytesPorPaso bytes of strings and arrays. The bound is shared: a bounded
+  // run that starts while another one is in force on the thread (a label
+  // read by a label, the labels of one drawing, the cells of one report run)
+  // charges that run's budget and its limits (TeskalPresupuesto.h).
   int64_t GetLimitePasos() const { return FLimitePasos; }
   void SetLimitePasos(int64_t Pasos) { FLimitePasos = Pasos; }
+  // Bytes of strings and arrays a bounded run may take (0: no bound); see
+  // ReservarMemoria. Only runs with a step bound have a memory bound.
+  int64_t GetLimiteBytes() const { return FLimiteBytes; }
+  void SetLimiteBytes(int64_t Bytes) { FLimiteBytes = Bytes; }
+  // A node takes 20 to 50 ns; so does copying 64 bytes, making one Variant
+  // (96 bytes) or compiling a few bytes of source.
+  static constexpr int64_t BytesPorPaso = 64;
+  static constexpr int64_t BytesFuentePorPaso = 4;
   // The longest string (in bytes) a built-in may build, and the longest
   // output text: a doubling loop would otherwise take all memory.
   static constexpr size_t MaxBytesCadena = 64u * 1024 * 1024;
   // "Se excede el límite ..." when Bytes is above MaxBytesCadena.
   static void ComprobarCadena(size_t Bytes);
+  // Work of a bounded run that is not a node; nothing outside a bounded run.
+  void CargarPasos(int64_t Pasos);
+  // Takes Bytes of the bounded run's memory, and the steps to build them,
+  // before a built-in makes a value of that size; "Se excede el límite de %d
+  // bytes de memoria" when they do not fit. The bytes a run takes stay taken
+  // while the interpreter lives, except that what its globals really hold is
+  // measured again between runs once the takings have grown: temporary values
+  // are not told apart from kept ones while the run goes on.
+  void ReservarMemoria(int64_t Bytes);
 
   // The file the next sources come from (a script file run as a whole): an
   // INCLUDE of that file adds nothing, as of any file included already.
@@ -254,9 +279,20 @@ private:
   void LeerPropiedad(int32_t Prop, Variant &V);
   void EscribirPropiedad(int32_t Prop, Variant &V);
   void ComprobarCancelacion();
-  // Charges work that is not a node against the step bound.
-  void CargarPasos(int64_t Pasos);
-  void ComprobarResultado(const Variant &V) const;
+  [[noreturn]] void PasosAgotados() const;
+  // The string and array bytes a built-in's or getter's new value holds,
+  // and the growth of the output text, taken from the run's memory bound.
+  void ReservarResultado(const Variant &V);
+  void ComprobarResultado(const Variant &V);
+  void ComprobarSalida();
+  void ReservarSalida(); // the output's growth since the last time, in a bounded run
+  // Bytes the interpreter's own values hold now: every slot of the value
+  // stack, the dictionary and the output text, arrays once each.
+  int64_t MedirRetenido();
+  // While it lives (one compile or run), a bounded interpreter charges the
+  // budget in force on its thread, or one of its own; an unbounded one is
+  // left as it is.
+  class TEnPresupuesto;
   void ComprobarPilaNativa();
   [[noreturn]] void ErrorEjecucion(const std::exception &E, const std::string &Mensaje);
   void AsegurarPila(int32_t Fin);
@@ -277,8 +313,13 @@ private:
   int32_t FBase = 0;                       // first slot of the current frame
   TDerechosTeskal FDerechos = DerechosCompletos;
   int64_t FLimitePasos = 0;
+  int64_t FLimiteBytes = 0;
   std::string FArchivoFuente;
-  int64_t FPasos = 0;                      // nodes evaluated in this run
+  TPresupuestoTeskal *FPresupuesto = nullptr; // while a bounded compile or run goes on
+  int64_t FBytesReservados = 0;            // taken from the budget numbered FSerieReservada
+  uint64_t FSerieReservada = 0;
+  int64_t FBytesMedidos = 0;               // what the last measure found held
+  size_t FSalidaReservada = 0;             // output bytes of this run already taken
   bool FCompilado = false;
   bool FCancelado = false;                 // the cancel error was raised once this run
   std::atomic<bool> FDetener{false};
@@ -287,4 +328,21 @@ private:
   bool FEnLlamadaPrincipal = false;
   TTeskalAS *FHiloScript = nullptr;
   std::vector<std::unique_ptr<TObjeto>> FSueltos;
+};
+
+class TTeskal::TEnPresupuesto {
+public:
+  explicit TEnPresupuesto(TTeskal &Interprete);
+  ~TEnPresupuesto();
+  TEnPresupuesto(const TEnPresupuesto &) = delete;
+  TEnPresupuesto &operator=(const TEnPresupuesto &) = delete;
+
+  // True for the outermost compile or run of a bounded interpreter: none of
+  // its values lives outside its value stack then.
+  bool Exterior() const { return Ambito && !Anterior; }
+
+private:
+  TTeskal &T;
+  TPresupuestoTeskal *Anterior;
+  std::optional<TAmbitoPresupuesto> Ambito;
 };

@@ -103,6 +103,7 @@ std::string TTeskalEtiqueta::ResolveParameters(const std::string &Text) {
       break;
     }
     R += Texto::Codificar(std::u32string_view(C).substr(I, Marca - I));
+    CargarPasos(PasosParametro);
     std::string Token = Texto::Codificar(std::u32string_view(C).substr(Marca, 4));
     int32_t Code = TryParamCode(Token);
     Variant V;
@@ -242,6 +243,7 @@ void TTeskalCurva::Interpola(const std::string &Code, const TRPoint &Origen, std
     if (Puntos.empty() || !(Puntos.back() == Q))
       Puntos.push_back(Q);
   };
+  TAmbitoPresupuesto Presupuesto(GetLimitePasos(), GetLimiteBytes());
   Valores[0] = Variant(Desde);
   const std::string Codigo = Compila(Code, true);
   Agregar(RunAgain(Codigo, 0));

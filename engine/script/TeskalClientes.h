@@ -35,17 +35,25 @@ public:
   // Printing without a file appends to the output text.
   void DoDefaultOutput(const std::string &Text) override;
 
-  // Nodes one run of a label, report or curve may evaluate: far more than any
-  // real format needs, and well under a second of work, so that a stored endless
-  // loop cannot freeze the program.
+  // Steps (TTeskal::GetLimitePasos) that one label text, one drawing's
+  // labels or one curve may take together, however their runs nest: far more
+  // than any real format needs, and well under a second of work, so that a
+  // stored endless loop cannot freeze the program.
   static constexpr int64_t MaxPasosCalculo = 1000000;
+  // The steps of one report run, all its rows and cells together: a report
+  // lists whole collections.
+  static constexpr int64_t MaxPasosReporte = 8 * MaxPasosCalculo;
+  // Bytes of strings and arrays the same runs may take (TTeskal::ReservarMemoria).
+  static constexpr int64_t MaxBytesCalculo = 64 * 1024 * 1024;
 
 protected:
   // Labels, reports and curves evaluate text stored in files: they compute
-  // values from the job (DerechosCalculo) within MaxPasosCalculo per run.
+  // values from the job (DerechosCalculo) within MaxPasosCalculo steps and
+  // MaxBytesCalculo bytes, unless a budget is in force already.
   void LimitarACalculo() {
     SetDerechos(DerechosCalculo);
     SetLimitePasos(MaxPasosCalculo);
+    SetLimiteBytes(MaxBytesCalculo);
   }
 };
 
@@ -70,6 +78,10 @@ public:
 
   // Name is a label parameter name (for colouring words in the console).
   static bool EsParam(const std::string &Name);
+
+  // Work that a label text costs besides its nodes, in steps: preparing the
+  // text (about 2 µs), and putting in one parameter's value (up to 3 µs).
+  static constexpr int64_t PasosTexto = 64, PasosParametro = 16;
 
   // Each four-character token that starts with "#" is replaced, wherever it
   // occurs in the text, by the parameter's value (measures in the job's
@@ -105,7 +117,10 @@ private:
 };
 
 // The interpreter of a parametric curve: "@" runs from Desde to Hasta by
-// Paso, and every other "#" name is a value asked of the user once.
+// Paso, and every other "#" name is a value asked of the user once. Made
+// with the rights of stored text; a curve the user types or chooses in the
+// shape editor (never stored in a job) takes the user's rights with
+// SetDerechos(DerechosCompletos).
 class TTeskalCurva : public TTeskalCliente {
 public:
   // The most steps one curve may take; a step too small for the range (or
@@ -130,7 +145,8 @@ public:
   // then at Hasta; every point shifted so that the first lies on Origen, in
   // user units of the shape's job, and a point equal to the last one is not
   // added. A non-number step count (0 / 0) takes no inner steps; more than
-  // MaxPasosCurva steps is an error. Compile and run errors pass through.
+  // MaxPasosCurva steps is an error. The compile and every point share one
+  // budget (MaxPasosCalculo steps). Compile and run errors pass through.
   void Interpola(const std::string &Code, const TRPoint &Origen, std::vector<TRPoint> &Puntos);
 
   const std::vector<std::string> &NombresParametros() const { return Nombres; }

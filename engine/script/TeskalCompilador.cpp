@@ -457,6 +457,10 @@ void TCompiladorTeskal::EmitirCadena(const std::u32string &Literal) {
 // --- TTeskal::Compila ---------------------------------------------------------------
 
 std::string TTeskal::Compila(const std::string &Source, bool Flag) {
+  // Stored text is paid for before it is compiled: a label's format is
+  // compiled again for every node it labels.
+  TEnPresupuesto Presupuesto(*this);
+  CargarPasos(static_cast<int64_t>(Source.size()) / BytesFuentePorPaso);
   std::string Codigo;
   size_t PrimeraNueva = FFunciones.size();
   {

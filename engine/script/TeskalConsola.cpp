@@ -4,6 +4,8 @@
 #include "script/Teskal.h"
 
 #include "model/AplSinVentanas.h"
+#include "model/Recursos.h"
+#include "model/Rtl.h"
 #include "model/Texto.h"
 
 #include <exception>
@@ -59,11 +61,55 @@ void EjecutarConPilaGrande(const std::function<void()> &F) {
 
 namespace {
 
+const TCadenaRecurso RSSalidaOmitida{"RSTeskalSalidaOmitida", "... (%d bytes anteriores de la salida omitidos) ..."};
+
+// The output of a script that prints without end stays within a few MiB:
+// only its last MaxSalida bytes are kept.
+class TSalida {
+public:
+  static constexpr size_t MaxSalida = 4u * 1024 * 1024;
+
+  void Agregar(const std::string &S) {
+    if (S.size() >= MaxSalida) {
+      Omitidos += Conservado.size() + S.size() - MaxSalida;
+      Conservado.assign(S, S.size() - MaxSalida, MaxSalida);
+    } else {
+      Conservado += S;
+    }
+    // Cut once it is twice the size kept, so that a cut is paid by the
+    // bytes printed since the last one.
+    if (Conservado.size() > 2 * MaxSalida) {
+      Omitidos += Conservado.size() - MaxSalida;
+      Conservado.erase(0, Conservado.size() - MaxSalida);
+    }
+  }
+
+  // Everything kept; after a cut, a line that says how much went before it,
+  // and the text from the first whole character on.
+  std::string Final() {
+    if (Conservado.size() > MaxSalida) {
+      Omitidos += Conservado.size() - MaxSalida;
+      Conservado.erase(0, Conservado.size() - MaxSalida);
+    }
+    if (Omitidos == 0)
+      return std::move(Conservado);
+    size_t Inicio = 0;
+    while (Inicio < Conservado.size() && (static_cast<unsigned char>(Conservado[Inicio]) & 0xC0) == 0x80)
+      ++Inicio;
+    return Rtl::Fmt(RSSalidaOmitida.Texto(), static_cast<int64_t>(Omitidos + Inicio)) + "\n" +
+           Conservado.substr(Inicio);
+  }
+
+private:
+  std::string Conservado;
+  size_t Omitidos = 0;
+};
+
 // Ruta: the file the source comes from, none for typed text.
 std::string Ejecutar(const std::string &Codigo, bool Compilado, const std::string &Ruta) {
-  std::string Consola;
+  TSalida Salida;
   auto Anterior = TTeskal::FConsoleCallBack;
-  TTeskal::FConsoleCallBack = [&](const std::string &S) { Consola += S; };
+  TTeskal::FConsoleCallBack = [&](const std::string &S) { Salida.Agregar(S); };
   std::string Resultado;
   // Without a program the script gets what a script started without a
   // window gets: an application object that makes jobs, without windows.
@@ -80,6 +126,7 @@ std::string Ejecutar(const std::string &Codigo, bool Compilado, const std::strin
     }
   });
   TTeskal::FConsoleCallBack = Anterior;
+  std::string Consola = Salida.Final();
   if (!Consola.empty() && Consola.back() != '\n')
     Consola += "\n";
   return Consola + "=> " + Resultado + "\n";

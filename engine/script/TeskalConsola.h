@@ -13,7 +13,8 @@ void EjecutarConPilaGrande(const std::function<void()> &F);
 // Runs source (Compilado false) or a compiled program, on a large stack, and
 // returns everything the script wrote to the console, exactly as written,
 // then one line "=> " with the result as the console prints results (or the
-// error's message). When no application object is set, the run has one of
+// error's message). Of more than 4 MiB written only the last 4 MiB are kept,
+// after a line that says how many bytes went before them. When no application object is set, the run has one of
 // its own that makes jobs without windows (TAplSinVentanas); its jobs end
 // with the run.
 std::string EjecutarTexto(const std::string &Codigo, bool Compilado);

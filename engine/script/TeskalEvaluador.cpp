@@ -28,7 +28,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <pthread.h>
+#include <unordered_set>
 
 using namespace TeskalCodigo;
 
@@ -64,24 +66,122 @@ bool EsIndexada2(int32_t P) { return P == 102 || P == 103; }
 
 TTeskal::TTeskal(IDravo *Host) : FHost(Variant::Objeto(Host)) { FGlobales.emplace_back(); }
 
-TTeskal::~TTeskal() = default;
+TTeskal::~TTeskal() {
+  // What this interpreter took of a budget still in force goes back to it
+  // (a label read by another label ends before the run that asked for it).
+  TPresupuestoTeskal *P = TPresupuestoTeskal::Vigente();
+  if (P && P->GetSerie() == FSerieReservada)
+    P->Liberar(FBytesReservados);
+}
+
+// --- Bounded work ---------------------------------------------------------------------------
+
+TTeskal::TEnPresupuesto::TEnPresupuesto(TTeskal &Interprete) : T(Interprete), Anterior(Interprete.FPresupuesto) {
+  if (T.FLimitePasos <= 0)
+    return;
+  Ambito.emplace(T.FLimitePasos, T.FLimiteBytes);
+  TPresupuestoTeskal &P = Ambito->Presupuesto();
+  T.FPresupuesto = &P;
+  // The bytes taken in an earlier budget are still held by the values.
+  if (T.FSerieReservada != P.GetSerie()) {
+    P.Asumir(T.FBytesReservados);
+    T.FSerieReservada = P.GetSerie();
+  }
+}
+
+TTeskal::TEnPresupuesto::~TEnPresupuesto() { T.FPresupuesto = Anterior; }
+
+void TTeskal::PasosAgotados() const { throw ETeskalStop(FPresupuesto->MensajePasos()); }
+
+void TTeskal::CargarPasos(int64_t Pasos) {
+  if (FPresupuesto && Pasos > 0 && !FPresupuesto->Gastar(Pasos))
+    PasosAgotados();
+}
+
+void TTeskal::ReservarMemoria(int64_t Bytes) {
+  if (!FPresupuesto || Bytes <= 0)
+    return;
+  if (!FPresupuesto->Reservar(Bytes))
+    throw ETeskal(Rtl::Fmt(RSTeskalLimite.Texto(), FPresupuesto->GetLimiteBytes(), RSTeskalBytesMemoria.Texto()));
+  FBytesReservados += Bytes;
+  CargarPasos(Bytes / BytesPorPaso);
+}
+
+namespace {
+
+// Bytes a value adds when it is made: a string's characters; an array that
+// nobody else holds yet, its own storage. Arrays inside arrays were counted
+// when they were made.
+int64_t BytesNuevos(const Variant &V) {
+  return V.ArregloCompartido() ? 0 : static_cast<int64_t>(V.BytesPropios());
+}
+
+} // namespace
+
+int64_t TTeskal::MedirRetenido() {
+  int64_t Bytes = static_cast<int64_t>(FTextoSalida.size() + FPila.size() * sizeof(Variant));
+  for (const std::string &S : FDiccionario)
+    Bytes += static_cast<int64_t>(S.size());
+  // Arrays are walked with a stack of their own and counted once, however
+  // many values share them: a script can nest them as deep as it likes.
+  std::unordered_set<const void *> Vistos;
+  std::vector<const Variant *> Pendientes;
+  for (const Variant &V : FPila)
+    Pendientes.push_back(&V);
+  int64_t Visitados = 0;
+  while (!Pendientes.empty()) {
+    const Variant *V = Pendientes.back();
+    Pendientes.pop_back();
+    ++Visitados;
+    if (V->EsTexto()) {
+      Bytes += static_cast<int64_t>(V->RawString().size());
+      continue;
+    }
+    const std::vector<Variant> *E = V->Elementos();
+    if (!E || !Vistos.insert(E).second)
+      continue;
+    Bytes += static_cast<int64_t>(E->size() * sizeof(Variant));
+    for (const Variant &X : *E)
+      Pendientes.push_back(&X);
+  }
+  CargarPasos(Visitados / 8);
+  return Bytes;
+}
+
 
 // --- Running ------------------------------------------------------------------------------
 
 Variant TTeskal::Run(const std::string &Code, bool Coded) {
   if (Code.empty())
     return Variant();
+  // Compiling and running share one budget.
+  TEnPresupuesto Presupuesto(*this);
   std::string Codigo;
-  if (Coded)
+  if (Coded) {
+    CargarPasos(static_cast<int64_t>(Code.size()) / BytesFuentePorPaso);
     CargarPrograma(Code, Codigo);
-  else
+  } else {
     Codigo = Compila(Code, true);
+  }
   return EjecutarDesde(Codigo, 0);
 }
 
 Variant TTeskal::EjecutarDesde(const std::string &Codigo, size_t Desde) {
   if (Desde >= Codigo.size() || Codigo.find_first_not_of(" \t\r\n", Desde) == std::string::npos)
     return Variant();
+  TEnPresupuesto Presupuesto(*this);
+  // A report runs the same code, behind its start script's, for every cell.
+  CargarPasos(static_cast<int64_t>(Codigo.size()) / BytesPorPaso);
+  // Between runs nothing but the interpreter's own values holds memory: when
+  // its takings have grown by half of what is left, they become what those
+  // values hold now, so that a report's many cells pay for what they keep.
+  if (FPresupuesto && Presupuesto.Exterior() &&
+      FBytesReservados - FBytesMedidos > (FPresupuesto->GetLimiteBytes() - FBytesMedidos) / 2) {
+    const int64_t Retenido = MedirRetenido();
+    FPresupuesto->Liberar(FBytesReservados);
+    FPresupuesto->Asumir(Retenido);
+    FBytesReservados = FBytesMedidos = Retenido;
+  }
   FCodigo = Codigo;
   FCodigoBase = reinterpret_cast<const uint8_t *>(FCodigo.data());
   FCodigoPtr = FCodigoBase + Desde;
@@ -94,8 +194,8 @@ void TTeskal::DoRun(Variant &Result) {
   Result = Variant();
   FBase = 0;
   FCancelado = false;
-  FPasos = 0;
   FTextoSalida.clear();
+  FSalidaReservada = 0;
   FPilaLlamadas.clear();
   FijarLimitePila();
   const uint8_t *Fin = FCodigoBase + FCodigo.size();
@@ -112,6 +212,7 @@ void TTeskal::DoRun(Variant &Result) {
       case tagTexto: {
         uint16_t N = Lee16(FCodigoPtr + 1);
         FTextoSalida += ResolveString(TextoDeCodigo(FCodigoPtr + 3, N));
+        ComprobarSalida();
         FCodigoPtr += CabeceraNodo + N;
         Result = Variant();
         break;
@@ -157,15 +258,22 @@ void TTeskal::ErrorEjecucion(const std::exception &, const std::string &Mensaje)
 }
 
 void TTeskal::FijarLimitePila() {
-  FLimiteNativo = 0;
-  pthread_attr_t Atributos;
-  if (pthread_getattr_np(pthread_self(), &Atributos) != 0)
-    return;
-  void *Direccion = nullptr;
-  size_t Tamano = 0;
-  if (pthread_attr_getstack(&Atributos, &Direccion, &Tamano) == 0 && Tamano > 2 * ReservaNativa)
-    FLimiteNativo = reinterpret_cast<uintptr_t>(Direccion) + ReservaNativa;
-  pthread_attr_destroy(&Atributos);
+  // Asked once per thread: on the main thread the answer comes from reading
+  // the process's memory map, and a report or a curve starts a run per cell
+  // or point.
+  thread_local std::optional<uintptr_t> LimiteHilo;
+  if (!LimiteHilo) {
+    LimiteHilo = 0;
+    pthread_attr_t Atributos;
+    if (pthread_getattr_np(pthread_self(), &Atributos) == 0) {
+      void *Direccion = nullptr;
+      size_t Tamano = 0;
+      if (pthread_attr_getstack(&Atributos, &Direccion, &Tamano) == 0 && Tamano > 2 * ReservaNativa)
+        LimiteHilo = reinterpret_cast<uintptr_t>(Direccion) + ReservaNativa;
+      pthread_attr_destroy(&Atributos);
+    }
+  }
+  FLimiteNativo = *LimiteHilo;
 }
 
 void TTeskal::ComprobarPilaNativa() {
@@ -184,19 +292,14 @@ void TTeskal::ComprobarDerecho(int Indice) const {
 }
 
 void TTeskal::ComprobarCancelacion() {
-  // A bounded run ends as a cancelled one. It raises at every later node
-  // too, so that no handler inside the script can catch it and go on.
-  if (FLimitePasos > 0 && ++FPasos > FLimitePasos)
-    throw ETeskalStop(RSTeskalCancelada.Texto());
+  // A bounded run that has spent its steps raises at every later node too,
+  // so that no handler inside the script can catch it and go on.
+  if (FPresupuesto && !FPresupuesto->Paso())
+    PasosAgotados();
   if (FDetener.load(std::memory_order_relaxed) && !FCancelado) {
     FCancelado = true;
     throw ETeskalStop(RSTeskalCancelada.Texto());
   }
-}
-
-void TTeskal::CargarPasos(int64_t Pasos) {
-  if (FLimitePasos > 0 && Pasos > 0 && (FPasos += Pasos) > FLimitePasos)
-    throw ETeskalStop(RSTeskalCancelada.Texto());
 }
 
 // --- Nodes ------------------------------------------------------------------------------------
@@ -248,6 +351,10 @@ void TTeskal::Valor(Variant &V) {
   case vGlobal: Variable(Lee16(Carga)); break;
   default: Danado();
   }
+  // Reading a string copies it: many copies held at once (the arguments of
+  // nested calls) would otherwise pass every bound on a single string.
+  if (FPresupuesto && V.EsTexto())
+    ReservarMemoria(static_cast<int64_t>(V.RawString().size()));
 }
 
 void TTeskal::Funcion(Variant &V) {
@@ -274,7 +381,10 @@ void TTeskal::Funcion(Variant &V) {
       ComprobarResultado(V);
     }
     break;
-  case llGetter: LeerPropiedad(Indice, V); break;
+  case llGetter:
+    LeerPropiedad(Indice, V);
+    ReservarResultado(V);
+    break;
   case llSetter: EscribirPropiedad(Indice, V); break;
   case llUsuario: FuncionUser(Indice, V); break;
   default: Danado();
@@ -287,10 +397,33 @@ void TTeskal::Funcion(Variant &V) {
 
 // A built-in builds at most a few times its arguments' length, so checking
 // every result keeps strings and the output text within twice the bound.
-void TTeskal::ComprobarResultado(const Variant &V) const {
+void TTeskal::ComprobarResultado(const Variant &V) {
   if (V.EsTexto())
     ComprobarCadena(V.RawString().size());
   ComprobarCadena(FTextoSalida.size());
+  if (FPresupuesto) {
+    ReservarSalida();
+    ReservarMemoria(BytesNuevos(V));
+  }
+}
+
+void TTeskal::ComprobarSalida() {
+  ComprobarCadena(FTextoSalida.size());
+  if (FPresupuesto)
+    ReservarSalida();
+}
+
+void TTeskal::ReservarSalida() {
+  if (FTextoSalida.size() <= FSalidaReservada)
+    return;
+  const size_t Crecido = FTextoSalida.size() - FSalidaReservada;
+  FSalidaReservada = FTextoSalida.size();
+  ReservarMemoria(static_cast<int64_t>(Crecido));
+}
+
+void TTeskal::ReservarResultado(const Variant &V) {
+  if (FPresupuesto)
+    ReservarMemoria(BytesNuevos(V));
 }
 
 void TTeskal::AsegurarPila(int32_t Fin) {

@@ -36,4 +36,6 @@ const TCadenaRecurso RSTeskalEstadosProgreso{"RSTeskalEstadosProgreso", "\"I\" \
 const TCadenaRecurso RSTeskalSinDerecho{"RSTeskalSinDerecho",
                                         "Función \"%s\" no permitida en etiquetas, reportes y curvas"};
 const TCadenaRecurso RSTeskalBytesCadena{"RSTeskalBytesCadena", "bytes en una cadena"};
+const TCadenaRecurso RSTeskalBytesMemoria{"RSTeskalBytesMemoria", "bytes de memoria"};
+const TCadenaRecurso RSTeskalPasosCalculo{"RSTeskalPasosCalculo", "pasos de cálculo"};
 const TCadenaRecurso RSTeskalLlamadasOmitidas{"RSTeskalLlamadasOmitidas", "... (%d llamadas más) ..."};

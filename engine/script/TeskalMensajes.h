@@ -10,4 +10,4 @@ extern const TCadenaRecurso RSTeskalErrorCompilacion, RSTeskalErrorEjecucion, RS
     RSTeskalNoDisponible, RSTeskalPluginNoEncontrado, RSTeskalCadena, RSTeskalVariable, RSTeskalFuncion,
     RSTeskalLeerArchivo, RSTeskalEscribirArchivo, RSTeskalOperacionReal, RSTeskalDesbordamientoReal,
     RSTeskalCalculoSincronico, RSTeskalFuncionUsuario, RSTeskalEstadosProgreso, RSTeskalSinDerecho, RSTeskalBytesCadena,
-    RSTeskalLlamadasOmitidas;
+    RSTeskalBytesMemoria, RSTeskalPasosCalculo, RSTeskalLlamadasOmitidas;

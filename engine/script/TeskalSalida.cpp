@@ -30,6 +30,14 @@ std::vector<int32_t> Indices(TTeskal &T, int Dimensiones) {
   return I;
 }
 
+int64_t BytesElementos(size_t N) { return static_cast<int64_t>(N * sizeof(Variant)); }
+
+// Changing an array that another value shares copies it first.
+void ReservarCopia(TTeskal &T, const Variant &A) {
+  if (A.ArregloCompartido())
+    T.ReservarMemoria(static_cast<int64_t>(A.BytesPropios()));
+}
+
 std::string Titulo(const Variant &V) {
   std::string S = V.ComoTexto();
   return S.empty() ? TituloTeskal : S;
@@ -56,6 +64,7 @@ void Arreglo(TTeskal &T, Variant &R) {
     Altos.push_back(T.ArgEntero());
     Bajos.push_back(1);
   } while (!T.Eof());
+  T.ReservarMemoria(BytesElementos(Variant::ContarElementos(Bajos, Altos)));
   T.Slot(I) = Variant::Arreglo(Bajos, Altos);
   R = Variant();
 }
@@ -72,6 +81,7 @@ void Pon(TTeskal &T, Variant &R) {
   int32_t I = T.VarIndex();
   std::vector<int32_t> Ix = Indices(T, T.Slot(I).DimCount());
   Variant V = T.Arg();
+  ReservarCopia(T, T.Slot(I));
   T.Slot(I).ElementoMut(Ix) = V;
   R = std::move(V);
 }
@@ -92,7 +102,19 @@ void CuentaDim(TTeskal &T, Variant &R) {
 void Redim(TTeskal &T, Variant &R) {
   int32_t I = T.VarIndex();
   int32_t N = T.ArgEntero();
-  T.Slot(I).Redimensionar(N);
+  Variant &A = T.Slot(I);
+  if (A.EsArreglo()) {
+    // The new elements, and the copy of the old ones when they are shared.
+    std::vector<int32_t> Bajos, Altos;
+    for (int D = 1; D <= A.DimCount(); ++D) {
+      Bajos.push_back(A.LowBound(D));
+      Altos.push_back(A.HighBound(D));
+    }
+    Altos.back() = N;
+    T.ReservarMemoria(BytesElementos(Variant::ContarElementos(Bajos, Altos)));
+    ReservarCopia(T, A);
+  }
+  A.Redimensionar(N);
   R = Variant(N);
 }
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +68,19 @@ struct TBanco {
     QTest::mouseClick(Ed.Lienzo(), Qt::LeftButton, M, QPoint(C.X, C.Y));
   }
   TContorno *Con(int32_t I) const { return F()->GetCon(I); }
+  // The interval of a curve for a quarter of a circle of radius 10 about
+  // (-10, 0), drawn from (0, 0): points at 30, 60 and 90 degrees, three
+  // lines, then the trailing segment.
+  void CuartoDeCirculo() {
+    Teclear("0 90 30");
+    QCOMPARE(Ed.GetEstado(), uint8_t(TEditorForma::esLinea));
+    TContorno *C = Ed.GetContornoEnCurso();
+    QVERIFY(C);
+    QCOMPARE(C->GetSegmentos()->Contador(), 4);
+    const TRPoint Fin = C->GetSeg(4)->GetVec();
+    QVERIFY2(std::fabs(Fin.X + 10) < 1e-4 && std::fabs(Fin.Y - 10) < 1e-4,
+             qPrintable(QString("%1 %2").arg(Fin.X).arg(Fin.Y)));
+  }
 };
 
 double Area(TContorno *C) { return std::fabs(C->GetAreaMed()); }
@@ -126,6 +140,7 @@ private slots:
   void rotateAndScaleReplaceTheSelection();
   void copyAndPasteThroughTheClipboard();
   void curveScriptGivesItsPolyline();
+  void aCurveFromAChosenFileKeepsTheUsersRights();
   void stretchingAVertexChangesEveryCopy();
   void endingTheEditOfAnEmptyShapeDropsIt();
   void pictureOfASelectedShape();
@@ -380,15 +395,25 @@ void EditorFormaTest::curveScriptGivesItsPolyline() {
   // A quarter of a circle of radius 10 about (-10, 0), from (0, 0).
   B.Teclear("(VECTOR (* 10 (COS (RADIAN @))) (* 10 (SIN (RADIAN @))))");
   QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esCurvaIntervalo));
-  B.Teclear("0 90 30");
-  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esLinea));
-  TContorno *C = B.Ed.GetContornoEnCurso();
-  QVERIFY(C);
-  // Points at 30, 60 and 90 degrees: three lines, then the trailing segment.
-  QCOMPARE(C->GetSegmentos()->Contador(), 4);
-  const TRPoint Fin = C->GetSeg(4)->GetVec();
-  QVERIFY2(std::fabs(Fin.X + 10) < 1e-4 && std::fabs(Fin.Y - 10) < 1e-4,
-           qPrintable(QString("%1 %2").arg(Fin.X).arg(Fin.Y)));
+  B.CuartoDeCirculo();
+}
+
+void EditorFormaTest::aCurveFromAChosenFileKeepsTheUsersRights() {
+  // The user picks a script file: the curve's code includes it, which no
+  // curve stored in a file could do.
+  const QString Archivo = Carpeta.filePath("cuarto.tesk");
+  QFile F(Archivo);
+  QVERIFY(F.open(QIODevice::WriteOnly));
+  F.write("(VECTOR (* 10 (COS (RADIAN @))) (* 10 (SIN (RADIAN @))))");
+  F.close();
+  TBanco B;
+  B.Ed.PedirArchivoCurva = [&] { return Archivo; };
+  B.Ordenar("ADContor");
+  B.Teclear("0,0");
+  B.Ordenar("ADCurva");
+  B.Teclear("");
+  QCOMPARE(B.Ed.GetEstado(), uint8_t(TEditorForma::esCurvaIntervalo));
+  B.CuartoDeCirculo();
 }
 
 void EditorFormaTest::stretchingAVertexChangesEveryCopy() {

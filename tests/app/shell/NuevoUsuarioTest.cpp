@@ -5,6 +5,7 @@
 #include "CarpetasPrueba.h"
 #include "ProgramaPrueba.h"
 #include "shell/ChildWin.h"
+#include "shell/FrmCalc.h"
 #include "shell/MDIChild.h"
 #include "shell/MainForm.h"
 #include "shell/MiStatusBar.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -240,6 +242,11 @@ void NuevoUsuarioTest::captionsAndCellsShowWhole() {
   E.Accion("ASOptimizar");
   QTRY_VERIFY_WITH_TIMEOUT(!H->Vix().Tiene(eOptimizando | eCalculando), 60000);
   QCoreApplication::processEvents();
+  // The progress window reads 100 % beside "hecho".
+  TFrmCalc *Progreso = H->GetVentanaCalculo();
+  QVERIFY(Progreso);
+  QCOMPARE(Progreso->pbProgreso->value(), Progreso->pbProgreso->maximum());
+  QVERIFY(Progreso->pbProgreso->maximum() > 0);
   TChildWin *C = H->Cuerpo();
   for (TMiInspector *Ins : {C->InsVix, C->InsPieza, C->InsMaterial, C->InsCinta, C->InsGrupo, C->InsPatron})
     QVERIFY2(RotulosCortados(Ins).isEmpty(), qPrintable(Ins->objectName() + ": " + RotulosCortados(Ins).join(", ")));

@@ -370,6 +370,10 @@ void PrimerUsoTest::qtsOwnDialogsSpeakTheInterfaceLanguage() {
   QDialogButtonBox Botones(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
   QCOMPARE(Botones.button(QDialogButtonBox::Cancel)->text().remove('&'), QString("Cancelar"));
   QCOMPARE(Botones.button(QDialogButtonBox::Yes)->text().remove('&'), QString("Sí"));
+  // What Qt reads from the locale (the types and dates of a file list) and the
+  // print dialog's page list, which Qt's Spanish lacks.
+  QCOMPARE(QLocale().language(), QLocale::Spanish);
+  QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), QString("Páginas"));
 }
 
 // The captions of Grid's visible columns that do not fit their column.

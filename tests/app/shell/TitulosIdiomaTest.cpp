@@ -106,6 +106,14 @@ private slots:
     TMiInspector *Ins = H->Cuerpo()->InsPieza;
     QCOMPARE(Rotulo(Ins, "Tapacantos"), QStringLiteral("Edge bands"));
     QCOMPARE(Rotulo(Ins, "Cinta Izq"), QStringLiteral("Left edge band"));
+    // English captions are longer: they show whole all the same.
+    for (int32_t I = 0; I < Ins->ContadorPropiedades(); ++I) {
+      TPropiedad *Fila = Ins->Propiedad(I);
+      QFont F = Ins->Grid()->font();
+      F.setBold(Fila->GetEstilo() == epCategoria);
+      const QString T = Ins->TituloVisible(Fila->GetNombre());
+      QVERIFY2(QFontMetrics(F).horizontalAdvance(T) + Fila->Sangria() <= Ins->Grid()->columnWidth(0), qPrintable(T));
+    }
     QCOMPARE(QString::fromStdString(Recursos::Buscar("RSVixorio")->Texto()), QStringLiteral("Job"));
     QCOMPARE(H->Cuerpo()->pcVistas->tabText(TChildWin::tbCintas), QStringLiteral("Edge bands"));
     H->Vix().Incluir(eGuardado);

@@ -108,6 +108,7 @@ private slots:
   void aSelectedPoleRepaintsOnlyItsAreaOfThePlacementView();
   void thumbnailFollowsTheCurrentItemAndTheZoom();
   void selectedNodeIsPlainlyMarked();
+  void aFailingLabelSaysWhyInTheTooltip();
   void emptySheetsSayWhatTheyShowAndHowToGetThere();
   void shapeAndContourPagesDrawTheirThumbnails();
   void patternViewAndThumbnailDrawTheNestedShapes();
@@ -486,6 +487,23 @@ void VistaPatronTest::thumbnailFollowsTheCurrentItemAndTheZoom() {
   QVERIFY(V.GetDibujo()->GetRealView().Largo() < 1000);
   QTRY_VERIFY(Pinturas.N > 0);
   QVERIFY(W.GetMarcoVistaMostrado());
+}
+
+void VistaPatronTest::aFailingLabelSaysWhyInTheTooltip() {
+  TVix V;
+  LlenarTrabajo(V);
+  TChildWin W(V);
+  V.GetPatrones()->SetIDActual(1);
+  Mostrar(W);
+  QCOMPARE(VistaDe(W)->toolTip(), QString());
+  V.GetPatron(1)->GetRaiz()->GetIzq()->FijarFmtEtiqueta("(/ 1 0)");
+  VistaDe(W)->grab();
+  const QString Aviso = VistaDe(W)->toolTip();
+  QVERIFY2(Aviso.startsWith("Etiqueta con error: ") && Aviso.contains("División por cero"), qPrintable(Aviso));
+  QCOMPARE(Aviso.count("Etiqueta con error"), 1);
+  V.GetPatron(1)->GetRaiz()->GetIzq()->FijarFmtEtiqueta("");
+  VistaDe(W)->grab();
+  QCOMPARE(VistaDe(W)->toolTip(), QString()); // a label that works again clears it
 }
 
 void VistaPatronTest::selectedNodeIsPlainlyMarked() {

@@ -6,6 +6,8 @@
 #include "model/Salida.h"
 #include "model/Vixorio.h"
 #include "script/Teskal.h"
+#include "script/TeskalClientes.h"
+#include "script/TeskalPresupuesto.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,10 +26,12 @@ class TDibujoEtiquetas : public TDibujo {
 public:
   using TDibujo::TDibujo;
   std::vector<std::string> Textos;
+  std::vector<size_t> Lineas;
   std::function<void()> AlEtiquetar;
   void Etiqueta(TEtiqueta *Eti, const AString &Lineas) override {
     if (AlEtiquetar)
       AlEtiquetar();
+    this->Lineas.push_back(Lineas.size());
     std::string T;
     for (const std::string &L : Lineas)
       T += L;
@@ -151,6 +155,103 @@ TEST(EtiquetasDeArchivo, TheJobBeingDrawnCannotBeClosedOrReloaded) {
     EXPECT_EQ(arbol::Texto(T.Raiz()), "B1:1x1") << Fuente;
     TTeskal Despues(&T.V);
     EXPECT_NO_THROW(Despues.Run(Fuente, false)) << "allowed again once the drawing is over: " << Fuente;
+  }
+}
+
+// A drawing device over the whole pattern of an arbol::TTrabajo.
+void Vista(TDibujo &Dib) {
+  Dib.SetCanvasView({0, 0, 1000, 500});
+  Dib.SetCanvasClip({0, 0, 1000, 500});
+  Dib.SetRealView({0, 0, 1000, 500});
+}
+
+// A pattern of 2 * Hojas - 1 nodes: a row of vertical cuts, each with a
+// block of one piece on its left, and a remnant at the end.
+void Peine(arbol::TTrabajo &T, int Hojas) {
+  TPieza *Q = T.Pieza(20, 100);
+  std::unique_ptr<TDravo> N = T.Resto();
+  for (int I = 1; I < Hojas; ++I)
+    N = T.Corte(ddVertical, 20, T.Bloque(Q, 1, 1, 20, 100), std::move(N));
+  T.Arbol(std::move(N));
+}
+
+TEST(EtiquetasDeArchivo, LabelsThatReadEachOtherShareTheDrawingsBudget) {
+  // Every label prints the label of every node of its pattern: a run starts
+  // one run for each other node, so the work grows factorially with them
+  // (169 s for nine nodes when each nested run had a budget of its own).
+  const std::string Formato = "(PORCADA N (PRINT (LEE_REF N)) (LEE_DRAVOS (LEE_PATRON)))";
+  for (int Hojas : {2, 3, 4, 5, 7}) {
+    const int Nodos = 2 * Hojas - 1;
+    arbol::TTrabajo T;
+    Peine(T, Hojas);
+    T.V.GetSalida()->SetFormatoSal(fsEtiGeneral, Formato);
+    const std::string Antes = arbol::Texto(T.Raiz());
+    TDibujoEtiquetas Dib(&T.V);
+    Vista(Dib);
+    // The drawing would start the same budget; this one can be read afterwards.
+    TAmbitoPresupuesto Ambito(TTeskalCliente::MaxPasosCalculo, TTeskalCliente::MaxBytesCalculo);
+    Dib.Patron(T.P);
+    const TPresupuestoTeskal &P = Ambito.Presupuesto();
+    EXPECT_EQ(Dib.Textos.size(), static_cast<size_t>(Nodos)) << Nodos << " nodes: every label is drawn";
+    EXPECT_LE(P.GetPasos(), P.GetLimitePasos() + 20 * Nodos) << Nodos << " nodes";
+    EXPECT_LE(P.GetBytes(), P.GetLimiteBytes()) << Nodos << " nodes";
+    EXPECT_EQ(arbol::Texto(T.Raiz()), Antes) << Nodos << " nodes";
+    const bool Agotado = P.GetPasos() > P.GetLimitePasos();
+    EXPECT_EQ(Agotado, Nodos >= 7) << Nodos << " nodes";
+    if (Agotado) {
+      ASSERT_EQ(Dib.GetErroresEtiquetas().size(), 1u) << "one format, one message";
+      EXPECT_EQ(Dib.GetErroresEtiquetas()[0].Mensaje, "Se excede el límite de 1000000 pasos de cálculo");
+    } else {
+      EXPECT_TRUE(Dib.GetErroresEtiquetas().empty()) << Nodos << " nodes";
+    }
+  }
+}
+
+TEST(EtiquetasDeArchivo, TheDrawingKeepsTheFirstErrorOfEachFormat) {
+  arbol::TTrabajo T;
+  Peine(T, 4);
+  TDravo *Bloque = T.Raiz()->GetIzq(), *Segundo = T.Raiz()->GetDer()->GetIzq();
+  T.V.GetSalida()->SetFormatoSal(fsEtiGeneral, "ok");
+  Bloque->FijarFmtEtiqueta("(/ 1 0)");
+  Segundo->FijarFmtEtiqueta("(/ 1 0)");
+  T.Raiz()->GetDer()->FijarFmtEtiqueta("(GUARDA \"x\")");
+  TDibujoEtiquetas Dib(&T.V);
+  Vista(Dib);
+  Dib.Patron(T.P);
+  const auto &Errores = Dib.GetErroresEtiquetas();
+  ASSERT_EQ(Errores.size(), 2u) << "two formats fail, one of them twice";
+  EXPECT_EQ(Errores[0].Formato, "(/ 1 0)") << "in the order the labels are drawn";
+  EXPECT_NE(Errores[0].Mensaje.find("División por cero"), std::string::npos) << Errores[0].Mensaje;
+  EXPECT_EQ(Errores[1].Formato, "(GUARDA \"x\")");
+  EXPECT_NE(Errores[1].Mensaje.find("no permitida en etiquetas"), std::string::npos) << Errores[1].Mensaje;
+  T.Raiz()->GetDer()->FijarFmtEtiqueta("");
+  Bloque->FijarFmtEtiqueta("");
+  Segundo->FijarFmtEtiqueta("");
+  Dib.Patron(T.P);
+  EXPECT_TRUE(Dib.GetErroresEtiquetas().empty()) << "each drawing starts afresh";
+}
+
+TEST(EtiquetasDeArchivo, AHugeLabelIsCutBeforeItIsMeasured) {
+  struct TCaso {
+    std::string Formato;
+    size_t Lineas;
+    const char *Por;
+  } Casos[] = {
+      {"(SEA S \"a\\n\")(REPITE 20 (SEA S (STRCAT S S)))(PRINT S)", TEtiqueta::MaxLineasDibujo, "a million lines"},
+      {"(SEA S \"abcd\")(REPITE 16 (SEA S (STRCAT S S)))(PRINT S)", 1, "a quarter of a million characters"},
+  };
+  for (const TCaso &C : Casos) {
+    arbol::TTrabajo T;
+    T.Arbol(T.Bloque(T.Pieza(400, 200), 1, 1, 400, 200));
+    T.V.GetSalida()->SetFormatoSal(fsEtiGeneral, C.Formato);
+    TDibujoEtiquetas Dib(&T.V);
+    Vista(Dib);
+    Dib.Patron(T.P);
+    ASSERT_EQ(Dib.Textos.size(), 1u) << C.Por;
+    EXPECT_EQ(Dib.Lineas[0], C.Lineas) << C.Por;
+    EXPECT_LE(Dib.Textos[0].size(), 4 * TEtiqueta::MaxCaracteresDibujo) << C.Por;
+    EXPECT_TRUE(Dib.Textos[0].ends_with("…")) << C.Por;
+    EXPECT_TRUE(Dib.GetErroresEtiquetas().empty()) << C.Por;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "model/Pieza.h"
 #include "model/Salida.h"
 #include "model/Tecnologia.h"
+#include "model/Texto.h"
 #include "model/VixExcepciones.h"
 #include "model/VixGeometria.h"
 #include "model/Vixorio.h"
@@ -273,14 +274,63 @@ TEST_F(FixtureEtiqueta, DefaultPieceFormat) {
 }
 
 TEST_F(FixtureEtiqueta, ScriptErrorsGiveTheErrorText) {
-  for (const char *F : {"(/ 1 0)", "(", "(NO-SUCH-FUNCTION)", "a)", "(FONT \"A\" \"big\")", "(PROPAGA \"x\")"}) {
+  struct TCaso {
+    const char *Formato, *Error;
+  } Casos[] = {
+      {"(/ 1 0)", "División por cero"},
+      {"(", "Error de compilación"},
+      {"(NO-SUCH-FUNCTION)", "no definida"},
+      {"a)", "Error de compilación"},
+      {"(FONT \"A\" \"big\")", "no es un valor entero"},
+      {"(PROPAGA \"x\")", "x"},
+  };
+  for (const TCaso &C : Casos) {
     TEtiqueta E(Bloque);
-    E.Formato = F;
-    EXPECT_EQ(E.GetTexto(), "<error>") << F;
+    E.Formato = C.Formato;
+    EXPECT_EQ(E.GetTexto(), "<error>") << C.Formato;
+    EXPECT_NE(E.GetError().find(C.Error), std::string::npos) << C.Formato << ": " << E.GetError();
   }
   TEtiqueta E(Bloque);
   E.Formato = "ok(SALE)never";
   EXPECT_EQ(E.GetTexto(), "ok") << "leaving the script is no error";
+  EXPECT_EQ(E.GetError(), "") << "a text clears the last error";
+}
+
+TEST(modelEtiqueta, DrawnLinesAreCut) {
+  const std::string Mil(1000, 'x');
+  std::string Lineas100, Enes;
+  for (int I = 0; I < 100; ++I)
+    Lineas100 += std::to_string(I) + "\r\n";
+  for (int I = 0; I < 5000; ++I)
+    Enes += "ñ";
+  struct TCaso {
+    std::string Texto;
+    AString Esperado;
+    const char *Por;
+  } Casos[] = {
+      {"a\r\nb", {"a", "b"}, "a short text as it is"},
+      {"", {}, "no text, no line"},
+      {Lineas100, {}, "64 lines, the last one marked"},
+      {Mil + Mil + Mil + Mil + Mil, {Mil + Mil + Mil + Mil + std::string(96, 'x') + "…"}, "4096 characters"},
+      {Enes, {}, "characters, not bytes"},
+  };
+  for (const TCaso &C : Casos) {
+    const AString L = TEtiqueta::LineasDibujo(C.Texto);
+    if (!C.Esperado.empty() || C.Texto.empty()) {
+      EXPECT_EQ(L, C.Esperado) << C.Por;
+      continue;
+    }
+    ASSERT_FALSE(L.empty()) << C.Por;
+    EXPECT_TRUE(L.back().ends_with("…")) << C.Por;
+    size_t Caracteres = 0;
+    for (const std::string &X : L)
+      Caracteres += Texto::Longitud(X);
+    EXPECT_LE(L.size(), TEtiqueta::MaxLineasDibujo) << C.Por;
+    EXPECT_LE(Caracteres, TEtiqueta::MaxCaracteresDibujo + 1) << C.Por;
+  }
+  EXPECT_EQ(TEtiqueta::LineasDibujo(Lineas100).size(), TEtiqueta::MaxLineasDibujo);
+  EXPECT_EQ(TEtiqueta::LineasDibujo(Lineas100)[63], "63…");
+  EXPECT_EQ(TEtiqueta::LineasDibujo(Enes)[0], Enes.substr(0, 2 * 4096) + "…");
 }
 
 TEST_F(FixtureEtiqueta, ReferenceIsTheLabelText) {

@@ -147,6 +147,33 @@ TEST(Variant, ArraysAreValues) {
   EXPECT_THROW(Variant::Arreglo({1}, {2000000000}), EVariantBadIndexError);
 }
 
+TEST(Variant, RedimensionarCountsEveryDimension) {
+  Variant A = Variant::Arreglo({1, 1}, {1000, 1});
+  EXPECT_THROW(A.Redimensionar(67108864), EVariantBadIndexError) << "1000 x 67108864 elements";
+  EXPECT_EQ(A.HighBound(2), 1) << "a refused REDIM changes nothing";
+  A.Redimensionar(3);
+  EXPECT_EQ(A.HighBound(2), 3);
+  EXPECT_EQ(A.Elementos()->size(), 3000u);
+  EXPECT_THROW(A.Redimensionar(-1), EVariantBadIndexError);
+  Variant V = Variant::Arreglo({1}, {10});
+  EXPECT_THROW(V.Redimensionar(67108865), EVariantBadIndexError) << "one dimension alone past the bound";
+  EXPECT_EQ(V.Elementos()->size(), 10u);
+}
+
+TEST(Variant, DeeplyNestedArraysAreFreedWithoutRecursion) {
+  // Each array holds the one before it: freeing them by recursion would take
+  // far more than a thread's stack.
+  Variant A = Variant::Arreglo({1}, {1});
+  for (int I = 0; I < 200000; ++I) {
+    Variant B = Variant::Arreglo({1}, {1});
+    B.ElementoMut(1) = std::move(A);
+    A = std::move(B);
+  }
+  Variant Compartido = A.Elemento(1).Elemento(1);
+  A = Variant();
+  EXPECT_TRUE(Compartido.EsArreglo()) << "an array still held elsewhere survives";
+}
+
 class TObjetoPrueba : public IDravo {
 public:
   Variant GetProp(int32_t) override { return int32_t(7); }

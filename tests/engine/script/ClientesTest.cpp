@@ -13,6 +13,7 @@
 #include "model/Servicios.h"
 #include "model/VixUtils.h"
 #include "model/Vixorio.h"
+#include "engine/script/Mensajes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -20,16 +21,8 @@
 
 namespace {
 
-bool Contiene(const std::string &S, const std::string &Parte) { return S.find(Parte) != std::string::npos; }
-
-std::string MensajeDe(const std::function<void()> &F) {
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "(no error)";
-}
+using prueba::Contiene;
+using prueba::MensajeDe;
 
 // --- The client base -------------------------------------------------------------------------
 

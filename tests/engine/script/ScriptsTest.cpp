@@ -68,4 +68,18 @@ TEST(scriptScripts, ScriptsThatMakeJobsGiveTheirStoredOutput) {
   EXPECT_EQ(TTeskal::FAplicacion, nullptr) << "the run's own application object ends with it";
 }
 
+TEST(scriptScripts, AScriptThatPrintsWithoutEndKeepsItsLastOutput) {
+  // 1 MiB a round, 40 rounds, then a last line: the output keeps 4 MiB.
+  const std::string Salida = TeskalConsola::EjecutarTexto(
+      "(SEA S \"0123456789abcdef\")(REPITE 16 (SEA S (STRCAT S S)))"
+      "(REPITE 40 (WRITE S))(WRITE \"fin\")",
+      false);
+  EXPECT_LT(Salida.size(), 4u * 1024 * 1024 + 200);
+  EXPECT_EQ(Salida.rfind("... (37748739 bytes anteriores de la salida omitidos) ...\n", 0), 0u)
+      << Salida.substr(0, 80);
+  EXPECT_NE(Salida.find("abcdeffin\n=> fin\n"), std::string::npos) << "the end is kept";
+  const std::string Corto = TeskalConsola::EjecutarTexto("(WRITE \"a\")", false);
+  EXPECT_EQ(Corto, "a\n=> a\n") << "a short output as it was";
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/Pieza.h"
 #include "model/Reporte.h"
 #include "model/Vixorio.h"
+#include "engine/script/Mensajes.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,16 +23,8 @@ namespace fs = std::filesystem;
 
 const char Refusal[] = "no permitida en etiquetas, reportes y curvas";
 
-std::string MensajeDe(const std::function<void()> &F) {
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "(no error)";
-}
-
-bool Contiene(const std::string &S, const std::string &Parte) { return S.find(Parte) != std::string::npos; }
+using prueba::Contiene;
+using prueba::MensajeDe;
 
 // One interpreter of each kind that runs text stored in files, and the ones the user runs.
 struct TInterpretes {
@@ -119,14 +112,14 @@ TEST(scriptDerechos, StoredScriptsDoNotWriteJobObjects) {
   EXPECT_EQ(I.Curva.Run("(PON_X 5 (VECTOR 1 2))", false).ComoInt(), 5) << "a vector is the script's own value";
 }
 
-TEST(scriptDerechos, BoundedRunsEndWithTheCancelError) {
+TEST(scriptDerechos, BoundedRunsEndWithTheStepLimit) {
   struct TCaso {
     const char *Fuente;
     const char *Error;
   } Casos[] = {
-      {"(WHILE T 1)", "Ejecución cancelada"},
-      {"(WHILE T (CATCH (WHILE T 1)))", "Ejecución cancelada"}, // no handler goes on past the bound
-      {"(DEFUN F () (F)) (F)", "Ejecución cancelada"},
+      {"(WHILE T 1)", "Se excede el límite de 1000 pasos de cálculo"},
+      {"(WHILE T (CATCH (WHILE T 1)))", "pasos de cálculo"}, // no handler goes on past the bound
+      {"(DEFUN F () (F)) (F)", "pasos de cálculo"},
   };
   // A function's frame costs its clearing at every call: a hundred calls of a
   // frame of 3000 slots are many more than a thousand nodes' work.
@@ -142,7 +135,7 @@ TEST(scriptDerechos, BoundedRunsEndWithTheCancelError) {
   }
   TTeskal T;
   T.SetLimitePasos(1000);
-  EXPECT_TRUE(Contiene(MensajeDe([&] { T.Run(Marco, false); }), "Ejecución cancelada"));
+  EXPECT_TRUE(Contiene(MensajeDe([&] { T.Run(Marco, false); }), "pasos de cálculo"));
   EXPECT_TRUE(T.Run("(REPITE 2000000000)", false).EsVacio()) << "an empty body is not run two billion times";
   TInterpretes I;
   for (auto [Nombre, T] : I.Restringidos())
