@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 // Files before 704 store an integer that nothing reads before the kind;
@@ -162,18 +165,24 @@ void TContorno::ActualizarInstancias(int64_t Salen, int64_t Entran) {
 void TContorno::Invertir() {
   TLoteCambios Lote(Vix);
   const int32_t N = Segmentos->Contador();
+  // The opposites first, each from the untouched contour; then the old
+  // segments go from the last one, which moves none of the others (going
+  // from the first would move every segment left once per segment).
+  std::vector<std::unique_ptr<TSegmento>> Opuestos;
   if (TipoTopol == ttCable) {
     if (N == 0)
       return;
     for (int32_t I = N - 1; I >= 1; --I)
-      Segmentos->Agregar(GetSeg(I)->Opuesto());
-    Segmentos->Agregar(std::make_unique<TLinea>(Vix, GetSeg(1)->GetVec()));
+      Opuestos.push_back(GetSeg(I)->Opuesto());
+    Opuestos.push_back(std::make_unique<TLinea>(Vix, GetSeg(1)->GetVec()));
   } else {
     for (int32_t I = N; I >= 1; --I)
-      Segmentos->Agregar(GetSeg(I)->Opuesto());
+      Opuestos.push_back(GetSeg(I)->Opuesto());
   }
-  for (int32_t I = 0; I < N; ++I)
-    Segmentos->Eliminar(1);
+  for (int32_t I = N; I >= 1; --I)
+    Segmentos->Eliminar(I);
+  for (std::unique_ptr<TSegmento> &S : Opuestos)
+    Segmentos->Agregar(std::move(S));
   if (TipoTopol != ttCable)
     Orientacion = -Orientacion;
 }
@@ -496,15 +505,88 @@ TContorno *TContornos::AgregarGeom(std::unique_ptr<TContorno> C) {
   TContorno *E = ConIgualGeom(*C);
   if (!E)
     return static_cast<TContorno *>(Agregar(std::move(C)));
+  Fusionar(*E, *C);
+  return nullptr;
+}
+
+void TContornos::Fusionar(TContorno &E, TContorno &C) {
   TLoteCambios Lote(Vix);
   // Equal geometry relative to the rectangle centres: moving each reference
   // by the centres' difference keeps every copy where it was.
-  const TRPoint Desplazamiento = C->GetRect().Centro() - E->GetRect().Centro();
-  for (int32_t I = 1; I <= C->GetRefs()->Contador(); ++I) {
-    TRefCon *R = C->GetRef(I);
+  const TRPoint Desplazamiento = C.GetRect().Centro() - E.GetRect().Centro();
+  for (int32_t I = 1; I <= C.GetRefs()->Contador(); ++I) {
+    TRefCon *R = C.GetRef(I);
     std::unique_ptr<TRefCon> Copia = CopiaDe(*R);
     Copia->SetVec(R->GetVec() + Desplazamiento);
-    E->GetRefs()->Agregar(std::move(Copia));
+    E.GetRefs()->Agregar(std::move(Copia));
   }
-  return nullptr;
+}
+
+namespace {
+
+// Equal contours (IgualGeom) have as many segments, and lengths and offsets of
+// the first segment from the rectangle's centre within the comparison's
+// tolerance of each other (absolute, below the cell's width): their cells are
+// the same or neighbours. Cells are doubles, so that no coordinate overflows
+// them; where a double no longer tells neighbouring cells apart, a difference
+// below the tolerance is none.
+constexpr double AnchoCeldaGeom = 1e-3;
+
+struct TCeldaGeom {
+  int32_t Segmentos;
+  double Longitud, X, Y;
+  auto operator<=>(const TCeldaGeom &) const = default;
+};
+
+// The cell of C, or none when a measure is no finite number: such a contour equals no other.
+std::optional<TCeldaGeom> CeldaGeom(TContorno &C) {
+  const double L = C.GetLongitud();
+  TRPoint D{0, 0};
+  if (C.GetSegmentos()->Contador() > 0)
+    D = C.GetSeg(1)->GetVec() - C.GetRect().Centro();
+  if (!std::isfinite(L) || !std::isfinite(D.X) || !std::isfinite(D.Y) || !std::isfinite(C.GetAreaMed()))
+    return std::nullopt;
+  return TCeldaGeom{C.GetSegmentos()->Contador(), std::floor(L / AnchoCeldaGeom), std::floor(D.X / AnchoCeldaGeom),
+                    std::floor(D.Y / AnchoCeldaGeom)};
+}
+
+} // namespace
+
+void TContornos::AgregarGeomTodos(std::vector<std::unique_ptr<TContorno>> Nuevos) {
+  // Positions in the list, so that the first equal contour is the one
+  // ConIgualGeom would find.
+  std::map<TCeldaGeom, std::vector<int32_t>> Indice;
+  auto Indexar = [&](int32_t I) {
+    if (auto K = CeldaGeom(*GetItem(I)))
+      Indice[*K].push_back(I);
+  };
+  for (int32_t I = 1; I <= Contador(); ++I)
+    Indexar(I);
+  std::vector<int32_t> Candidatos;
+  for (std::unique_ptr<TContorno> &C : Nuevos) {
+    TContorno *Igual = nullptr;
+    if (auto K = CeldaGeom(*C)) {
+      Candidatos.clear();
+      for (double DL : {-1.0, 0.0, 1.0})
+        for (double DX : {-1.0, 0.0, 1.0})
+          for (double DY : {-1.0, 0.0, 1.0}) {
+            auto It = Indice.find({K->Segmentos, K->Longitud + DL, K->X + DX, K->Y + DY});
+            if (It != Indice.end())
+              Candidatos.insert(Candidatos.end(), It->second.begin(), It->second.end());
+          }
+      std::sort(Candidatos.begin(), Candidatos.end());
+      Candidatos.erase(std::unique(Candidatos.begin(), Candidatos.end()), Candidatos.end());
+      for (int32_t I : Candidatos)
+        if (GetItem(I)->IgualGeom(*C)) {
+          Igual = GetItem(I);
+          break;
+        }
+    }
+    if (Igual) {
+      Fusionar(*Igual, *C);
+      continue;
+    }
+    Agregar(std::move(C));
+    Indexar(Contador());
+  }
 }

@@ -143,6 +143,14 @@ public:
   // C's references (displaced to keep every copy where it was) and drops C.
   // Returns C when appended, none when merged.
   TContorno *AgregarGeom(std::unique_ptr<TContorno> C);
+  // AgregarGeom of each contour in turn, with the same result, but the equal
+  // contours are looked up in an index of their measures instead of compared
+  // with every contour: for the many contours of an imported drawing.
+  void AgregarGeomTodos(std::vector<std::unique_ptr<TContorno>> Nuevos);
   bool EsItemValido(const TItem *Item) const override { return dynamic_cast<const TContorno *>(Item) != nullptr; }
   std::unique_ptr<TItem> CrearItem() override { return std::make_unique<TContorno>(this); }
+
+private:
+  // Gives E the references of C, its equal.
+  void Fusionar(TContorno &E, TContorno &C);
 };

@@ -193,8 +193,8 @@ void TForma::UnirCables() {
       K->SetTipoTopol(ttExterior);
     }
     K->GetRefs()->Agregar(std::make_unique<TRefCon>(Vix, 0.0, 0.0));
-    Contornos->AgregarGeom(std::move(K));
   }
+  Contornos->AgregarGeomTodos(std::move(Cadenas));
   CambioGeometria();
 }
 

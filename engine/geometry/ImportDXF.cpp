@@ -512,6 +512,7 @@ private:
 
 void TLectorDXF::CrearContornos(TForma &Forma) const {
   TVix *Vix = Forma.GetVix();
+  std::vector<std::unique_ptr<TContorno>> Nuevos;
   for (const TEntidadDXF &E : Principal->Entidades) {
     std::unique_ptr<TContorno> C;
     TRPoint Origen;
@@ -543,8 +544,11 @@ void TLectorDXF::CrearContornos(TForma &Forma) const {
     if (std::llabs(static_cast<int64_t>(E.CX) * E.CY) > 1)
       C->GetRefs()->Agregar(
           std::make_unique<TMatrizRect>(Vix, Origen.X, Origen.Y, E.IX, E.IY, E.Giro, E.CX, E.CY));
-    Forma.GetContornos()->AgregarGeom(std::move(C));
+    Nuevos.push_back(std::move(C));
   }
+  // Equal contours merge through an index: a drawing of many entities would
+  // otherwise compare each with all.
+  Forma.GetContornos()->AgregarGeomTodos(std::move(Nuevos));
   if (Forma.GetContornos()->Contador() > 0) {
     Forma.UnirCables();
     Forma.AsignarTopol(ttInterior);

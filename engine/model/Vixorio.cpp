@@ -65,6 +65,7 @@ TVix::~TVix() {
   ObjTotales.reset();
   Cola.clear();
   Eliminados.clear();
+  PosEliminados.clear();
 }
 
 // --- Change batch ----------------------------------------------------------------------------
@@ -90,6 +91,7 @@ void TVix::PorLiberar(std::unique_ptr<TObjeto> Obj) {
     Obj.reset();
     return;
   }
+  PosEliminados[Obj.get()] = Eliminados.size();
   Eliminados.push_back(std::move(Obj));
 }
 
@@ -103,15 +105,13 @@ void TVix::LiberarCola(bool Notificar) {
       return;
     Obj->Estado &= static_cast<TEstadoObjeto>(~eoNotificado);
     if (Obj->Estado & eoEliminado) {
-      for (auto It = Eliminados.begin(); It != Eliminados.end(); ++It)
-        if (It->get() == Obj) {
-          // Out of the list before it goes: its destructor may hand its own
-          // queued collections to the list.
-          std::unique_ptr<TObjeto> Libre = std::move(*It);
-          Eliminados.erase(It);
-          Libre.reset();
-          break;
-        }
+      if (auto P = PosEliminados.find(Obj); P != PosEliminados.end()) {
+        // Out of the list before it goes: its destructor may hand its own
+        // queued collections to the list.
+        std::unique_ptr<TObjeto> Libre = std::move(Eliminados[P->second]);
+        PosEliminados.erase(P);
+        Libre.reset();
+      }
       return;
     }
     if (Notificar)
@@ -134,6 +134,11 @@ void TVix::LiberarCola(bool Notificar) {
       break;
     }
   }
+  // The slots of the freed objects go; the ones still waiting keep theirs.
+  std::erase(Eliminados, nullptr);
+  PosEliminados.clear();
+  for (size_t I = 0; I < Eliminados.size(); ++I)
+    PosEliminados[Eliminados[I].get()] = I;
 }
 
 void TVix::FinalizarActualizacion() {
@@ -161,8 +166,13 @@ void TVix::FinalizarActualizacion() {
       C->clear();
     }
     for (auto &E : Eliminados)
-      E->Estado &= static_cast<TEstadoObjeto>(~eoNotificado);
+      if (E)
+        E->Estado &= static_cast<TEstadoObjeto>(~eoNotificado);
+    // Freed outside the list: a destructor may hand its own children to it.
+    std::vector<std::unique_ptr<TObjeto>> Libres = std::move(Eliminados);
     Eliminados.clear();
+    PosEliminados.clear();
+    Libres.clear();
     Excluir(eNotificando);
     throw;
   }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TUnidades;
@@ -390,7 +391,11 @@ public:
 private:
   std::deque<TObjeto *> Cola;
   std::deque<TObjeto *> ColaActuales; // current-item holders, notified last
+  // Objects deleted while queued, freed when the queue reaches them; a freed
+  // one leaves an empty slot, and PosEliminados finds each one's slot, so a
+  // batch that deletes many objects frees them in linear time.
   std::vector<std::unique_ptr<TObjeto>> Eliminados;
+  std::unordered_map<const TObjeto *, size_t> PosEliminados;
   std::atomic<uint16_t> Estado{eGuardado};
   std::atomic<int32_t> EnUso{0};
   int32_t UpdateCount = 0;

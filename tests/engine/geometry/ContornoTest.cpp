@@ -7,6 +7,7 @@
 #include "model/VixExcepciones.h"
 
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace prueba;
@@ -122,6 +123,43 @@ TEST(Contorno, EqualGeometryMergesIntoOneContour) {
   EXPECT_EQ(J.Contornos.AgregarGeom(std::move(Distinto)), D);
   EXPECT_EQ(J.Contornos.Contador(), 2);
   EXPECT_FALSE(J.Contorno(CuadradoAntihorario(), ttInterior)->IgualGeom(*Primero)) << "a hole is no outline";
+}
+
+TEST(Contorno, MergingManyAtOnceMatchesMergingOneByOne) {
+  // Triangles of a few sizes and turns, moved about, some within the
+  // tolerance of each other and some just beyond it, lines and open chains
+  // among them: the index must find exactly the contour the scan finds.
+  std::mt19937 Azar(7);
+  auto Nuevo = [&](TJobGeom &J, uint32_t Semilla) {
+    std::mt19937 G(Semilla);
+    const double L = 1 + static_cast<int>(G() % 3) + (G() % 4 == 0 ? 5e-5 : G() % 4 == 1 ? 3e-4 : 0);
+    const double X = static_cast<double>(G() % 50), Y = static_cast<double>(G() % 50);
+    const bool Cable = G() % 5 == 0;
+    std::unique_ptr<TContorno> C =
+        G() % 2 ? J.Suelto({{X, Y}, {X + L, Y}, {X, Y + 2 * L}}, Cable ? ttCable : ttExterior)
+                : J.Suelto({{X, Y}, {X + L, Y, Pi / 2}, {X + L, Y + L}}, Cable ? ttCable : ttExterior);
+    C->GetRefs()->Agregar(std::make_unique<TRefCon>(&J.Vix, static_cast<double>(G() % 7), 0.0));
+    return C;
+  };
+  std::vector<uint32_t> Semillas(600);
+  for (uint32_t &S : Semillas)
+    S = Azar();
+  TJobGeom Uno, Todos;
+  std::vector<std::unique_ptr<TContorno>> Lote;
+  for (uint32_t S : Semillas) {
+    Uno.Contornos.AgregarGeom(Nuevo(Uno, S));
+    Lote.push_back(Nuevo(Todos, S));
+  }
+  Todos.Contornos.AgregarGeomTodos(std::move(Lote));
+  ASSERT_EQ(Todos.Contornos.Contador(), Uno.Contornos.Contador());
+  EXPECT_LT(Uno.Contornos.Contador(), 600) << "some merged";
+  for (int32_t I = 1; I <= Uno.Contornos.Contador(); ++I) {
+    TContorno *A = Uno.Contornos[I], *B = Todos.Contornos[I];
+    ASSERT_EQ(A->GetRefs()->Contador(), B->GetRefs()->Contador()) << I;
+    EXPECT_TRUE(A->IgualGeom(*B)) << I;
+    for (int32_t R = 1; R <= A->GetRefs()->Contador(); ++R)
+      EXPECT_EQ(A->GetRef(R)->GetVec(), B->GetRef(R)->GetVec()) << I << " " << R;
+  }
 }
 
 TEST(Contorno, TransformationsMoveSegmentsAndReferences) {

@@ -10,6 +10,7 @@
 #include "model/Vixorio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -343,6 +344,47 @@ TEST(ImportDXF, DeepChainsOfBlocksExpandWithoutRecursion) {
     EXPECT_NEAR(J.Forma->GetAreaMed(), 1, 1e-9) << Profundidad;
     EXPECT_NEAR(J.Forma->GetRect().X1, Profundidad - 1, 1e-9) << Profundidad;
   }
+}
+
+TEST(ImportDXF, ManyLooseEntitiesJoinAndMergeInLinearTime) {
+  // A polygon of lines given in a shuffled order joins into one outline;
+  // circles of 500 sizes merge into 500 contours (the times at ten and a
+  // hundred times these counts: bench/geometry/ImportDXFBench.cpp).
+  constexpr int N = 2000;
+  std::vector<int> Orden(N);
+  for (int I = 0; I < N; ++I)
+    Orden[static_cast<size_t>(I)] = (I * 7919) % N;
+  std::string T;
+  auto Vertice = [](int I) {
+    const double A = 2 * Pi * I / N;
+    char B[64];
+    std::snprintf(B, sizeof B, "%.9f", 1000 * std::cos(A));
+    std::string X = B;
+    std::snprintf(B, sizeof B, "%.9f", 1000 * std::sin(A));
+    return std::pair{X, std::string(B)};
+  };
+  for (int I : Orden) {
+    const auto [X1, Y1] = Vertice(I);
+    const auto [X2, Y2] = Vertice((I + 1) % N);
+    T += Texto({{0, "LINE"}, {10, X1}, {20, Y1}, {11, X2}, {21, Y2}});
+  }
+  TImportacion J;
+  J.Leer(Texto({{0, "SECTION"}, {2, "ENTITIES"}}) + T + Texto({{0, "ENDSEC"}, {0, "EOF"}}));
+  ASSERT_EQ(J.Contornos(), 1);
+  EXPECT_EQ(J.Con(1)->GetTipoTopol(), ttExterior);
+  EXPECT_EQ(J.Con(1)->GetSegmentos()->Contador(), N);
+  // The points are Single: the area within their precision.
+  EXPECT_NEAR(J.Forma->GetAreaMed(), N / 2.0 * 1e6 * std::sin(2 * Pi / N), 10);
+
+  TPares Circulos;
+  for (int I = 0; I < N; ++I) {
+    const TPares C = Circulo((I % 100) * 10, (I / 100) * 10, 1 + (I % 500) * 1e-3);
+    Circulos.insert(Circulos.end(), C.begin(), C.end());
+  }
+  TImportacion K;
+  K.Leer(Entidades(Circulos));
+  EXPECT_EQ(K.Contornos(), 500);
+  EXPECT_EQ(K.Copias(), N);
 }
 
 TEST(ImportDXF, ArraysInsideBlocksComposeWithTheirInserts) {
