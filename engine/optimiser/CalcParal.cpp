@@ -23,10 +23,18 @@ void TCalcParal::LlenarBloque(int32_t Bloque) {
   const int32_t bX = Bloque / D.BloquesY, bY = Bloque % D.BloquesY;
   const int32_t iX0 = 1 + bX * D.AltoBloque, iX1 = std::min(D.CantX, iX0 + D.AltoBloque);
   const int32_t iY0 = 1 + bY * D.AnchoBanda, iY1 = std::min(D.CantY, iY0 + D.AnchoBanda);
-  // Row by row: a cell's row and its column in this block are finished before it.
-  for (int32_t iX = iX0; iX < iX1; ++iX)
+  // Row by row: a cell's row and its column in this block are finished
+  // before it. The next row's cells lie a table's width away: they are
+  // fetched while this row is worked.
+  for (int32_t iX = iX0; iX < iX1; ++iX) {
+    if (iX + 1 < iX1) {
+      const char *Siguiente = reinterpret_cast<const char *>(&D.Celda(iX + 1, iY0));
+      for (size_t Byte = 0; Byte < static_cast<size_t>(iY1 - iY0) * sizeof(TCeldaMoc); Byte += 64)
+        __builtin_prefetch(Siguiente + Byte);
+    }
     for (int32_t iY = iY0; iY < iY1; ++iY)
       LlenarCelda(D, iX, iY);
+  }
 }
 
 int32_t TCalcParal::Terminar(int32_t Bloque) {

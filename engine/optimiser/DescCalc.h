@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 // Marks the end of a list of first parts (lattices stay below it).
@@ -38,6 +39,7 @@ struct TCeldaMoc {
 };
 #pragma pack(pop)
 static_assert(sizeof(TCeldaMoc) == 23, "a pricing cell has no gaps");
+static_assert(std::is_trivially_copyable_v<TCeldaMoc>, "an empty pricing cell is all zero bytes");
 
 // What the cuts along one axis read of a finished cell for every try: its
 // value, its spare along that axis (the length in a column's copy, the
@@ -73,6 +75,10 @@ struct TDescCalc {
   // point less its spare along the axis, plus the kerf).
   std::vector<double> ValoresX, ValoresY;
   std::vector<int32_t> UsosX, UsosY;
+  // The cells' spares across the cuts of their column (the width, by
+  // column) and of their row (the length, by row), which the winning cut
+  // reads of its parts.
+  std::vector<int32_t> SobrasX, SobrasY;
   // Frees the copies: the cuts read the table itself.
   void SoltarCopias() {
     Columnas = {};
@@ -81,6 +87,8 @@ struct TDescCalc {
     ValoresY = {};
     UsosX = {};
     UsosY = {};
+    SobrasX = {};
+    SobrasY = {};
   }
   // 1-based lists, each ended by FinLista: ListaX[iy] (ListaXDe) and
   // ListaY[ix] (ListaYDe), each with its counts (PasoLista).

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 #include <set>
 
@@ -225,12 +226,14 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
     // The table's arrays keep their room from one call to the next: memory
     // handed back and asked for again would be faulted in and cleared anew
     // at every call.
-    D.Celdas.assign(static_cast<size_t>(Celdas), TCeldaMoc{});
+    // An empty cell is all zero bytes: cleared as one block.
+    D.Celdas.resize(static_cast<size_t>(Celdas));
+    std::memset(static_cast<void *>(D.Celdas.data()), 0, D.Celdas.size() * sizeof(TCeldaMoc));
     // The copies only speed the cuts up: they are left out where they
     // would take the table past its bound, or memory is short. Every entry
     // a cut reads is written before (the cells of the lists and the second
     // parts are finished ones), so they need no clearing.
-    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(double) + sizeof(int32_t)) >
+    if (Bytes + Celdas * 2 * static_cast<int64_t>(sizeof(TCeldaValor) + sizeof(double) + 2 * sizeof(int32_t)) >
         MaximoBytesTabla) {
       D.SoltarCopias();
     } else {
@@ -241,6 +244,8 @@ void TMochila::PrepararTabla(TDescCalc &D, const APRedravo &Cands) const {
         D.ValoresY.resize(static_cast<size_t>(Celdas));
         D.UsosX.resize(static_cast<size_t>(Celdas));
         D.UsosY.resize(static_cast<size_t>(Celdas));
+        D.SobrasX.resize(static_cast<size_t>(Celdas));
+        D.SobrasY.resize(static_cast<size_t>(Celdas));
       } catch (const std::bad_alloc &) {
         D.SoltarCopias();
       }
@@ -532,20 +537,27 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     const bool Vertical = Cx.Dir == 1;
     const int32_t iX1 = Vertical ? Cx.K : iX, iY1 = Vertical ? iY : Cx.K;
     const int32_t iX2 = Vertical ? Cx.J : iX, iY2 = Vertical ? iY : Cx.J;
-    const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
     Celda.Valor = Cx.Valor;
     Celda.Direccion = Cx.Dir;
     Celda.Primera = Cx.K;
     Celda.CantDravos = static_cast<uint16_t>(Cx.Cortes);
-    // The spare across the cut.
+    // The spare across the cut, from the copies of the parts' spares when
+    // there are some (the parts' cells lie far apart in the table).
+    const std::vector<int32_t> &Cruzadas = Vertical ? D.SobrasX : D.SobrasY;
+    const size_t Base = Vertical ? static_cast<size_t>(iY) * D.CantX : static_cast<size_t>(iX) * D.CantY;
+    const int32_t SobraA = ConCopias ? Cruzadas[Base + static_cast<size_t>(Cx.K)]
+                                     : (Vertical ? D.Celda(iX1, iY1).SobAncho : D.Celda(iX1, iY1).SobLargo);
+    const int32_t SobraB = ConCopias ? Cruzadas[Base + static_cast<size_t>(Cx.J)]
+                                     : (Vertical ? D.Celda(iX2, iY2).SobAncho : D.Celda(iX2, iY2).SobLargo);
     if (Vertical) {
       Celda.SobLargo = Cx.Sobra;
-      Celda.SobAncho = M.ReducirSob(A.SobAncho, B.SobAncho);
+      Celda.SobAncho = M.ReducirSob(SobraA, SobraB);
     } else {
       Celda.SobAncho = Cx.Sobra;
-      Celda.SobLargo = M.ReducirSob(A.SobLargo, B.SobLargo);
+      Celda.SobLargo = M.ReducirSob(SobraA, SobraB);
     }
     if (!D.Niveles.empty()) {
+      const TCeldaMoc &A = D.Celda(iX1, iY1), &B = D.Celda(iX2, iY2);
       const int32_t Niveles = std::max((A.Direccion != Cx.Dir ? 1 : 0) + D.NivelesDe(iX1, iY1),
                                        (B.Direccion != Cx.Dir ? 1 : 0) + D.NivelesDe(iX2, iY2));
       D.Niveles[static_cast<size_t>(iX) * D.CantY + iY] = static_cast<uint8_t>(std::min(Niveles, 255));
@@ -562,6 +574,8 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
   if (ConCopias) {
     D.Columnas[static_cast<size_t>(iY) * D.CantX + iX] = CopiaLargo(Celda);
     D.Filas[static_cast<size_t>(iX) * D.CantY + iY] = CopiaAncho(Celda);
+    D.SobrasX[static_cast<size_t>(iY) * D.CantX + iX] = Celda.SobAncho;
+    D.SobrasY[static_cast<size_t>(iX) * D.CantY + iY] = Celda.SobLargo;
   }
   // A list and its copies, when there are some, take the cell.
   auto AgregarParte = [&Celda, ConCopias](uint16_t *Lista, std::vector<double> &Valores, std::vector<int32_t> &Usos,
