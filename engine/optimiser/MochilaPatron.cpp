@@ -543,12 +543,15 @@ void LlenarCelda(TDescCalc &D, int32_t iX, int32_t iY) {
     Celda.CantDravos = static_cast<uint16_t>(Cx.Cortes);
     // The spare across the cut, from the copies of the parts' spares when
     // there are some (the parts' cells lie far apart in the table).
-    const std::vector<int32_t> &Cruzadas = Vertical ? D.SobrasX : D.SobrasY;
-    const size_t Base = Vertical ? static_cast<size_t>(iY) * D.CantX : static_cast<size_t>(iX) * D.CantY;
-    const int32_t SobraA = ConCopias ? Cruzadas[Base + static_cast<size_t>(Cx.K)]
-                                     : (Vertical ? D.Celda(iX1, iY1).SobAncho : D.Celda(iX1, iY1).SobLargo);
-    const int32_t SobraB = ConCopias ? Cruzadas[Base + static_cast<size_t>(Cx.J)]
-                                     : (Vertical ? D.Celda(iX2, iY2).SobAncho : D.Celda(iX2, iY2).SobLargo);
+    // The table's cells are packed: their fields are read by value.
+    auto Cruzada = [&](int32_t Parte, int32_t iXP, int32_t iYP) -> int32_t {
+      if (ConCopias)
+        return Vertical ? D.SobrasX[static_cast<size_t>(iY) * D.CantX + static_cast<size_t>(Parte)]
+                        : D.SobrasY[static_cast<size_t>(iX) * D.CantY + static_cast<size_t>(Parte)];
+      const TCeldaMoc &C = D.Celda(iXP, iYP);
+      return Vertical ? int32_t{C.SobAncho} : int32_t{C.SobLargo};
+    };
+    const int32_t SobraA = Cruzada(Cx.K, iX1, iY1), SobraB = Cruzada(Cx.J, iX2, iY2);
     if (Vertical) {
       Celda.SobLargo = Cx.Sobra;
       Celda.SobAncho = M.ReducirSob(SobraA, SobraB);
