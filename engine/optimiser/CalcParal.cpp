@@ -132,11 +132,11 @@ void TCalcParal::Repartir(TDescCalc &D, int32_t Trabajadores) {
     D.AnchoBanda = std::max(1, std::min(Columnas, 8));
     D.AltoBloque = std::max(1, Filas);
   } else {
-    // Blocks of up to 16 x 8 cells, at least about 32, and at least four
+    // Blocks of up to 32 x 8 cells, at least about 64, and at least three
     // times as many blocks along each side as workers where the table has
     // the room, so that the wavefront is wide.
-    D.AnchoBanda = std::clamp(Columnas / (4 * W), 1, 8);
-    D.AltoBloque = std::clamp(Filas / (4 * W), std::max(1, std::min(Filas, 32 / D.AnchoBanda)), 16);
+    D.AnchoBanda = std::clamp(Columnas / (3 * W), 1, 8);
+    D.AltoBloque = std::clamp(Filas / (3 * W), std::max(1, std::min(Filas, 64 / D.AnchoBanda)), 32);
   }
   D.BloquesX = Filas == 0 ? 0 : (Filas + D.AltoBloque - 1) / D.AltoBloque;
   D.BloquesY = Columnas == 0 ? 0 : (Columnas + D.AnchoBanda - 1) / D.AnchoBanda;

@@ -65,7 +65,7 @@ public:
   // here, after every worker has ended.
   static void Calcular(TDescCalc &D, TPiscinaCalc &Piscina);
   // Settable for the tests, which share small tables out too.
-  static inline std::atomic<int64_t> CeldasPorTrabajador{2048};
+  static inline std::atomic<int64_t> CeldasPorTrabajador{4096};
 
   // The work loop of one worker.
   void Execute();

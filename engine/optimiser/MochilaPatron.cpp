@@ -389,7 +389,7 @@ struct TEjeCortes {
 // cell's best: above it by more than the tolerance, or equal within it
 // with fewer cuts. The conditions are independent of each other, so they
 // are tested cheapest first.
-inline void Intentar(TCeldaEnCurso &Cx, const TEjeCortes &E, int32_t K, int32_t J, const TCeldaValor &A,
+[[gnu::noinline]] void Intentar(TCeldaEnCurso &Cx, const TEjeCortes &E, int32_t K, int32_t J, const TCeldaValor &A,
                      const TCeldaValor &B, double V, int32_t Resto) {
   const bool Mayor = V > Cx.Valor + 1e-9;
   if (!Mayor && !EQ(V, Cx.Valor, 1e-9))
