@@ -42,19 +42,20 @@ int32_t TCalcParal::Terminar(int32_t Bloque) {
   // The block above goes on with the same columns.
   const int32_t Propio = Arriba >= 0 ? Arriba : Derecha;
   const int32_t Otro = Arriba >= 0 ? Derecha : -1;
-  bool Despertar = false;
+  bool Despertar = false, Fin = false;
   {
     std::lock_guard<std::mutex> Guarda(D.Seccion);
     ++D.Hechos;
     if (Otro >= 0)
       D.Cola.push_back(Otro);
-    const bool Fin = D.Hechos == D.BloquesX * D.BloquesY;
+    Fin = D.Hechos == D.BloquesX * D.BloquesY;
     if (Otro >= 0 || Fin)
       D.Avisos.fetch_add(1, std::memory_order_release);
     Despertar = D.Esperando > 0 && (Otro >= 0 || Fin);
   }
+  // At the end every waiting worker leaves; a block in the queue is one's work.
   if (Despertar)
-    D.Hechos == D.BloquesX * D.BloquesY ? D.Listos.notify_all() : D.Listos.notify_one();
+    Fin ? D.Listos.notify_all() : D.Listos.notify_one();
   return Propio;
 }
 
