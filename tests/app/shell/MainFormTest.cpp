@@ -43,9 +43,11 @@ struct TEscenario {
   QStringList Abrir;
   QString GuardarComo;
   std::unique_ptr<TArranque> Programa;
+  QByteArray ConfigAnterior;
 
   // Preparar may fill the settings store before the program starts.
-  explicit TEscenario(const QStringList &Argumentos = {}, const std::function<void(QSettings &)> &Preparar = {}) {
+  explicit TEscenario(const QStringList &Argumentos = {}, const std::function<void(QSettings &)> &Preparar = {})
+      : ConfigAnterior(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
     if (Preparar) {
       QSettings S(Ajustes(), QSettings::IniFormat);
@@ -64,6 +66,13 @@ struct TEscenario {
     };
     Principal().ElegirArchivosAbrir = [this] { return Abrir; };
     Principal().ElegirArchivoGuardar = [this](const QString &) { return GuardarComo; };
+  }
+  // The program writes its settings as it ends: into this scenario's
+  // folder, and a scenario made inside another gives the outer one its
+  // folder back.
+  ~TEscenario() {
+    Programa.reset();
+    qputenv("XDG_CONFIG_HOME", ConfigAnterior);
   }
   TMainForm &Principal() { return Programa->Principal(); }
   QString Ruta(const QString &Nombre) const { return Carpeta.filePath(Nombre); }
