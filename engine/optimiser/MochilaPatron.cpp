@@ -390,7 +390,7 @@ struct TEjeCortes {
 // with fewer cuts. The conditions are independent of each other, so they
 // are tested cheapest first.
 [[gnu::noinline]] void Intentar(TCeldaEnCurso &Cx, const TEjeCortes &E, int32_t K, int32_t J, const TCeldaValor &A,
-                     const TCeldaValor &B, double V, int32_t Resto) {
+                                const TCeldaValor &B, double V, int32_t Resto) {
   const bool Mayor = V > Cx.Valor + 1e-9;
   if (!Mayor && !EQ(V, Cx.Valor, 1e-9))
     return;

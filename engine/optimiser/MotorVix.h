@@ -48,14 +48,14 @@ public:
   // bound on any whole solution.
   bool LpExacto = false;
 
-  // The best whole solution the theoretical phase has come by so far, a few
-  // times a second: the programme's basic solution rounded down, then copies
-  // of the basic or buffered patterns that cut the most missing area, taken
-  // once the programme meets the order (phase 2, no artificial variable
-  // above 0) within every material's units; the lowest cost in the
-  // programme's units is kept. Its units of every material of the calculation, in the
-  // calculation's order. The displays read it (in the main thread, while
-  // the calculation waits); emptied when the phase starts.
+  // The best whole solution the theoretical phase has come by so far, looked
+  // for twice a second once the programme meets the order (phase 2, no
+  // artificial variable above 0): the basic solution rounded down, then
+  // copies of the basic or buffered patterns that cut the most missing area,
+  // within every material's units. The lowest cost in the programme's units
+  // is kept, with the units of every material of the calculation in its
+  // order. The displays read it in the main thread while the calculation
+  // waits; emptied when the phase starts.
   struct TEnteraTeorica {
     bool Hay = false;
     double Costo = 0;

@@ -4,6 +4,7 @@
 #include "editors/DibScreen.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "geometry/Contorno.h"
@@ -118,9 +119,7 @@ class EditorFormaTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
     Servicios->Responder = [this](char, const std::string &M, int Defecto, bool) {
       Mensajes.push_back(M);
       return Defecto;

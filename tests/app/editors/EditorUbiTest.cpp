@@ -5,6 +5,7 @@
 #include "editors/DibScreen.h"
 #include "shell/CajaPintura.h"
 #include "shell/CmdCombo.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "geometry/Contorno.h"
@@ -151,9 +152,7 @@ class EditorUbiTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
     Servicios->Responder = [this](char, const std::string &M, int, bool) {
       Mensajes.push_back(M);
       return Respuesta;

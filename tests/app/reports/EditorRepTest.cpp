@@ -8,6 +8,7 @@
 #include "shell/ChildWin.h"
 #include "shell/MDIChild.h"
 #include "shell/MainForm.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 #include "grid/MiGrid.h"
 
@@ -76,10 +77,7 @@ class EditorRepTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
     Servicios->Responder = [this](char, const std::string &Msg, int Defecto, bool) {
       Mensajes << QString::fromStdString(Msg);
       if (AlMensaje)

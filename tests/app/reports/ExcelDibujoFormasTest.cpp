@@ -8,6 +8,7 @@
 #include "../../engine/model/ArbolFixture.h"
 
 #include "shell/ChildWin.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "model/Inicio.h"
@@ -24,11 +25,7 @@ class ExcelDibujoFormasTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
   }
   void patternSheetDrawsEveryNestedShape();
 };

@@ -8,6 +8,7 @@
 
 #include "grid/MiGrid.h"
 #include "shell/ChildWin.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "model/Cinta.h"
@@ -66,10 +67,7 @@ class ExcelFormasTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
     Servicios->Responder = [this](char Tipo, const std::string &Msg, int Defecto, bool) {
       Mostrados << QString(QChar(Tipo)) + QString::fromStdString(Msg);
       return Defecto;

@@ -9,6 +9,7 @@
 
 #include "grid/MiGrid.h"
 #include "shell/ChildWin.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "model/Inicio.h"
@@ -88,11 +89,7 @@ class ExcelNumerosTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
   }
   void exportedBookHoldsTheGridsNumbers();
   void reportXlsHoldsTheTablesNumbers();

@@ -1,6 +1,7 @@
 // LineasPreviewTest.cpp - the print preview at the zooms a user picks: a
 // pattern's edges and cuts stay drawn, however small the page is shown.
 #include "shell/ChildWin.h"
+#include "../shell/CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "model/Dravo.h"
@@ -58,10 +59,7 @@ class LineasPreviewTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
   }
   void edgesAndCutsShowAtEveryZoom_data();
   void edgesAndCutsShowAtEveryZoom();

@@ -6,6 +6,7 @@
 #include "shell/ChildWin.h"
 #include "shell/Globales.h"
 #include "shell/PilaDeshacer.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "grid/Inspector.h"
@@ -89,11 +90,7 @@ class ChildWinHojasTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
   }
 
   void sheetsAndInspectorTabsFollowTheJobKind();

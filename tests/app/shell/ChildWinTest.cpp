@@ -2,6 +2,7 @@
 // job: cells typed, refused, appended and deleted, and changes made by the
 // engine coming back to the grid.
 #include "shell/ChildWin.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "grid/Inspector.h"
@@ -79,10 +80,7 @@ class ChildWinTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
     Servicios->Responder = [this](char Tipo, const std::string &Msg, int Defecto, bool) {
       Mensajes << QString(QChar(Tipo)) + QString::fromStdString(Msg);
       return Defecto;

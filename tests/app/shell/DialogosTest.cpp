@@ -2,6 +2,7 @@
 // consumption, used as the user uses them.
 #include "shell/ChildWin.h"
 #include "shell/DLGFiltro.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "grid/Inspector.h"
@@ -53,10 +54,7 @@ class DialogosTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
   }
   void filterConditionsEnableTheirConnectors();
   void filterAppliesNarrowsAndSelects();

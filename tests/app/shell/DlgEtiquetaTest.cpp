@@ -1,6 +1,7 @@
 // DlgEtiquetaTest.cpp - the label layout dialog: alignment, smart options,
 // the script, and where OK writes it (a node, its subtree, or the job).
 #include "shell/DlgEtiqueta.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "model/Dravo.h"
@@ -42,10 +43,7 @@ class DlgEtiquetaTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
   }
   void alignmentButtonsRewriteTheAlignDirective();
   void smartOptionsFollowActivar();

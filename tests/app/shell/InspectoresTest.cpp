@@ -3,6 +3,7 @@
 // value lists by job kind, the computed rows, and the results rows of a
 // filtered solution.
 #include "shell/ChildWin.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "grid/Inspector.h"
@@ -56,10 +57,7 @@ class InspectoresTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
   }
   void pieceOfALeafIsTypedOrChosen();
   void barJobAreasReadInTheLengthUnit();

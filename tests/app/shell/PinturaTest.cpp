@@ -3,6 +3,7 @@
 // window's thumbnail of a piece whose shape the drawing cannot place.
 #include "shell/CajaPintura.h"
 #include "shell/ChildWin.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "geometry/Contorno.h"
@@ -27,10 +28,7 @@ class PinturaTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
     Servicios->Responder = [this](char, const std::string &Msg, int Defecto, bool) {
       if (Pintando)
         qWarning("a message came up inside a paint: %s", Msg.c_str());

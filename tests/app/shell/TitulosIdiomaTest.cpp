@@ -6,6 +6,7 @@
 #include "shell/ChildWin.h"
 #include "shell/MDIChild.h"
 #include "shell/MainForm.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 #include "shell/TraduccionPrograma.h"
 
@@ -64,10 +65,7 @@ class TitulosIdiomaTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
-    Servicios->Responder = [](char, const std::string &, int Defecto, bool) { return Defecto; };
+    Servicios = ServiciosEnCarpeta(Carpeta, false);
     CarpetaIdiomas = (QCoreApplication::applicationDirPath() + "/lang/").toStdString();
   }
   void cleanupTestCase() { CargarTraduccionPrograma(0); }

@@ -7,6 +7,7 @@
 #include "shell/ChildWin.h"
 #include "grid/Inspector.h"
 #include "grid/MiGrid.h"
+#include "CarpetasPrueba.h"
 #include "shell/ServiciosQt.h"
 
 #include "geometry/Contorno.h"
@@ -84,10 +85,7 @@ class VistaPatronTest : public QObject {
 
 private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", Carpeta.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Carpeta.filePath("data").toUtf8());
-    IniciarMotor();
-    Servicios = std::make_unique<TServiciosQt>();
+    Servicios = ServiciosEnCarpeta(Carpeta, true);
     // No message may come up while the view is used.
     Servicios->Responder = [](char, const std::string &Msg, int Defecto, bool) {
       qWarning("unexpected message: %s", Msg.c_str());
